@@ -1,0 +1,91 @@
+#pragma once
+// CP932 (Shift-JIS) text: compile-time literals written readably in UTF-8, and the
+// runtime conversions to and from UTF-8 used where text leaves or enters the engine.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cp932 {
+
+struct TablePair {
+    char32_t unicode;
+    unsigned short code;  // one byte (< 0x100) or lead byte << 8 | trail byte
+};
+
+inline constexpr TablePair kTable[] = {
+#include "Cp932Table.inc"
+};
+
+// CP932 code of a code point, or -1 when CP932 cannot hold it.
+constexpr int Encode(char32_t cp)
+{
+    if (cp < 0x80)
+        return static_cast<int>(cp);
+    std::size_t lo = 0, hi = std::size(kTable);
+    while (lo < hi) {
+        std::size_t mid = (lo + hi) / 2;
+        if (kTable[mid].unicode < cp)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < std::size(kTable) && kTable[lo].unicode == cp ? kTable[lo].code : -1;
+}
+
+}  // namespace cp932
+
+// A CP932 byte string made at compile time from a UTF-8 literal:
+//   inline constexpr Cp932Literal kOld{"旧"};
+// A character CP932 cannot hold, or broken UTF-8, is a compile error.
+template <std::size_t N>
+class Cp932Literal {
+public:
+    consteval Cp932Literal(const char (&utf8)[N]) : m_utf8(utf8)
+    {
+        std::size_t i = 0;
+        while (i + 1 < N) {
+            unsigned char c = static_cast<unsigned char>(utf8[i]);
+            char32_t cp;
+            std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 0;
+            if (len == 0 || i + len >= N)
+                throw "Cp932Literal: unsupported UTF-8";
+            cp = len == 1 ? c : len == 2 ? (c & 0x1F) : (c & 0x0F);
+            for (std::size_t k = 1; k < len; ++k) {
+                unsigned char t = static_cast<unsigned char>(utf8[i + k]);
+                if ((t & 0xC0) != 0x80)
+                    throw "Cp932Literal: broken UTF-8";
+                cp = cp << 6 | (t & 0x3F);
+            }
+            i += len;
+            int code = cp932::Encode(cp);
+            if (code < 0)
+                throw "Cp932Literal: character not in CP932";
+            if (code > 0xFF)
+                m_bytes[m_size++] = static_cast<char>(code >> 8);
+            m_bytes[m_size++] = static_cast<char>(code & 0xFF);
+        }
+        m_bytes[m_size] = '\0';
+    }
+
+    constexpr const char* c_str() const { return m_bytes; }
+    constexpr std::size_t size() const { return m_size; }
+    constexpr std::string_view view() const { return {m_bytes, m_size}; }
+    constexpr const char* utf8() const { return m_utf8; }
+    constexpr operator std::string_view() const { return view(); }
+
+private:
+    const char* m_utf8;
+    char m_bytes[N]{};
+    std::size_t m_size = 0;
+};
+
+namespace cp932 {
+
+// CP932 bytes to UTF-8; bytes that are not valid CP932 become U+FFFD.
+std::string ToUtf8(std::string_view bytes);
+
+// UTF-8 to CP932; false (and out untouched) when the text has a character CP932 cannot hold.
+bool FromUtf8(std::string_view utf8, std::string& out);
+
+}  // namespace cp932

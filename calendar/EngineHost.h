@@ -1,0 +1,26 @@
+#pragma once
+// What the engine needs of its surroundings: a fatal message that ends the process, and the
+// local clock. The window's platform layer installs its own host; tests install a double.
+
+struct LocalDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int weekday = -1;  // 0 Sunday .. 6 Saturday
+};
+
+class EngineHost {
+public:
+    virtual ~EngineHost() = default;
+    // Shows the CP932 message (OK only, title "Tavrine") and ends the process with exit code 3.
+    [[noreturn]] virtual void Fatal(const char* cp932Message) = 0;
+    // Today's local date; false when the clock cannot be read.
+    virtual bool LocalToday(LocalDate& today) = 0;
+};
+
+inline constexpr int kFatalExitCode = 3;
+
+// The installed host; a console host (stderr, local time) until another is installed.
+EngineHost& Host();
+// Installs a host; nullptr restores the console host. The caller keeps ownership.
+void SetHost(EngineHost* host);

@@ -1,0 +1,128 @@
+#include "YearTables.h"
+
+#include "Cp932.h"
+#include "EngineHost.h"
+
+#include <cstdlib>
+
+namespace {
+
+inline constexpr Cp932Literal kLunarTableError{"旧暦計算エラー"};
+
+// Solar-term entries of the anchors and the month numbers they fix.
+struct Anchor {
+    int termEntry;
+    int number;
+};
+constexpr Anchor kAnchors[] = {{29, 14}, {35, 17}, {41, 20}, {47, 23}, {53, 26}};
+
+// Fixed numberings of entries 11 to 25 for the years the rule cannot number.
+struct FixedYear {
+    int year;
+    int numbers[15];
+};
+constexpr FixedYear kFixedYears[] = {
+    {2033, {11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -11, 12}},
+    {2034, {11, -11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+};
+
+}  // namespace
+
+bool CYearTables::LiesIn(const DateTriple& date, int lunation) const
+{
+    if (CompareDates(m_newMoonDates.At(lunation), date) < 0)
+        return false;  // lunation starts after the date
+    return lunation + 1 >= kNewMoonCount || CompareDates(date, m_newMoonDates.At(lunation + 1)) > 0;
+}
+
+int CYearTables::LunationOf(const DateTriple& date, int from) const
+{
+    int n = from;
+    while (n + 1 < kNewMoonCount && CompareDates(m_newMoonDates.At(n + 1), date) >= 0)
+        ++n;
+    return n;
+}
+
+void CYearTables::NumberLunarMonths()
+{
+    for (int& number : m_lunarMonthNumbers)
+        number = kUnsetMonth;
+
+    for (const FixedYear& fixed : kFixedYears) {
+        if (fixed.year == m_year) {
+            for (int k = 0; k < 15; ++k)
+                m_lunarMonthNumbers[11 + k] = fixed.numbers[k];
+            return;
+        }
+    }
+
+    // The month that contains the winter solstice of the year before is month 11.
+    const DateTriple solstice = m_solarTermDates.At(23);
+    int i = LunationOf(solstice, 11);
+    if (CompareDates(m_newMoonDates.At(i), solstice) < 0)
+        Host().Fatal(kLunarTableError.c_str());
+    m_lunarMonthNumbers[i] = 11;
+
+    for (const Anchor& anchor : kAnchors) {
+        const DateTriple anchorDay = m_solarTermDates.At(anchor.termEntry);
+        const int g = anchor.number;
+        int j = LunationOf(anchorDay, i + 2);
+        if (CompareDates(m_newMoonDates.At(j), anchorDay) < 0)
+            Host().Fatal(kLunarTableError.c_str());
+        m_lunarMonthNumbers[j] = g;
+
+        switch (j - i) {
+        case 2:
+            // One lunation holds both principal terms between the anchors: it takes the later
+            // month, so the first month of the old year always exists.
+            m_lunarMonthNumbers[i + 1] = g - 1;
+            break;
+        case 3:
+            m_lunarMonthNumbers[i + 1] = g - 2;
+            m_lunarMonthNumbers[i + 2] = g - 1;
+            break;
+        case 4: {
+            int expectedTerm = anchor.termEntry - 4;
+            int withTerm = 0;
+            for (int n = i + 1; n <= i + 3; ++n) {
+                if (LiesIn(m_solarTermDates.At(expectedTerm), n)) {
+                    m_lunarMonthNumbers[n] = g - 3 + ++withTerm;
+                    expectedTerm += 2;
+                } else {
+                    m_lunarMonthNumbers[n] = -std::abs(m_lunarMonthNumbers[n - 1]);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        i = j;
+    }
+}
+
+void CYearTables::ConvertToOldDate(int year, int month, int day)
+{
+    const DateTriple date{year, month, day};
+    const int n = LunationOf(date, 10);
+    const int v = m_lunarMonthNumbers[n];
+    if (v == kUnsetMonth) {
+        m_oldMonth = 0;  // not a month: RokuyoIndex gives -1 and the sweep tests catch it
+    } else if (v >= 0) {
+        m_oldMonth = v % 12 == 0 ? 12 : v % 12;
+    } else {
+        m_oldMonth = -v % 12 == 0 ? -12 : -(-v % 12);
+    }
+    m_oldDay = static_cast<int>(JulianDay(year, month, day) -
+                                JulianDay(m_newMoonDates.years[n], m_newMoonDates.months[n],
+                                          m_newMoonDates.days[n])) +
+               1;
+}
+
+int CYearTables::RokuyoIndex() const
+{
+    const int m = std::abs(m_oldMonth);
+    if (m < 1 || m > 12)
+        return -1;
+    return (m + m_oldDay + 4) % 6;
+}

@@ -1,0 +1,101 @@
+#include "YearTables.h"
+
+#include <cmath>
+
+namespace {
+
+double SunAt0h(const DateTriple& d)
+{
+    return SunLongitude(d.year, d.month, d.day, 0, 0, 0);
+}
+
+// Sun minus moon at 0h, reduced to [0, 360).
+double ElongationGapAt0h(const DateTriple& d)
+{
+    double r = std::fmod(SunLongitude(d.year, d.month, d.day, 0, 0, 0) -
+                             MoonLongitude(d.year, d.month, d.day, 0, 0, 0),
+                         360);
+    while (r < 0)
+        r += 360;
+    return r;
+}
+
+}  // namespace
+
+void CYearTables::BuildSolarTerms(int year)
+{
+    DateTriple day{year - 1, 1, 1};
+    double target = 285;
+    for (int k = 0; k < kSolarTermCount;) {
+        double e = SunAt0h(day);
+        double g = SunAt0h(AddDays(day, 1));
+        if (g < e)
+            g += 360;  // passed 360 degrees during the day
+        if (e <= target && target <= g) {
+            m_solarTermDates.Set(k++, day);
+            day = AddDays(day, 13);
+            target += 15;
+            if (target > 360)
+                target -= 360;
+        } else {
+            day = AddDays(day, 1);
+        }
+    }
+}
+
+void CYearTables::BuildNewMoons(int year)
+{
+    DateTriple day{year - 1, 1, 1};
+    for (int n = 0; n < kNewMoonCount;) {
+        if (ElongationGapAt0h(day) < ElongationGapAt0h(AddDays(day, 1))) {
+            m_newMoonDates.Set(n++, day);
+            day = AddDays(day, 28);
+        } else {
+            day = AddDays(day, 1);
+        }
+    }
+}
+
+void CYearTables::DateOfSunLongitude(double degrees, int& month, int& day) const
+{
+    double x = std::fmod(degrees, 360);
+    if (x < 0)
+        x += 360;
+    if (!(x >= 0 && x < 360))  // NaN, or a tiny negative that rounded up to 360
+        x = 0;
+
+    int bracket = 0;
+    for (int i = 0; i < 24; ++i) {
+        int lo = 285 + 15 * i;
+        if (lo >= 360)
+            lo -= 360;
+        if (lo <= x && x < lo + 15) {
+            bracket = i;
+            break;
+        }
+    }
+
+    int m = m_solarTermDates.months[24 + bracket];
+    int d = m_solarTermDates.days[24 + bracket];
+    const int leap = IsLeapYear(m_year);
+    // A term is at most 16 days after its bracket's start; the bound only guards the loop.
+    for (int step = 0; step < 64; ++step) {
+        int length = m > 12 ? 31 : MonthDays[leap][m - 1];
+        int nm = m, nd = d + 1;
+        if (d > length) {
+            nm = m + 1;
+            nd = 1;
+        }
+        double g = SunLongitude(m_year, m, d, 0, 0, 0);
+        double h = SunLongitude(m_year, nm, nd, 0, 0, 0);
+        // On the day the sun passes 360 degrees, x from that day's 0h value up to 360 and
+        // x below the next day's value both belong to it.
+        bool found = h < g ? (x < h || x >= g) : (g <= x && x < h);
+        if (found)
+            break;
+        m = nm;
+        d = nd;
+    }
+    month = m;
+    day = d;
+}

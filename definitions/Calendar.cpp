@@ -1,0 +1,26 @@
+#include "Calendar.h"
+
+CCalendar::CCalendar()
+{
+    for (DayEntry& e : m_holidays)
+        ResetDayEntry(e);
+    for (DayEntry& e : m_extraHolidays)
+        ResetDayEntry(e);
+    for (DayEntry& e : m_almanacDays)
+        ResetDayEntry(e);
+    for (DayEntry& e : m_userDays)
+        ResetDayEntry(e);
+}
+
+void CCalendar::ResetDayEntry(DayEntry& entry)
+{
+    entry.name[0] = '\0';
+    entry.note[0] = '\0';
+    entry.expression[0] = '\0';
+    entry.fromYear = -1;
+    entry.toYear = -1;
+    entry.month = 0;
+    entry.day = 0;
+    entry.lunar = 0;
+    entry.noticeWeeks = 0;
+}

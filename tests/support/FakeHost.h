@@ -1,0 +1,32 @@
+#pragma once
+// A host for tests: the fatal message is thrown instead of ending the process, and today is
+// whatever the test sets.
+
+#include "calendar/EngineHost.h"
+
+#include <string>
+
+struct FatalCalled {
+    std::string message;  // CP932 bytes
+};
+
+class FakeHost final : public EngineHost {
+public:
+    FakeHost() { SetHost(this); }
+    ~FakeHost() override { SetHost(nullptr); }
+    FakeHost(const FakeHost&) = delete;
+    FakeHost& operator=(const FakeHost&) = delete;
+
+    [[noreturn]] void Fatal(const char* cp932Message) override { throw FatalCalled{cp932Message}; }
+
+    bool LocalToday(LocalDate& date) override
+    {
+        if (!clockWorks)
+            return false;
+        date = today;
+        return true;
+    }
+
+    LocalDate today{2024, 1, 1, 1};
+    bool clockWorks = true;
+};
