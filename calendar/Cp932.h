@@ -88,4 +88,41 @@ std::string ToUtf8(std::string_view bytes);
 // UTF-8 to CP932; false (and out untouched) when the text has a character CP932 cannot hold.
 bool FromUtf8(std::string_view utf8, std::string& out);
 
+constexpr bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// The longest prefix of text, at most max bytes, that does not split a two-byte character.
+constexpr std::size_t FitLength(std::string_view text, std::size_t max)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t next = i + (IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1);
+        if (next > max || next > text.size())
+            break;
+        i = next;
+    }
+    return i;
+}
+
+// Copies text into a NUL-terminated field of N bytes, cut at a character boundary.
+template <std::size_t N>
+void CopyInto(char (&field)[N], std::string_view text)
+{
+    std::size_t n = FitLength(text, N - 1);
+    text.copy(field, n);
+    field[n] = '\0';
+}
+
+// Appends text to a NUL-terminated field of N bytes as far as it fits, at a character boundary.
+template <std::size_t N>
+void AppendInto(char (&field)[N], std::string_view text)
+{
+    std::size_t used = std::string_view(field).size();
+    std::size_t n = FitLength(text, N - 1 - used);
+    text.copy(field + used, n);
+    field[used + n] = '\0';
+}
+
 }  // namespace cp932

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +25,16 @@ public:
             return false;
         today = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
         return true;
+    }
+
+    std::string ProgramFolder() override
+    {
+        char path[4096];
+        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n <= 0)
+            return "./";
+        std::string folder(path, static_cast<std::size_t>(n));
+        return folder.substr(0, folder.rfind('/') + 1);
     }
 };
 

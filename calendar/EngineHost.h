@@ -1,6 +1,8 @@
 #pragma once
-// What the engine needs of its surroundings: a fatal message that ends the process, and the
-// local clock. The window's platform layer installs its own host; tests install a double.
+
+#include <string>
+// What the engine needs of its surroundings: a fatal message that ends the process, the
+// local clock and the program's folder. The window's platform layer installs its own host; tests install a double.
 
 struct LocalDate {
     int year = 0;
@@ -16,6 +18,8 @@ public:
     [[noreturn]] virtual void Fatal(const char* cp932Message) = 0;
     // Today's local date; false when the clock cannot be read.
     virtual bool LocalToday(LocalDate& today) = 0;
+    // The folder of the running program with a trailing "/", where the definition files lie.
+    virtual std::string ProgramFolder() = 0;
 };
 
 inline constexpr int kFatalExitCode = 3;

@@ -44,6 +44,36 @@ public:
     static void ResetDayEntry(DayEntry& entry);
     static int DayOfWeek(int year, int month, int day) { return ::DayOfWeek(year, month, day); }
 
+    // Date expressions: evaluates entry `index` of `table` for m_year into its month, day
+    // and lunar flag. A malformed expression is fatal.
+    void EvaluateEntry(int index, DayEntry* table);
+
+    // Eras, newest first; an entry covers the dates after its stored date.
+    void ReadEraFile(const char* path);
+    int FindEra(int year, int month, int day) const;
+    int EraStartYear(int index) const;
+    const char* EraName(int index) const;
+    int EraToWesternYear(const char* name, int eraYear) const;
+
+    // National holidays and the substitute and in-between days derived from them.
+    void ReadHolidayFile(const char* path);
+    void EvaluateHolidays();
+    void ComputeExtraHolidays();
+    int FindHoliday(int month, int day) const;
+    int FindExtraHoliday(int month, int day) const;
+
+    // Almanac days.
+    void ReadAlmanacFile(const char* path);
+    void EvaluateAlmanacDays();
+
+    // User days.
+    void ReadUserFile(const char* path);
+    void EvaluateUserDays();
+
+    // Appointments.
+    void ReadScheduleFile(const char* path);
+    void WriteScheduleFile(const char* path);
+
     // m_year (the displayed and computed year) is a member of CYearTables.
     int m_todayYear = -1;
     int m_month = -1;

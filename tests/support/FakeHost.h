@@ -27,6 +27,9 @@ public:
         return true;
     }
 
+    std::string ProgramFolder() override { return programFolder; }
+
     LocalDate today{2024, 1, 1, 1};
+    std::string programFolder = "./";
     bool clockWorks = true;
 };

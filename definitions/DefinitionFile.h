@@ -1,0 +1,48 @@
+#pragma once
+// Reading the definition files: lines, comments and note blocks.
+
+#include <cstdio>
+#include <functional>
+#include <string_view>
+
+inline constexpr int kLineSize = 512;  // a line holds at most 511 bytes
+
+// The lines of a text file. A line ends at a line feed or a carriage return (a carriage return
+// followed by a line feed counts once); a line longer than 511 bytes is cut into pieces of
+// 511 bytes; the last line needs no terminator.
+class DefinitionFile {
+public:
+    DefinitionFile() = default;
+    ~DefinitionFile();
+    DefinitionFile(const DefinitionFile&) = delete;
+    DefinitionFile& operator=(const DefinitionFile&) = delete;
+
+    bool Open(const char* path);
+    // The next line, NUL-terminated, without its terminator; false at the end of the file.
+    bool ReadLine(char (&line)[kLineSize]);
+
+private:
+    std::FILE* m_file = nullptr;
+};
+
+// Cuts a line at its first ";" (the rest is a comment).
+void CutComment(char* line);
+
+// How a file of entries and note blocks is read.
+struct BlockedFileReader {
+    // An entry line (comment cut, not empty, not a block opener).
+    std::function<void(const char* line)> onEntry;
+    // A line inside a note block, as it stands.
+    std::function<void(const char* line)> onBlockLine;
+    // After the last line of a block (its "}" line, or the end of the file).
+    std::function<void()> onBlockEnd;
+};
+
+// Reads the lines of a file of entries with note blocks: outside a block, each line is cut at
+// its first ";" and skipped when empty; a line beginning with "{" opens a block, closed by the
+// first line beginning with "}".
+void ReadBlockedFile(DefinitionFile& file, const BlockedFileReader& reader);
+
+// The first token of a block line (leading white space skipped), or the line itself when it
+// holds none.
+std::string_view FirstTokenOrLine(const char* line);
