@@ -1,0 +1,247 @@
+#include "definitions/Calendar.h"
+
+#include "calendar/Cp932.h"
+#include "support/FakeHost.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr Cp932Literal kOpenError{"スケジュール定義ファイルが開けません."};
+constexpr Cp932Literal kHeader{
+    ";============================================================================\n"
+    ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
+    ";============================================================================\n"};
+
+class ScheduleFileTest : public testing::Test {
+protected:
+    ScheduleFileTest()
+    {
+        cal->m_todayYear = 2009;
+        cal->m_todayMonth = 6;
+        cal->m_todayDay = 15;
+    }
+
+    void Add(std::string_view title, int year, int month, int day, int weeks, std::string_view body)
+    {
+        CSchedule& entry = cal->m_schedules[cal->m_scheduleCount++];
+        cp932::CopyInto(entry.title, title);
+        cp932::CopyInto(entry.body, body);
+        entry.year = year;
+        entry.month = month;
+        entry.day = day;
+        entry.noticeWeeks = weeks;
+    }
+
+    void WriteAndReadBack()
+    {
+        cal->WriteScheduleFile(path.c_str());
+        cal->ReadScheduleFile(path.c_str());
+    }
+
+    // The file's lines after the three header lines.
+    std::string Entries() const
+    {
+        std::string file = folder.Read("Schedule.Def");
+        EXPECT_EQ(file.substr(0, kHeader.size()), kHeader.view());
+        return file.substr(std::min(file.size(), kHeader.size()));
+    }
+
+    FakeHost host;
+    TempFolder folder;
+    std::string path = folder.Path("Schedule.Def");
+    std::unique_ptr<CCalendar> cal = std::make_unique<CCalendar>();
+};
+
+TEST_F(ScheduleFileTest, WritesTodayAndLaterEntriesByteForByte)
+{
+    Add(Sjis("会議"), 2009, 6, 20, 2, Sjis("資料"));
+    Add(Sjis("昨日"), 2009, 6, 14, 1, Sjis("過ぎた"));
+    Add(Sjis("今日"), 2009, 6, 15, 3, "");
+
+    cal->WriteScheduleFile(path.c_str());
+    // A four-byte title is followed by 16 spaces; an empty body is an empty line.
+    constexpr Cp932Literal kFile{
+        ";============================================================================\n"
+        ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
+        ";============================================================================\n"
+        "会議                2009/06/20\t2\n"
+        "{\n"
+        "資料\n"
+        "}\n"
+        "今日                2009/06/15\t3\n"
+        "{\n"
+        "\n"
+        "}\n"};
+    EXPECT_EQ(folder.Read("Schedule.Def"), kFile.view());
+
+    cal->ReadScheduleFile(path.c_str());
+    ASSERT_EQ(cal->m_scheduleCount, 2);
+    EXPECT_EQ(cal->m_schedules[0].title, Sjis("会議"));
+    EXPECT_EQ(cal->m_schedules[1].title, Sjis("今日"));
+    EXPECT_STREQ(cal->m_schedules[2].title, "");
+    EXPECT_EQ(cal->m_schedules[2].day, 0);
+}
+
+TEST_F(ScheduleFileTest, PadsTheTitleToTwentyBytes)
+{
+    const struct {
+        const char* title;
+        int spaces;
+    } cases[] = {
+        {"一二三四五六七八九a", 1},      // 19 bytes
+        {"一二三四五六七八九十", 1},     // 20 bytes
+        {"一二三四五六七八九十一二a", 5},  // 25 bytes
+        {"abc", 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        cal->m_scheduleCount = 0;
+        Add(Sjis(c.title), 2009, 6, 20, 1, "");
+        cal->WriteScheduleFile(path.c_str());
+        EXPECT_EQ(Entries(), Sjis(c.title) + std::string(c.spaces, ' ') + "2009/06/20\t1\n{\n\n}\n");
+    }
+}
+
+TEST_F(ScheduleFileTest, ReadsEntryLines)
+{
+    const struct {
+        const char* line;
+        const char* title;
+        int year, month, day, weeks;
+    } cases[] = {
+        {"会議 2009/06/20 2", "会議", 2009, 6, 20, 2},
+        {"会議\t\t2009/6/1\t4 ; 注", "会議", 2009, 6, 1, 4},
+        {"会議 2009/06/20 0", "会議", 2009, 6, 20, 1},
+        {"会議 2009/06/20 5", "会議", 2009, 6, 20, 1},
+        {"会議 2009/06/20", "会議", 2009, 6, 20, 1},
+        {"メモ だけ", "メモ", 0, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        folder.Write("Schedule.Def", std::string(c.line) + "\n");
+        cal->ReadScheduleFile(path.c_str());
+        ASSERT_EQ(cal->m_scheduleCount, 1);
+        const CSchedule& e = cal->m_schedules[0];
+        EXPECT_EQ(e.title, Sjis(c.title));
+        EXPECT_EQ(e.year, c.year);
+        EXPECT_EQ(e.month, c.month);
+        EXPECT_EQ(e.day, c.day);
+        EXPECT_EQ(e.noticeWeeks, c.weeks);
+        EXPECT_STREQ(e.body, "");
+    }
+}
+
+TEST_F(ScheduleFileTest, ReadsBlockLinesAsTheyStandWithoutOneLeadingBackslash)
+{
+    folder.Write("Schedule.Def",
+                 "{\n"
+                 "どの予定にも属さない\n"
+                 "}\n"
+                 "会議 2009/06/20 2\n"
+                 "{\n"
+                 "  資料 を 持参\n"
+                 "\\}\n"
+                 "\\\\\n"
+                 "; 注ではない\n"
+                 "}\n"
+                 "未完 2009/06/21 1\n"
+                 "{\n"
+                 "閉じない");
+    cal->ReadScheduleFile(path.c_str());
+    ASSERT_EQ(cal->m_scheduleCount, 2);
+    EXPECT_EQ(cal->m_schedules[0].body, Sjis("  資料 を 持参\n}\n\\\n; 注ではない"));
+    EXPECT_EQ(cal->m_schedules[1].body, Sjis("閉じない"));
+}
+
+TEST_F(ScheduleFileTest, WhatIsWrittenComesBack)
+{
+    std::string longBraceLine = "}" + std::string(509, 'x') + "}";  // 511 bytes
+    const struct {
+        const char* what;
+        std::string body;
+        std::string readBack;  // as written when empty
+    } cases[] = {
+        {"one word", Sjis("資料"), ""},
+        {"several words", Sjis("駅前で 田中さんと 会う"), ""},
+        {"leading blanks", Sjis("  字下げ\n\t\tタブ"), ""},
+        {"a closing brace", "}", ""},
+        {"lines beginning with a brace or a backslash", Sjis("}終わりではない\n\\円\n\\\\二つ\n{"), ""},
+        {"an empty body", "", ""},
+        {"a body ending in a line feed", Sjis("一行目\n"), ""},
+        {"only line feeds", "\n\n", ""},
+        {"a carriage return", Sjis("前\r}後"), Sjis("前\n}後")},
+        {"a 511-byte line beginning with a brace", longBraceLine, longBraceLine.substr(0, 510)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cal->m_scheduleCount = 0;
+        Add(Sjis("会議"), 2009, 6, 20, 3, c.body);
+        Add(Sjis("次"), 2009, 7, 1, 4, Sjis("後続"));
+
+        WriteAndReadBack();
+        ASSERT_EQ(cal->m_scheduleCount, 2);
+        const CSchedule& e = cal->m_schedules[0];
+        EXPECT_EQ(e.title, Sjis("会議"));
+        EXPECT_EQ(e.year, 2009);
+        EXPECT_EQ(e.month, 6);
+        EXPECT_EQ(e.day, 20);
+        EXPECT_EQ(e.noticeWeeks, 3);
+        EXPECT_EQ(e.body, c.readBack.empty() ? c.body : c.readBack);
+        EXPECT_EQ(cal->m_schedules[1].title, Sjis("次"));
+        EXPECT_EQ(cal->m_schedules[1].body, Sjis("後続"));
+    }
+}
+
+TEST_F(ScheduleFileTest, KeepsWhatFitsTheTable)
+{
+    // An odd first line, so the body limit falls inside a two-byte character of the second.
+    std::string first = "a";
+    for (int i = 0; i < 250; ++i)
+        first += Sjis("あ");
+    std::string second;
+    for (int i = 0; i < 100; ++i)
+        second += Sjis("い");
+    std::string file = std::string(511, 't') + "\n" + "予定 2009/07/01 1\n{\n" + first + "\n" + second + "\n}\n";
+    for (int i = 2; i < kTableCapacity; ++i)
+        file += "e" + std::to_string(i) + " 2009/07/01 1\n";
+    file += Sjis("溢れ 2009/07/01 1\n{\n溢れた予定の本文\n}\n");
+    folder.WriteBytes("Schedule.Def", file);
+
+    cal->ReadScheduleFile(path.c_str());
+    ASSERT_EQ(cal->m_scheduleCount, kTableCapacity);
+    EXPECT_EQ(cal->m_schedules[0].title, std::string(511, 't'));
+    EXPECT_EQ(cal->m_schedules[1].body, first + "\n" + second.substr(0, 8));  // 510 bytes
+    EXPECT_STREQ(cal->m_schedules[511].title, "e511");
+    EXPECT_STREQ(cal->m_schedules[511].body, "");
+}
+
+TEST_F(ScheduleFileTest, AFileThatCannotBeReadOrWrittenIsFatal)
+{
+    try {
+        cal->ReadScheduleFile(folder.Path("missing").c_str());
+        ADD_FAILURE() << "reading a missing file went on";
+    } catch (const FatalCalled& fatal) {
+        EXPECT_EQ(fatal.message, kOpenError.view());
+    }
+
+    folder.WriteBytes("Schedule.Def", "old");
+    Add(Sjis("会議"), 2009, 6, 20, 2, Sjis("資料"));
+    try {
+        FileSizeLimit limit(64);  // the disk fills up half-way through the new file
+        cal->WriteScheduleFile(path.c_str());
+        ADD_FAILURE() << "a failed write went on";
+    } catch (const FatalCalled& fatal) {
+        EXPECT_EQ(fatal.message, kOpenError.view());
+    }
+    EXPECT_EQ(folder.Read("Schedule.Def"), "old");
+}
+
+}  // namespace
