@@ -1,0 +1,432 @@
+#include "definitions/Calendar.h"
+
+#include "calendar/Cp932.h"
+#include "support/FakeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The bytes of a Cp932Literal in a fixed-size buffer, so that cases share one table.
+struct Text {
+    template <std::size_t N>
+    constexpr Text(const Cp932Literal<N>& literal) : utf8(literal.utf8()), size(literal.size())
+    {
+        static_assert(N <= sizeof bytes);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = literal.c_str()[i];
+    }
+
+    std::string_view view() const { return {bytes, size}; }
+
+    const char* utf8;
+    char bytes[128] = {};
+    std::size_t size;
+};
+
+constexpr Text kName = Cp932Literal{"テスト日"};
+constexpr int kIndex = 3;
+
+struct Outcome {
+    int month, day, lunar;
+};
+
+// An entry as an earlier evaluation left it.
+constexpr Outcome kEarlier{4, 7, 1};
+
+struct Case {
+    Text expression;
+    Outcome expected;
+};
+
+// The year 2009 as the document computes it, displayed on Monday 2009-06-15.
+class Expression : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_cal = std::make_unique<CCalendar>();
+        s_cal->m_year = 2009;
+        s_cal->BuildSolarTerms(2009);
+        s_cal->BuildNewMoons(2009);
+        s_cal->NumberLunarMonths();
+        s_cal->m_month = 6;
+        s_cal->m_day = 15;
+    }
+    static void TearDownTestSuite() { s_cal.reset(); }
+
+    static DayEntry& Entry() { return s_cal->m_userDays[kIndex]; }
+
+    static void Prepare(std::string_view expression, Outcome earlier)
+    {
+        DayEntry& e = Entry();
+        CCalendar::ResetDayEntry(e);
+        cp932::CopyInto(e.name, kName.view());
+        cp932::CopyInto(e.expression, expression);
+        e.month = earlier.month;
+        e.day = earlier.day;
+        e.lunar = earlier.lunar;
+    }
+
+    static Outcome Evaluate(std::string_view expression, Outcome earlier = kEarlier)
+    {
+        Prepare(expression, earlier);
+        s_cal->EvaluateEntry(kIndex, s_cal->m_userDays);
+        return {Entry().month, Entry().day, Entry().lunar};
+    }
+
+    // The fatal message of an expression; empty when it evaluates.
+    static std::string FatalMessage(std::string_view expression)
+    {
+        try {
+            Evaluate(expression);
+        } catch (const FatalCalled& fatal) {
+            return fatal.message;
+        }
+        return {};
+    }
+
+    static void ExpectCases(std::initializer_list<Case> cases)
+    {
+        for (const Case& c : cases) {
+            const Outcome got = Evaluate(c.expression.view());
+            EXPECT_EQ(got.month, c.expected.month) << c.expression.utf8;
+            EXPECT_EQ(got.day, c.expected.day) << c.expression.utf8;
+            EXPECT_EQ(got.lunar, c.expected.lunar) << c.expression.utf8;
+        }
+    }
+
+    static int Phase(int month, int day) { return s_cal->MoonPhaseOfDay(2009, month, day); }
+
+    static std::unique_ptr<CCalendar> s_cal;
+    FakeHost m_host;
+};
+
+std::unique_ptr<CCalendar> Expression::s_cal;
+
+TEST_F(Expression, CalendarBases)
+{
+    ExpectCases({
+        {Cp932Literal{"1/1"}, {1, 1, 0}},
+        {Cp932Literal{"0/15"}, {6, 15, 0}},  // the displayed month
+        {Cp932Literal{"3月/21日"}, {3, 21, 0}},
+        {Cp932Literal{"x3/21"}, {6, 21, 0}},  // the month must stand at the start
+        {Cp932Literal{"旧8/15"}, {8, 15, 1}},
+        {Cp932Literal{"旧2/30"}, {3, 2, 1}},  // normalised like a civil date
+        {Cp932Literal{"12/31+1"}, {12, 32, 0}},  // 2010: kept unnormalised
+        {Cp932Literal{"1/1-1"}, {1, 0, 0}},
+        {Cp932Literal{"2/29"}, {3, 1, 0}},
+        {Cp932Literal{"2/30-90"}, {2, -60, 0}},  // 2008: kept unnormalised
+    });
+}
+
+TEST_F(Expression, OrdinalDays)
+{
+    ExpectCases({
+        {Cp932Literal{"1/Mon2"}, {1, 12, 0}},
+        {Cp932Literal{"9/Mon3"}, {9, 21, 0}},
+        {Cp932Literal{"10/Mon99"}, {10, 26, 0}},
+        {Cp932Literal{"5/Sun99"}, {5, 31, 0}},  // the last day of the month itself
+        {Cp932Literal{"2/Sat99"}, {2, 28, 0}},
+        {Cp932Literal{"2/Sun5"}, {3, 1, 0}},    // no check against the month's length
+        {Cp932Literal{"11/Thr4"}, {11, 26, 0}},
+        {Cp932Literal{"1/Mon+1"}, {1, 5, 0}},   // +1 is the ordinal
+        {Cp932Literal{"1/Mon-1"}, {1, 7, 0}},   // a negative ordinal leaves the day
+        {Cp932Literal{"6/Mon0"}, {6, 15, 0}},   // the displayed day is a Monday
+        {Cp932Literal{"7/十二支・丑99"}, {7, 31, 0}},
+        {Cp932Literal{"7/十二支・寅2"}, {7, 20, 0}},
+        {Cp932Literal{"7/十干・己3"}, {7, 23, 0}},
+        {Cp932Literal{"6/十干・己1"}, {6, 3, 0}},
+        {Cp932Literal{"6/十干・癸99"}, {6, 27, 0}},
+    });
+}
+
+TEST_F(Expression, Operations)
+{
+    ExpectCases({
+        {Cp932Literal{"6/15<Sun"}, {6, 21, 0}},
+        {Cp932Literal{"6/14<Sun"}, {6, 14, 0}},
+        {Cp932Literal{"6/15>Sat"}, {6, 13, 0}},
+        {Cp932Literal{"6/15=Thr"}, {6, 18, 0}},
+        {Cp932Literal{"6/15=Fri"}, {6, 12, 0}},
+        {Cp932Literal{"6/3=十干・甲"}, {5, 29, 0}},   // five days either way: the earlier
+        {Cp932Literal{"6/3=十二支・酉"}, {5, 28, 0}},  // six days either way: the earlier
+        {Cp932Literal{"12/25>Sun+1"}, {12, 21, 0}},
+        {Cp932Literal{"5/1+10-3<Mon"}, {5, 11, 0}},
+        {Cp932Literal{"Deg315-1"}, {2, 3, 1}},
+        {Cp932Literal{"Deg117<十二支・丑"}, {7, 19, 1}},
+        {Cp932Literal{"1/31+1>十二支・亥"}, {1, 30, 0}},
+    });
+}
+
+TEST_F(Expression, CutOffs)
+{
+    ExpectCases({
+        {Cp932Literal{"3/20|3"}, {3, 0, 0}},
+        {Cp932Literal{"2/20|3"}, {2, 20, 0}},
+        {Cp932Literal{"6/10|Deg90"}, {6, 10, 0}},
+        {Cp932Literal{"6/20|Deg90"}, {6, 20, 0}},
+        {Cp932Literal{"6/21|Deg90"}, {6, 0, 0}},  // the solstice day itself
+        {Cp932Literal{"6/30|Deg90"}, {6, 0, 0}},
+        {Cp932Literal{"7/1|Deg90"}, {7, 0, 0}},
+        {Cp932Literal{"5/31|Deg90"}, {5, 31, 0}},
+        {Cp932Literal{"6/10+1|7"}, {6, 11, 0}},
+        {Cp932Literal{"1/31+1|2"}, {2, 0, 0}},  // applied to the normalised date
+    });
+}
+
+TEST_F(Expression, DegreesMatchTheSunsLongitude)
+{
+    const struct {
+        Text expression;
+        double degrees;
+    } cases[] = {
+        {Cp932Literal{"Deg0"}, 0},         {Cp932Literal{"Deg22.5"}, 22.5},
+        {Cp932Literal{"Deg90"}, 90},       {Cp932Literal{"Deg315"}, 315},
+        {Cp932Literal{"Deg359.9"}, 359.9}, {Cp932Literal{"Deg360"}, 0},
+        {Cp932Literal{"Deg400"}, 40},      {Cp932Literal{"Deg-15"}, 15},
+    };
+    for (const auto& c : cases) {
+        int month = 0, day = 0;
+        s_cal->DateOfSunLongitude(c.degrees, month, day);
+        const Outcome got = Evaluate(c.expression.view());
+        EXPECT_EQ(got.month, month) << c.expression.utf8;
+        EXPECT_EQ(got.day, day) << c.expression.utf8;
+        EXPECT_EQ(got.lunar, kEarlier.lunar) << c.expression.utf8;  // a Deg base keeps the flag
+    }
+    EXPECT_EQ(Evaluate(Cp932Literal{"Deg0"}.view()).day, 20);  // the vernal equinox, 2009-03-20
+}
+
+TEST_F(Expression, MoonPhasesFromTheirDay)
+{
+    // 3/1<満月: the first full-moon day from March 1 on.
+    const Outcome full = Evaluate(Cp932Literal{"3/1<満月"}.view());
+    ASSERT_EQ(full.month, 3);
+    EXPECT_EQ(Phase(3, full.day), 180);
+    for (int d = 1; d < full.day; ++d)
+        EXPECT_NE(Phase(3, d), 180) << d;
+    EXPECT_EQ(full.day, 11);
+
+    // 3/31>新月: the last new-moon day on or before March 31.
+    const Outcome newMoon = Evaluate(Cp932Literal{"3/31>新月"}.view());
+    ASSERT_EQ(newMoon.month, 3);
+    EXPECT_EQ(Phase(3, newMoon.day), 0);
+    for (int d = newMoon.day + 1; d <= 31; ++d)
+        EXPECT_NE(Phase(3, d), 0) << d;
+    EXPECT_EQ(newMoon.day, 27);
+
+    // 3/15=上弦: the nearest first-quarter day.
+    const Outcome quarter = Evaluate(Cp932Literal{"3/15=上弦"}.view());
+    ASSERT_EQ(quarter.month, 3);
+    EXPECT_EQ(Phase(3, quarter.day), 90);
+    const int distance = std::abs(quarter.day - 15);
+    for (int k = 0; k < distance; ++k) {
+        EXPECT_NE(Phase(3, 15 - k), 90) << k;
+        EXPECT_NE(Phase(3, 15 + k), 90) << k;
+    }
+    if (quarter.day > 15) {
+        EXPECT_NE(Phase(3, 15 - distance), 90);  // the earlier wins at equal distance
+    }
+    EXPECT_EQ(quarter.day, 4);
+
+    // A phase keyword as the day part selects by its number: the first day 0..31 with that code.
+    ExpectCases({
+        {Cp932Literal{"3/満月180"}, {3, full.day, 0}},
+        {Cp932Literal{"3/下弦270"}, {3, 19, 0}},
+        {Cp932Literal{"3/満月"}, {3, newMoon.day, 0}},  // no number seeks code 0
+        {Cp932Literal{"3/満月45"}, {3, kEarlier.day, 0}},  // no day has that code
+        {Cp932Literal{"12/20=上弦"}, {12, 25, 0}},
+    });
+    EXPECT_EQ(Phase(12, 25), 90);
+}
+
+TEST_F(Expression, MoonSearchesFromBeyondTheMonth)
+{
+    // A start past the month's end moves the search once: "<" on to day 2 of the next month
+    // ("=" and ">" back to the last day of the previous one), then it goes on day by day.
+    // Month 13 (January 2010) and month 0 (December 2008) need their lengths too.
+    ExpectCases({
+        {Cp932Literal{"3/31+20<満月"}, {4, 10, 0}},  // before April 20, where the search began
+        {Cp932Literal{"12/31+5<新月"}, {13, 15, 0}},
+        {Cp932Literal{"Deg284<新月"}, {13, 15, 1}},
+        {Cp932Literal{"1/31+5>満月"}, {0, 13, 0}},  // month 0: not normalised, no cut-off
+        {Cp932Literal{"1/31+5>満月|1"}, {0, 13, 0}},
+        {Cp932Literal{"2/28+3=新月"}, {1, 26, 0}},
+        {Cp932Literal{"1/31+3=新月"}, {0, 27, 0}},
+    });
+    EXPECT_EQ(Phase(4, 10), 180);
+    EXPECT_EQ(Phase(13, 15), 0);
+    EXPECT_EQ(Phase(0, 13), 180);
+    EXPECT_EQ(Phase(1, 26), 0);
+    EXPECT_EQ(Phase(0, 27), 0);
+}
+
+TEST_F(Expression, OrdinalZeroOnAnotherDayLeavesTheEntry)
+{
+    // 2009-06-15 is a Monday of stem 辛 and branch 卯.
+    const Text cases[] = {Cp932Literal{"6/Sun0"}, Cp932Literal{"0/Sun0+3|1"},
+                          Cp932Literal{"旧0/十干・甲0-2"}, Cp932Literal{"1/十二支・子0<Sun|Deg0"}};
+    for (const Text& expression : cases) {
+        const Outcome got = Evaluate(expression.view());
+        EXPECT_EQ(got.month, kEarlier.month) << expression.utf8;
+        EXPECT_EQ(got.day, kEarlier.day) << expression.utf8;
+        EXPECT_EQ(got.lunar, kEarlier.lunar) << expression.utf8;
+        const Outcome fresh = Evaluate(expression.view(), {0, 0, 0});
+        EXPECT_EQ(fresh.month, 0) << expression.utf8;
+        EXPECT_EQ(fresh.day, 0) << expression.utf8;
+        EXPECT_EQ(fresh.lunar, 0) << expression.utf8;
+    }
+    // Matching the displayed date, the rest of the expression applies.
+    ExpectCases({
+        {Cp932Literal{"0/Mon0+3"}, {6, 18, 0}},
+        {Cp932Literal{"0/十干・辛0|6"}, {6, 0, 0}},
+        {Cp932Literal{"1/十二支・卯0"}, {1, 15, 0}},
+    });
+}
+
+TEST_F(Expression, MonkeyBranchUnderBothNames)
+{
+    ExpectCases({
+        {Cp932Literal{"7/十二支・甲1"}, {7, 2, 0}},
+        {Cp932Literal{"7/十二支・申1"}, {7, 2, 0}},
+        {Cp932Literal{"7/1<十二支・申"}, {7, 2, 0}},
+        {Cp932Literal{"7/3>十二支・申"}, {7, 2, 0}},
+        {Cp932Literal{"7/十二支・申99"}, {7, 26, 0}},
+    });
+}
+
+TEST_F(Expression, MalformedExpressionsAreFatal)
+{
+    const struct {
+        Text expression;
+        Text message;
+    } cases[] = {
+        {Cp932Literal{"13/1"}, Cp932Literal{"テスト日の表現式13/1に誤りがあります"}},
+        {Cp932Literal{"-1/5"}, Cp932Literal{"テスト日の表現式-1/5に誤りがあります"}},
+        {Cp932Literal{"旧13/1"}, Cp932Literal{"テスト日の表現式13/1に誤りがあります"}},
+        {Cp932Literal{"3/Xyz"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"3/Sux"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"3/"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"Deg"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"旧/1"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"3/1<"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"3/1<xyz"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"3/1<5"}, Cp932Literal{"テスト日の表現式5に誤りがあります"}},
+        {Cp932Literal{"3/1=Sxy+1"}, Cp932Literal{"テスト日の表現式Sxy+1に誤りがあります"}},
+        {Cp932Literal{"3/1>十干・子"}, Cp932Literal{"テスト日の表現式十干・子に誤りがあります"}},
+        // No "/", and an offset without a number.
+        {Cp932Literal{"3"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"315"}, Cp932Literal{"テスト日の表現式315に誤りがあります"}},
+        {Cp932Literal{"旧8"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
+        {Cp932Literal{"1/1+"}, Cp932Literal{"テスト日の表現式+に誤りがあります"}},
+        {Cp932Literal{"1/1-x"}, Cp932Literal{"テスト日の表現式-xに誤りがあります"}},
+        {Cp932Literal{"1/1<Sun-"}, Cp932Literal{"テスト日の表現式-に誤りがあります"}},
+        // The cut-off.
+        {Cp932Literal{"1/1|x"}, Cp932Literal{"日付表現式 テスト日 の x に誤りがあります"}},
+        {Cp932Literal{"1/1|"}, Cp932Literal{"日付表現式 テスト日 の  に誤りがあります"}},
+        {Cp932Literal{"1/1|+3"}, Cp932Literal{"日付表現式 テスト日 の +3 に誤りがあります"}},
+        {Cp932Literal{"Deg0|旧3"}, Cp932Literal{"日付表現式 テスト日 の 旧3 に誤りがあります"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FatalMessage(c.expression.view()), c.message.view()) << c.expression.utf8;
+}
+
+TEST_F(Expression, NumbersSaturate)
+{
+    const std::string many(400, '9');
+    const Outcome limit = Evaluate("1/99999");
+    EXPECT_EQ(Evaluate("1/" + many).day, limit.day);
+    EXPECT_EQ(Evaluate("1/1+" + many).day, Evaluate("1/1+99999").day);
+    EXPECT_EQ(Evaluate("1/Mon" + many).day, Evaluate("1/Mon99999").day);
+    EXPECT_EQ(Evaluate("1/1|" + many).day, 1);
+    EXPECT_EQ(Evaluate("1/1|Deg-" + many).day, 1);
+
+    int month = 0, day = 0;
+    s_cal->DateOfSunLongitude(99999.5, month, day);
+    const Outcome deg = Evaluate("Deg" + many + ".5");
+    EXPECT_EQ(deg.month, month);
+    EXPECT_EQ(deg.day, day);
+
+    EXPECT_FALSE(FatalMessage(many + "/1").empty());
+
+    // The longest expression of offsets stays exact, far from overflow.
+    std::string sum = "1/1";
+    int steps = 0;
+    for (; sum.size() + 6 <= 511; ++steps)
+        sum += "-99999";
+    EXPECT_EQ(Evaluate(sum).day, 1 - steps * 99999);
+}
+
+TEST_F(Expression, TextAfterTheTerminatorIsNotRead)
+{
+    const Text cases[] = {
+        Cp932Literal{"3/Mon"}, Cp932Literal{"3/1"}, Cp932Literal{"Deg90"}, Cp932Literal{"3/1<Sun"},
+        Cp932Literal{"3/新月"}, Cp932Literal{"1/1+"}, Cp932Literal{"3/1<"}, Cp932Literal{"Deg"},
+        Cp932Literal{"旧"},    Cp932Literal{"3/"},  Cp932Literal{"1/1|"},  Cp932Literal{"1/1|Deg"},
+    };
+    for (const Text& c : cases) {
+        const std::string clean = FatalMessage(c.view());
+        const Outcome cleanOutcome{Entry().month, Entry().day, Entry().lunar};
+
+        Prepare(c.view(), kEarlier);
+        char* tail = Entry().expression + c.size + 1;
+        const char junk[] = "+7<Sun/Mon2|1";
+        std::memcpy(tail, junk, sizeof junk);
+        std::string dirty;
+        try {
+            s_cal->EvaluateEntry(kIndex, s_cal->m_userDays);
+        } catch (const FatalCalled& fatal) {
+            dirty = fatal.message;
+        }
+        EXPECT_EQ(dirty, clean) << c.utf8;
+        EXPECT_EQ(Entry().month, cleanOutcome.month) << c.utf8;
+        EXPECT_EQ(Entry().day, cleanOutcome.day) << c.utf8;
+    }
+}
+
+TEST_F(Expression, RandomExpressionsEnd)
+{
+    // Pieces put together at random, mostly after a valid base: every evaluation ends, either
+    // with a date or with one of the two messages, and the sanitizers see nothing.
+    const Text bases[] = {
+        Cp932Literal{"3/1"},    Cp932Literal{"旧8/15"},        Cp932Literal{"Deg284"},
+        Cp932Literal{"0/Mon2"}, Cp932Literal{"12/31"},         Cp932Literal{"1/十二支・申99"},
+        Cp932Literal{"3/満月180"}, Cp932Literal{""},
+    };
+    const Text pieces[] = {
+        Cp932Literal{"旧"},  Cp932Literal{"Deg"}, Cp932Literal{"/"},   Cp932Literal{"+"},
+        Cp932Literal{"-"},   Cp932Literal{"<"},   Cp932Literal{">"},   Cp932Literal{"="},
+        Cp932Literal{"|"},   Cp932Literal{"0"},   Cp932Literal{"1"},   Cp932Literal{"12"},
+        Cp932Literal{"31"},  Cp932Literal{"99"},  Cp932Literal{"360"}, Cp932Literal{"99999999999"},
+        Cp932Literal{"."},   Cp932Literal{"Mon"}, Cp932Literal{"Sat"}, Cp932Literal{"S"},
+        Cp932Literal{"十干・甲"}, Cp932Literal{"十二支・申"}, Cp932Literal{"十二"},
+        Cp932Literal{"新月"}, Cp932Literal{"満月"}, Cp932Literal{"上弦"}, Cp932Literal{"下"},
+        Cp932Literal{"月"},   Cp932Literal{"x"},
+    };
+    const Text bad = Cp932Literal{"テスト日の表現式"};
+    const Text badCutOff = Cp932Literal{"日付表現式 テスト日 の "};
+    std::mt19937 random(20090615);
+    int evaluated = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::string expression(bases[random() % std::size(bases)].view());
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k)
+            expression += pieces[random() % std::size(pieces)].view();
+        const std::string message = FatalMessage(expression);
+        if (!message.empty()) {
+            EXPECT_TRUE(message.starts_with(bad.view()) || message.starts_with(badCutOff.view()))
+                << cp932::ToUtf8(expression);
+        } else {
+            ++evaluated;
+            EXPECT_LE(std::abs(Entry().day), 12 * 99999 * 12) << cp932::ToUtf8(expression);
+        }
+    }
+    EXPECT_GT(evaluated, 300);  // the operations were reached, not only the errors
+}
+
+}  // namespace
