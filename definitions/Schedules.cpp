@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -119,6 +120,9 @@ void CCalendar::WriteScheduleFile(const char* path)
         char date[64];
         std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d\n", entry.year, entry.month, entry.day,
                       entry.noticeWeeks);
+        // A long title's padding gives way so that the entry line still fits one file line.
+        if (title.size() + static_cast<std::size_t>(padding) + std::strlen(date) - 1 > kLineSize - 1)
+            padding = 1;
         out += title;
         out.append(static_cast<std::size_t>(padding), ' ');
         out += date;

@@ -245,3 +245,17 @@ TEST_F(ScheduleFileTest, AFileThatCannotBeReadOrWrittenIsFatal)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScheduleFileTest, LongTitleStillFitsOneLine)
+{
+    const std::string title(300, 'T');  // the padding rule alone would make a 600-byte line
+    Add(title, 2009, 6, 20, 2, "");
+    WriteAndReadBack();
+    ASSERT_EQ(cal->m_scheduleCount, 1);
+    EXPECT_EQ(cal->m_schedules[0].title, title);
+    EXPECT_EQ(cal->m_schedules[0].day, 20);
+}
+
+}  // namespace

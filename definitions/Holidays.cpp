@@ -1,0 +1,134 @@
+#include "Calendar.h"
+
+#include "DefinitionFile.h"
+#include "calendar/Cp932.h"
+#include "calendar/EngineHost.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+inline constexpr Cp932Literal kCannotOpen{"祝日定義ファイルが開けません"};
+inline constexpr Cp932Literal kInBetweenName{"国民の休日（三連休）"};
+inline constexpr Cp932Literal kSubstituteName{"振り替え休日"};
+
+constexpr int kInBetweenFrom = 1986;
+constexpr DateTriple kFirstSubstitute{1973, 4, 12};
+constexpr int kRepeatedSubstituteFrom = 2008;  // from then on a substitute skips holidays
+constexpr int kExtraHolidayTo = 3000;
+
+bool InForce(const DayEntry& e, int year)
+{
+    return e.fromYear <= year && year < e.toYear;
+}
+
+// The rule's evaluated date is a real day of the year (not cancelled, not carried out of it).
+bool OccursIn(const DayEntry& e, int year)
+{
+    return e.month >= 1 && e.month <= 12 && e.day >= 1 && e.day <= MonthDays[IsLeapYear(year)][e.month - 1];
+}
+
+int Find(const DayEntry* table, int count, int year, int month, int day)
+{
+    for (int i = 0; i < count; ++i) {
+        if (InForce(table[i], year) && table[i].month == month && table[i].day == day)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void CCalendar::ReadHolidayFile(const char* path)
+{
+    DefinitionFile file;
+    if (!file.Open(path))
+        Host().Fatal(kCannotOpen.c_str());
+
+    char line[kLineSize];
+    int count = 0;
+    while (file.ReadLine(line)) {
+        CutComment(line);
+        if (line[0] == '\0' || count == kTableCapacity)
+            continue;
+        DayEntry& e = m_holidays[count++];
+        ResetDayEntry(e);
+        std::sscanf(line, "%511s ( %d - %d ) / %511s %511s", e.name, &e.fromYear, &e.toYear, e.expression, e.note);
+    }
+    m_holidayCount = count;
+}
+
+void CCalendar::EvaluateHolidays()
+{
+    for (int i = 0; i < m_holidayCount; ++i) {
+        if (InForce(m_holidays[i], m_year) && m_holidays[i].expression[0] != '\0')
+            EvaluateEntry(i, m_holidays);
+    }
+    ComputeExtraHolidays();
+}
+
+void CCalendar::ComputeExtraHolidays()
+{
+    const int y = m_year;
+    m_extraHolidayCount = 0;
+    auto append = [&](std::string_view name, int month, int day, int fromYear) {
+        if (m_extraHolidayCount == kExtraHolidayCapacity)
+            return;
+        // A day past the end of its month is carried into the next one.
+        int year = y;
+        NormalizeDate(year, month, day);
+        if (year != y) {
+            month = 12;
+            day = 32;  // beyond the year: matches no date of it
+        }
+        DayEntry& e = m_extraHolidays[m_extraHolidayCount++];
+        ResetDayEntry(e);
+        cp932::CopyInto(e.name, name);
+        e.month = month;
+        e.day = day;
+        e.fromYear = fromYear;
+        e.toYear = kExtraHolidayTo;
+    };
+
+    if (y >= kInBetweenFrom) {
+        for (int i = 0; i < m_holidayCount; ++i) {
+            const DayEntry& a = m_holidays[i];
+            if (!InForce(a, y) || !OccursIn(a, y))
+                continue;
+            for (int j = i + 1; j < m_holidayCount; ++j) {
+                const DayEntry& b = m_holidays[j];
+                if (InForce(b, y) && OccursIn(b, y) && a.month == b.month && a.day == b.day - 2)
+                    append(kInBetweenName, a.month, b.day - 1, std::max({kInBetweenFrom, a.fromYear, b.fromYear}));
+            }
+        }
+    }
+
+    for (int i = 0; i < m_holidayCount; ++i) {
+        const DayEntry& h = m_holidays[i];
+        if (!InForce(h, y) || !OccursIn(h, y) || DayOfWeek(y, h.month, h.day) != 0)
+            continue;
+        if (CompareDates(y, h.month, h.day, kFirstSubstitute.year, kFirstSubstitute.month, kFirstSubstitute.day) > 0)
+            continue;  // before substitute holidays began
+        if (y < kRepeatedSubstituteFrom) {
+            append(kSubstituteName, h.month, h.day + 1, std::max(kFirstSubstitute.year, h.fromYear));
+            continue;
+        }
+        // The first day after the holiday that no rule of the file already takes.
+        int day = h.day + 1;
+        for (DateTriple d = AddDays({y, h.month, h.day}, 1);
+             d.year == y && Find(m_holidays, m_holidayCount, y, d.month, d.day) >= 0; d = AddDays(d, 1))
+            ++day;
+        append(kSubstituteName, h.month, day, std::max(kRepeatedSubstituteFrom, h.fromYear));
+    }
+}
+
+int CCalendar::FindHoliday(int month, int day) const
+{
+    return Find(m_holidays, m_holidayCount, m_year, month, day);
+}
+
+int CCalendar::FindExtraHoliday(int month, int day) const
+{
+    return Find(m_extraHolidays, m_extraHolidayCount, m_year, month, day);
+}

@@ -1,0 +1,167 @@
+#include "TavrineDoc.h"
+
+#include "calendar/Cp932.h"
+#include "calendar/EngineHost.h"
+
+#include <cstdio>
+
+namespace {
+
+CTavrineDoc* g_currentDocument = nullptr;
+
+// File names beside the program, in the file system's encoding (UTF-8).
+constexpr const char* kEraFile = "元号.Def";
+constexpr const char* kHolidayFile = "祝日.Def";
+constexpr const char* kAlmanacFile = "暦日.Def";
+constexpr const char* kUserFile = "Usr.Def";
+constexpr const char* kScheduleFile = "Schedule.Def";
+
+constexpr int kFirstYear = 1600;
+constexpr int kEndYear = 3000;
+constexpr int kMinNoticeWeeks = 1;
+constexpr int kMaxNoticeWeeks = 4;
+
+}  // namespace
+
+CTavrineDoc* CurrentDocument()
+{
+    return g_currentDocument;
+}
+
+CTavrineDoc::CTavrineDoc()
+{
+    ReadToday();
+    const std::string folder = Host().ProgramFolder();
+    m_eraPath = folder + kEraFile;
+    m_holidayPath = folder + kHolidayFile;
+    m_almanacPath = folder + kAlmanacFile;
+    m_userPath = folder + kUserFile;
+    m_schedulePath = folder + kScheduleFile;
+    m_calendar.ReadEraFile(m_eraPath.c_str());
+    m_calendar.ReadHolidayFile(m_holidayPath.c_str());
+    m_calendar.ReadAlmanacFile(m_almanacPath.c_str());
+    m_calendar.ReadUserFile(m_userPath.c_str());
+    m_calendar.ReadScheduleFile(m_schedulePath.c_str());
+    g_currentDocument = this;  // once it is whole
+}
+
+CTavrineDoc::~CTavrineDoc()
+{
+    m_calendar.WriteScheduleFile(m_schedulePath.c_str());
+    if (g_currentDocument == this)
+        g_currentDocument = nullptr;
+}
+
+void CTavrineDoc::ReadToday()
+{
+    CCalendar& c = m_calendar;
+    LocalDate today;
+    if (!Host().LocalToday(today))
+        today = {0, 0, 0, -1};
+    c.m_todayYear = today.year;
+    c.m_todayMonth = today.month;
+    c.m_todayDay = today.day;
+    c.m_todayWeekday = today.weekday;
+}
+
+int CTavrineDoc::SetDisplayedDate(int year, int month, int day)
+{
+    CCalendar& c = m_calendar;
+    if (DisplayMode() != ModeFull) {
+        year = c.m_todayYear;
+        month = c.m_todayMonth;
+        day = c.m_todayDay;
+    }
+    if (year < kFirstYear || year >= kEndYear || month < 1 || month > 12 || day < 1 ||
+        day > MonthDays[IsLeapYear(year)][month - 1])
+        return 0;
+
+    c.m_day = day;
+    c.m_month = month;
+    c.m_weekday = CCalendar::DayOfWeek(year, month, day);
+    if (year != c.m_year) {
+        c.m_year = year;
+        c.BuildSolarTerms(year);
+        c.BuildNewMoons(year);
+        c.NumberLunarMonths();
+        c.EvaluateHolidays();
+        c.EvaluateAlmanacDays();
+    }
+    c.ConvertToOldDate(c.m_year, c.m_month, c.m_day);
+    c.EvaluateUserDays();
+    const int era = c.FindEra(c.m_year, c.m_month, c.m_day);
+    cp932::CopyInto(c.m_eraName, c.EraName(era));
+    c.m_eraYear = c.m_year - c.EraStartYear(era) + 1;
+    return 1;
+}
+
+int CTavrineDoc::AlmanacDayOccurs(int index) const
+{
+    const CCalendar& c = m_calendar;
+    const DayEntry& e = c.m_almanacDays[index];
+    if (e.lunar == 1)
+        return e.month == c.m_oldMonth && e.day == c.m_oldDay ? index : -1;
+    return (e.month == 0 || e.month == c.m_month) && e.day == c.m_day ? index : -1;
+}
+
+int CTavrineDoc::UserDayOccurs(int index, int year, int month, int day)
+{
+    CCalendar& c = m_calendar;
+    const DayEntry& e = c.m_userDays[index];
+    if (year < e.fromYear)
+        return -1;
+    if (e.lunar != 1)
+        return (e.month == 0 || e.month == month) && e.day == day ? index : -1;
+    // An old-calendar day: compare with the date's own old date, keeping the displayed one.
+    const int oldMonth = c.m_oldMonth, oldDay = c.m_oldDay;
+    c.ConvertToOldDate(year, month, day);
+    const bool occurs = e.month == c.m_oldMonth && e.day == c.m_oldDay;
+    c.m_oldMonth = oldMonth;
+    c.m_oldDay = oldDay;
+    return occurs ? index : -1;
+}
+
+int CTavrineDoc::ScheduleOccurs(int index, int year, int month, int day) const
+{
+    const CSchedule& s = m_calendar.m_schedules[index];
+    return s.year == year && s.month == month && s.day == day ? index : -1;
+}
+
+int CTavrineDoc::EditSchedule(int index)
+{
+    CCalendar& c = m_calendar;
+    if (index < 0 || index >= kTableCapacity || !m_editor)
+        return 0;  // no room for another entry
+    CSchedule& s = c.m_schedules[index];
+    ScheduleEditResult result;
+    if (!m_editor->EditSchedule(s.title, s.body, s.noticeWeeks, result))
+        return 0;
+    if (s.day == 0) {
+        s.year = c.m_year;
+        s.month = c.m_month;
+        s.day = c.m_day;
+    }
+    if (CompareDates(c.m_todayYear, c.m_todayMonth, c.m_todayDay, s.year, s.month, s.day) < 0) {
+        s.day = 0;
+        return 0;
+    }
+    cp932::CopyInto(s.title, result.title);
+    cp932::CopyInto(s.body, result.body);
+    int notice = 0;
+    if (std::sscanf(result.notice.c_str(), "%d", &notice) != 1 || notice < kMinNoticeWeeks || notice > kMaxNoticeWeeks)
+        notice = kMinNoticeWeeks;  // as the file reader would read it back
+    s.noticeWeeks = notice;
+    return 1;
+}
+
+void CTavrineDoc::DeleteSchedule(int index)
+{
+    CCalendar& c = m_calendar;
+    const int n = c.m_scheduleCount;
+    if (index < 0 || index >= n)
+        return;
+    for (int k = index; k + 1 < n; ++k)
+        c.m_schedules[k] = c.m_schedules[k + 1];
+    c.m_schedules[n - 1] = CSchedule{};  // the place after the last entry is always empty
+    c.m_scheduleCount = n - 1;
+}

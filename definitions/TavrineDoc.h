@@ -1,0 +1,52 @@
+#pragma once
+// The document: owns the calendar store, reads the five definition files beside the program,
+// moves the displayed date and writes the schedule file when it goes.
+
+#include "Calendar.h"
+#include "ScheduleEditor.h"
+
+#include <string>
+
+// Display modes of the main frame; the compact modes always show today.
+enum DisplayMode { ModeFull = 0, ModeMonth = 1, ModeWeek = 2 };
+
+class CTavrineDoc {
+public:
+    CTavrineDoc();
+    ~CTavrineDoc();
+    CTavrineDoc(const CTavrineDoc&) = delete;
+    CTavrineDoc& operator=(const CTavrineDoc&) = delete;
+
+    // Today's local date into the store's today fields.
+    void ReadToday();
+    // 1 when the date was accepted and everything depending on it recomputed, 0 otherwise.
+    int SetDisplayedDate(int year, int month, int day);
+
+    // Each returns the index when the entry falls on the date, otherwise -1.
+    int AlmanacDayOccurs(int index) const;
+    int UserDayOccurs(int index, int year, int month, int day);
+    int ScheduleOccurs(int index, int year, int month, int day) const;
+
+    // Lets the user edit entry `index` (m_scheduleCount for a new one); 1 when it was stored.
+    int EditSchedule(int index);
+    void DeleteSchedule(int index);
+
+    // The frame's display mode field; without one the mode is ModeFull.
+    void SetDisplayModeSource(const int* mode) { m_displayMode = mode; }
+    int DisplayMode() const { return m_displayMode ? *m_displayMode : ModeFull; }
+    void SetScheduleEditor(ScheduleEditor* editor) { m_editor = editor; }
+
+    CCalendar m_calendar;
+    std::string m_eraPath;
+    std::string m_holidayPath;
+    std::string m_almanacPath;
+    std::string m_userPath;
+    std::string m_schedulePath;
+
+private:
+    const int* m_displayMode = nullptr;
+    ScheduleEditor* m_editor = nullptr;
+};
+
+// The one document of the process, registered by its constructor; nullptr when none.
+CTavrineDoc* CurrentDocument();

@@ -1,0 +1,192 @@
+#include "support/DocumentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// An editor that answers each dialog with the next scripted result (or a cancel).
+class ScriptedEditor : public ScheduleEditor {
+public:
+    struct Answer {
+        bool confirm;
+        ScheduleEditResult result;
+    };
+    bool EditSchedule(const char* title, const char* body, int noticeWeeks, ScheduleEditResult& result) override
+    {
+        shown.push_back({title, body, std::to_string(noticeWeeks)});
+        if (answers.empty())
+            return false;
+        Answer a = answers.front();
+        answers.pop_front();
+        result = a.result;
+        return a.confirm;
+    }
+    std::deque<Answer> answers;
+    std::vector<ScheduleEditResult> shown;
+};
+
+TEST_F(DocumentTest, AcceptsOnlyRealDatesOfTheSupportedYears)
+{
+    auto doc = Open({});
+    const CCalendar& c = doc->m_calendar;
+    EXPECT_EQ(c.m_year, -1);
+    const struct { int y, m, d, accepted; } cases[] = {
+        {2008, 2, 29, 1}, {2009, 2, 29, 0}, {1599, 12, 31, 0}, {3000, 1, 1, 0}, {1600, 1, 1, 1},
+        {2999, 12, 31, 1}, {2009, 13, 1, 0}, {2009, 0, 1, 0},  {2009, 4, 31, 0}, {2009, 4, 0, 0},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(doc->SetDisplayedDate(2024, 5, 6), 1);
+        EXPECT_EQ(doc->SetDisplayedDate(k.y, k.m, k.d), k.accepted) << k.y << '-' << k.m << '-' << k.d;
+        if (!k.accepted) {
+            EXPECT_EQ(c.m_year, 2024);
+            EXPECT_EQ(c.m_month, 5);
+            EXPECT_EQ(c.m_day, 6);
+        }
+    }
+    ASSERT_EQ(doc->SetDisplayedDate(2024, 2, 10), 1);
+    EXPECT_EQ(c.m_weekday, 6);
+    EXPECT_EQ(c.m_oldMonth, 1);
+    EXPECT_EQ(c.m_oldDay, 1);
+    EXPECT_EQ(c.RokuyoIndex(), 0);
+    EXPECT_EQ(c.m_eraName, Sjis("令和"));
+    EXPECT_EQ(c.m_eraYear, 6);
+}
+
+TEST_F(DocumentTest, CompactModesShowToday)
+{
+    host.today = {2024, 3, 15, 5};
+    auto doc = Open({});
+    EXPECT_EQ(doc->m_calendar.m_todayYear, 2024);
+    EXPECT_EQ(doc->m_calendar.m_todayWeekday, 5);
+    int mode = ModeWeek;
+    doc->SetDisplayModeSource(&mode);
+    ASSERT_EQ(doc->SetDisplayedDate(2010, 1, 2), 1);
+    EXPECT_EQ(doc->m_calendar.m_year, 2024);
+    EXPECT_EQ(doc->m_calendar.m_day, 15);
+    mode = ModeFull;
+    ASSERT_EQ(doc->SetDisplayedDate(2010, 1, 2), 1);
+    EXPECT_EQ(doc->m_calendar.m_year, 2010);
+}
+
+TEST_F(DocumentTest, PathsLieBesideTheProgram)
+{
+    auto doc = Open({});
+    EXPECT_EQ(doc->m_eraPath, folder.Folder() + "元号.Def");
+    EXPECT_EQ(doc->m_holidayPath, folder.Folder() + "祝日.Def");
+    EXPECT_EQ(doc->m_almanacPath, folder.Folder() + "暦日.Def");
+    EXPECT_EQ(doc->m_userPath, folder.Folder() + "Usr.Def");
+    EXPECT_EQ(doc->m_schedulePath, folder.Folder() + "Schedule.Def");
+    EXPECT_EQ(CurrentDocument(), doc.get());
+    doc.reset();
+    EXPECT_EQ(CurrentDocument(), nullptr);
+}
+
+TEST_F(DocumentTest, EachMissingFileIsFatalWithItsMessage)
+{
+    const struct { const char* file; const char* message; } cases[] = {
+        {"祝日.Def", "祝日定義ファイルが開けません"},
+        {"暦日.Def", "暦日定義ファイルが開けません"},
+        {"Usr.Def", "ユーザー定義ファイルが開けません"},
+        {"Schedule.Def", "スケジュール定義ファイルが開けません."},
+    };
+    for (const auto& k : cases) {
+        Open({}).reset();
+        std::filesystem::remove(folder.Path(k.file));
+        try {
+            CTavrineDoc doc;
+            ADD_FAILURE() << "opened without " << k.file;
+        } catch (const FatalCalled& fatal) {
+            EXPECT_EQ(fatal.message, Sjis(k.message));
+        }
+    }
+}
+
+TEST_F(DocumentTest, EditingAndDeletingAppointments)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({});
+    CCalendar& c = doc->m_calendar;
+    ScriptedEditor editor;
+    doc->SetScheduleEditor(&editor);
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
+
+    // A new entry takes the displayed date.
+    editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
+    ASSERT_EQ(doc->EditSchedule(c.m_scheduleCount), 1);
+    ++c.m_scheduleCount;
+    EXPECT_EQ(c.m_schedules[0].title, Sjis("会議"));
+    EXPECT_EQ(c.m_schedules[0].noticeWeeks, 2);
+    EXPECT_EQ(doc->ScheduleOccurs(0, 2009, 6, 20), 0);
+    EXPECT_EQ(doc->ScheduleOccurs(0, 2009, 6, 21), -1);
+
+    // Cancelling changes nothing; the dialog saw the entry's texts.
+    ASSERT_EQ(doc->EditSchedule(0), 0);
+    EXPECT_EQ(editor.shown.back().title, Sjis("会議"));
+    EXPECT_EQ(editor.shown.back().notice, "2");
+
+    // Creating while the displayed date is past stores nothing.
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 14), 1);
+    editor.answers.push_back({true, {"past", "", "1"}});
+    EXPECT_EQ(doc->EditSchedule(c.m_scheduleCount), 0);
+    EXPECT_EQ(c.m_schedules[1].day, 0);
+
+    // Editing an entry whose date has passed cancels it.
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
+    editor.answers.push_back({true, {"second", "", "9"}});
+    ASSERT_EQ(doc->EditSchedule(c.m_scheduleCount), 1);
+    ++c.m_scheduleCount;
+    EXPECT_EQ(c.m_schedules[1].noticeWeeks, 1);  // out of range: read as 1
+    host.today = {2009, 6, 21, 0};
+    doc->ReadToday();
+    editor.answers.push_back({true, {"late", "", "1"}});
+    EXPECT_EQ(doc->EditSchedule(1), 0);
+    EXPECT_EQ(c.m_schedules[1].day, 0);
+    EXPECT_STREQ(c.m_schedules[1].title, "second");
+
+    // Deleting closes the gap and leaves the place after the last entry empty.
+    doc->DeleteSchedule(0);
+    EXPECT_EQ(c.m_scheduleCount, 1);
+    EXPECT_STREQ(c.m_schedules[0].title, "second");
+    EXPECT_EQ(c.m_schedules[1].day, 0);
+    EXPECT_STREQ(c.m_schedules[1].title, "");
+    doc->DeleteSchedule(0);
+    EXPECT_EQ(c.m_scheduleCount, 0);
+    EXPECT_STREQ(c.m_schedules[0].title, "");
+}
+
+TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
+{
+    host.today = {2009, 6, 15, 1};
+    std::string schedule;
+    for (int i = 0; i < 512; ++i)
+        schedule += "予定" + std::to_string(i) + " 2009/07/01 1\n";
+    auto doc = Open({.schedule = schedule});
+    CCalendar& c = doc->m_calendar;
+    ASSERT_EQ(c.m_scheduleCount, 512);
+    ScriptedEditor editor;
+    doc->SetScheduleEditor(&editor);
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 7, 1), 1);
+    editor.answers.push_back({true, {"more", "", "1"}});
+    EXPECT_EQ(doc->EditSchedule(c.m_scheduleCount), 0);
+    EXPECT_TRUE(editor.shown.empty());
+    doc->DeleteSchedule(511);
+    EXPECT_EQ(c.m_scheduleCount, 511);
+    EXPECT_EQ(c.m_schedules[511].day, 0);
+}
+
+TEST_F(DocumentTest, ClosingWritesTheSchedule)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({.schedule = "昨日 2009/06/14 1\n明日 2009/06/16 1\n"});
+    EXPECT_EQ(doc->m_calendar.m_scheduleCount, 2);
+    doc.reset();
+    const std::string written = folder.Read("Schedule.Def");
+    EXPECT_NE(written.find(Sjis("明日")), std::string::npos);
+    EXPECT_EQ(written.find(Sjis("昨日")), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// A document opened on definition files written for the test into a temporary folder.
+
+#include "definitions/TavrineDoc.h"
+#include "support/FakeHost.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The five files as readable UTF-8 text.
+struct DefinitionTexts {
+    std::string eras = "令和 2019/04/30\n平成 1989/01/07\n昭和 1926/12/24\n";
+    std::string holidays;
+    std::string almanac;
+    std::string user;
+    std::string schedule;
+};
+
+class DocumentTest : public testing::Test {
+protected:
+    std::unique_ptr<CTavrineDoc> Open(const DefinitionTexts& texts)
+    {
+        folder.Write("元号.Def", texts.eras);
+        folder.Write("祝日.Def", texts.holidays);
+        folder.Write("暦日.Def", texts.almanac);
+        folder.Write("Usr.Def", texts.user);
+        folder.Write("Schedule.Def", texts.schedule);
+        host.programFolder = folder.Folder();
+        return std::make_unique<CTavrineDoc>();
+    }
+
+    // The dates of a month on which a lookup finds something.
+    template <typename Lookup>
+    static std::string DaysOf(int year, int month, Lookup found)
+    {
+        std::string days;
+        for (int d = 1; d <= MonthDays[IsLeapYear(year)][month - 1]; ++d) {
+            if (found(d))
+                days += (days.empty() ? "" : ",") + std::to_string(d);
+        }
+        return days;
+    }
+
+    FakeHost host;
+    TempFolder folder;
+};
