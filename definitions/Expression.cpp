@@ -311,16 +311,12 @@ void SeekForward(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
         e.day += k;
         return;
     }
-    int month = e.month, day = e.day;
+    // Days are walked as they come: a start past the month's end goes on in the next month.
+    const int day = e.day;
     for (int k = 0; k < kPhaseSearchSteps; ++k) {
-        if (cal.MoonPhaseOfDay(year, month, day + k) == keyword.value) {
-            e.month = month;
+        if (cal.MoonPhaseOfDay(year, e.month, day + k) == keyword.value) {
             e.day = day + k;
             return;
-        }
-        if (day > MonthLength(year, month)) {
-            ++month;
-            day = 1;
         }
     }
 }
@@ -338,16 +334,11 @@ void SeekBackward(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
         e.day -= k;
         return;
     }
-    int month = e.month, day = e.day;
+    const int day = e.day;
     for (int k = 0; k < kPhaseSearchSteps; ++k) {
-        if (cal.MoonPhaseOfDay(year, month, day - k) == keyword.value) {
-            e.month = month;
+        if (cal.MoonPhaseOfDay(year, e.month, day - k) == keyword.value) {
             e.day = day - k;
             return;
-        }
-        if (day > MonthLength(year, month)) {
-            --month;
-            day = MonthLength(year, month);
         }
     }
 }
@@ -371,25 +362,13 @@ void SeekNearest(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
         }
         return;
     }
-    int month = e.month, day = e.day;
+    const int day = e.day;
     for (int k = 0; k < kPhaseSearchSteps; ++k) {
-        if (cal.MoonPhaseOfDay(year, month, day - k) == keyword.value) {
-            e.month = month;
-            e.day = day - k;
-            return;
-        }
-        if (day > MonthLength(year, month)) {
-            --month;
-            day = MonthLength(year, month);
-        }
-        if (cal.MoonPhaseOfDay(year, month, day + k) == keyword.value) {
-            e.month = month;
-            e.day = day + k;
-            return;
-        }
-        if (day > MonthLength(year, month)) {
-            ++month;
-            day = 1;
+        for (int candidate : {day - k, day + k}) {
+            if (cal.MoonPhaseOfDay(year, e.month, candidate) == keyword.value) {
+                e.day = candidate;
+                return;
+            }
         }
     }
 }

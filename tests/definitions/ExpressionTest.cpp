@@ -247,23 +247,28 @@ TEST_F(Expression, MoonPhasesFromTheirDay)
 
 TEST_F(Expression, MoonSearchesFromBeyondTheMonth)
 {
-    // A start past the month's end moves the search once: "<" on to day 2 of the next month
-    // ("=" and ">" back to the last day of the previous one), then it goes on day by day.
-    // Month 13 (January 2010) and month 0 (December 2008) need their lengths too.
+    // A start past the month's end is the day it names: the searches walk on from there.
+    // Past the end of the year the entry keeps its unnormalised day.
     ExpectCases({
-        {Cp932Literal{"3/31+20<満月"}, {4, 10, 0}},  // before April 20, where the search began
-        {Cp932Literal{"12/31+5<新月"}, {13, 15, 0}},
+        {Cp932Literal{"3/31+20<満月"}, {5, 9, 0}},  // from April 20: the full moon of May 9
+        {Cp932Literal{"12/31+5<新月"}, {12, 46, 0}},  // January 15 of the next year
         {Cp932Literal{"Deg284<新月"}, {13, 15, 1}},
-        {Cp932Literal{"1/31+5>満月"}, {0, 13, 0}},  // month 0: not normalised, no cut-off
-        {Cp932Literal{"1/31+5>満月|1"}, {0, 13, 0}},
-        {Cp932Literal{"2/28+3=新月"}, {1, 26, 0}},
-        {Cp932Literal{"1/31+3=新月"}, {0, 27, 0}},
+        {Cp932Literal{"1/31+5>満月"}, {1, 11, 0}},  // from February 5 back to January 11
+        {Cp932Literal{"1/31+5>満月|1"}, {1, 0, 0}},
+        {Cp932Literal{"2/28+3=新月"}, {2, 25, 0}},  // from March 3, nearer back than ahead
+        {Cp932Literal{"1/31+3=新月"}, {1, 26, 0}},
     });
-    EXPECT_EQ(Phase(4, 10), 180);
+    EXPECT_EQ(Phase(5, 9), 180);
     EXPECT_EQ(Phase(13, 15), 0);
-    EXPECT_EQ(Phase(0, 13), 180);
+    EXPECT_EQ(Phase(1, 11), 180);
+    EXPECT_EQ(Phase(2, 25), 0);
     EXPECT_EQ(Phase(1, 26), 0);
-    EXPECT_EQ(Phase(0, 27), 0);
+    for (int d = 20; d < 39; ++d)
+        EXPECT_NE(Phase(4, d), 180) << "April " << d;
+    for (int d = 12; d <= 36; ++d)
+        EXPECT_NE(Phase(1, d), 180) << "January " << d;
+    for (int d = 26; d <= 36; ++d)
+        EXPECT_NE(Phase(2, d), 0) << "February " << d;
 }
 
 TEST_F(Expression, OrdinalZeroOnAnotherDayLeavesTheEntry)
