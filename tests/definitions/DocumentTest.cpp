@@ -190,3 +190,27 @@ TEST_F(DocumentTest, ClosingWritesTheSchedule)
 }
 
 }  // namespace
+
+namespace {
+
+// Holidays and almanac days are evaluated when the year changes, user days at every move: a
+// rule on the displayed month's 15th shows which month each was last evaluated in.
+TEST_F(DocumentTest, RulesAreEvaluatedOncePerYearOrAtEveryMove)
+{
+    auto doc = Open({.holidays = "月例休 ( 2000 - 3000 ) / 0/15\n", .almanac = "月例 0/15\n", .user = "私の月例 2000 / 0/15 0\n"});
+    const CCalendar& c = doc->m_calendar;
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 2, 1), 1);
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 3, 1), 1);  // same year
+    EXPECT_EQ(c.FindHoliday(2, 15), 0);
+    EXPECT_EQ(c.FindHoliday(3, 15), -1);
+    EXPECT_EQ(c.m_almanacDays[0].month, 2);
+    EXPECT_EQ(c.m_userDays[0].month, 3);
+    ASSERT_EQ(doc->SetDisplayedDate(2010, 4, 1), 1);  // a new year evaluates everything again
+    EXPECT_EQ(c.FindHoliday(4, 15), 0);
+    EXPECT_EQ(c.m_almanacDays[0].month, 4);
+    EXPECT_EQ(c.m_userDays[0].month, 4);
+    ASSERT_EQ(doc->SetDisplayedDate(2010, 4, 1), 1);  // the same date again changes nothing
+    EXPECT_EQ(c.FindHoliday(4, 15), 0);
+}
+
+}  // namespace
