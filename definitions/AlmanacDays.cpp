@@ -1,8 +1,7 @@
 #include "Calendar.h"
 
-#include "DefinitionFile.h"
+#include "DayRuleFile.h"
 #include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
 
 #include <cstdio>
 
@@ -10,37 +9,17 @@ namespace {
 
 inline constexpr Cp932Literal kCannotOpen{"暦日定義ファイルが開けません"};
 
+// "name expression", further tokens ignored.
+void ParseAlmanacLine(const char* line, DayEntry& e)
+{
+    std::sscanf(line, "%511s %511s", e.name, e.expression);
+}
+
 }  // namespace
 
 void CCalendar::ReadAlmanacFile(const char* path)
 {
-    DefinitionFile file;
-    if (!file.Open(path))
-        Host().Fatal(kCannotOpen.c_str());
-
-    int count = 0;
-    DayEntry* last = nullptr;  // the entry a note block belongs to; none before the first
-    ReadBlockedFile(file, {
-        .onEntry =
-            [&](const char* line) {
-                if (count == kTableCapacity) {
-                    last = nullptr;  // no room: the entry and its notes are dropped
-                    return;
-                }
-                last = &m_almanacDays[count++];
-                ResetDayEntry(*last);
-                std::sscanf(line, "%511s %511s", last->name, last->expression);
-            },
-        .onBlockLine =
-            [&](const char* line) {
-                if (last) {
-                    cp932::AppendInto(last->note, FirstTokenOrLine(line));
-                    cp932::AppendInto(last->note, "\n");
-                }
-            },
-        .onBlockEnd = [] {},
-    });
-    m_almanacCount = count;
+    m_almanacCount = ReadDayRuleFile(path, kCannotOpen.c_str(), m_almanacDays, ParseAlmanacLine, NoteEnd::KeepLineFeed);
 }
 
 void CCalendar::EvaluateAlmanacDays()

@@ -1,5 +1,7 @@
 #include "DefinitionFile.h"
 
+#include "calendar/EngineHost.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -9,10 +11,11 @@ DefinitionFile::~DefinitionFile()
         std::fclose(m_file);
 }
 
-bool DefinitionFile::Open(const char* path)
+void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
 {
     m_file = std::fopen(path, "rb");
-    return m_file != nullptr;
+    if (!m_file)
+        Host().Fatal(cannotOpenMessage);
 }
 
 bool DefinitionFile::ReadLine(char (&line)[kLineSize])

@@ -17,7 +17,8 @@ public:
     DefinitionFile(const DefinitionFile&) = delete;
     DefinitionFile& operator=(const DefinitionFile&) = delete;
 
-    bool Open(const char* path);
+    // Opens the file; when it cannot be opened, shows the CP932 message and ends the program.
+    void OpenOrFail(const char* path, const char* cannotOpenMessage);
     // The next line, NUL-terminated, without its terminator; false at the end of the file.
     bool ReadLine(char (&line)[kLineSize]);
 

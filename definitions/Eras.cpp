@@ -2,7 +2,6 @@
 
 #include "DefinitionFile.h"
 #include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,8 +18,7 @@ constexpr int kUnsetEraYear = 99999;
 void CCalendar::ReadEraFile(const char* path)
 {
     DefinitionFile file;
-    if (!file.Open(path))
-        Host().Fatal(kCannotOpen.c_str());
+    file.OpenOrFail(path, kCannotOpen.c_str());
 
     char line[kLineSize];
     int count = 0;

@@ -2,7 +2,6 @@
 
 #include "DefinitionFile.h"
 #include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +42,7 @@ int Find(const DayEntry* table, int count, int year, int month, int day)
 void CCalendar::ReadHolidayFile(const char* path)
 {
     DefinitionFile file;
-    if (!file.Open(path))
-        Host().Fatal(kCannotOpen.c_str());
+    file.OpenOrFail(path, kCannotOpen.c_str());
 
     char line[kLineSize];
     int count = 0;

@@ -73,8 +73,7 @@ void CCalendar::ReadScheduleFile(const char* path)
     m_scheduleCount = 0;
 
     DefinitionFile file;
-    if (!file.Open(path))
-        Host().Fatal(kScheduleFileError.c_str());
+    file.OpenOrFail(path, kScheduleFileError.c_str());
 
     // The entry a block belongs to: none before the first entry line, nor once the table is full.
     CSchedule* current = nullptr;

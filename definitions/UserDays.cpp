@@ -1,11 +1,9 @@
 #include "Calendar.h"
 
-#include "DefinitionFile.h"
+#include "DayRuleFile.h"
 #include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -13,46 +11,19 @@ inline constexpr Cp932Literal kCannotOpen{"ユーザー定義ファイルが開�
 
 constexpr int kMaxNoticeWeeks = 4;
 
+// "name fromYear / expression noticeWeeks"; a notice outside 0..4 becomes 1, a missing one 0.
+void ParseUserLine(const char* line, DayEntry& e)
+{
+    int notice = 0;
+    if (std::sscanf(line, "%511s %d / %511s %d", e.name, &e.fromYear, e.expression, &notice) == 4)
+        e.noticeWeeks = notice >= 0 && notice <= kMaxNoticeWeeks ? notice : 1;
+}
+
 }  // namespace
 
 void CCalendar::ReadUserFile(const char* path)
 {
-    DefinitionFile file;
-    if (!file.Open(path))
-        Host().Fatal(kCannotOpen.c_str());
-
-    int count = 0;
-    DayEntry* last = nullptr;  // the entry a note block belongs to; none before the first
-    ReadBlockedFile(file, {
-        .onEntry =
-            [&](const char* line) {
-                if (count == kTableCapacity) {
-                    last = nullptr;  // no room: the entry and its notes are dropped
-                    return;
-                }
-                last = &m_userDays[count++];
-                ResetDayEntry(*last);
-                int notice = 0;
-                if (std::sscanf(line, "%511s %d / %511s %d", last->name, &last->fromYear, last->expression, &notice) == 4)
-                    last->noticeWeeks = notice >= 0 && notice <= kMaxNoticeWeeks ? notice : 1;
-            },
-        .onBlockLine =
-            [&](const char* line) {
-                if (last) {
-                    cp932::AppendInto(last->note, FirstTokenOrLine(line));
-                    cp932::AppendInto(last->note, "\n");
-                }
-            },
-        .onBlockEnd =
-            [&] {
-                if (!last)
-                    return;
-                const std::size_t length = std::strlen(last->note);
-                if (length > 0 && last->note[length - 1] == '\n')
-                    last->note[length - 1] = '\0';
-            },
-    });
-    m_userDayCount = count;
+    m_userDayCount = ReadDayRuleFile(path, kCannotOpen.c_str(), m_userDays, ParseUserLine, NoteEnd::DropLastLineFeed);
 }
 
 void CCalendar::EvaluateUserDays()
