@@ -1,6 +1,7 @@
 #include "Calendar.h"
 
 #include "DefinitionFile.h"
+#include "HolidayNames.h"
 #include "calendar/Cp932.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace {
 
 inline constexpr Cp932Literal kCannotOpen{"祝日定義ファイルが開けません"};
-inline constexpr Cp932Literal kInBetweenName{"国民の休日（三連休）"};
-inline constexpr Cp932Literal kSubstituteName{"振り替え休日"};
 
 constexpr int kInBetweenFrom = 1986;
 constexpr DateTriple kFirstSubstitute{1973, 4, 12};
@@ -97,7 +96,7 @@ void CCalendar::ComputeExtraHolidays()
             for (int j = i + 1; j < m_holidayCount; ++j) {
                 const DayEntry& b = m_holidays[j];
                 if (InForce(b, y) && OccursIn(b, y) && a.month == b.month && a.day == b.day - 2)
-                    append(kInBetweenName, a.month, b.day - 1, std::max({kInBetweenFrom, a.fromYear, b.fromYear}));
+                    append(kInBetweenHolidayName, a.month, b.day - 1, std::max({kInBetweenFrom, a.fromYear, b.fromYear}));
             }
         }
     }
@@ -109,7 +108,7 @@ void CCalendar::ComputeExtraHolidays()
         if (CompareDates(y, h.month, h.day, kFirstSubstitute.year, kFirstSubstitute.month, kFirstSubstitute.day) > 0)
             continue;  // before substitute holidays began
         if (y < kRepeatedSubstituteFrom) {
-            append(kSubstituteName, h.month, h.day + 1, std::max(kFirstSubstitute.year, h.fromYear));
+            append(kSubstituteHolidayName, h.month, h.day + 1, std::max(kFirstSubstitute.year, h.fromYear));
             continue;
         }
         // The first day after the holiday that no rule of the file already takes.
@@ -117,7 +116,7 @@ void CCalendar::ComputeExtraHolidays()
         for (DateTriple d = AddDays({y, h.month, h.day}, 1);
              d.year == y && Find(m_holidays, m_holidayCount, y, d.month, d.day) >= 0; d = AddDays(d, 1))
             ++day;
-        append(kSubstituteName, h.month, day, std::max(kRepeatedSubstituteFrom, h.fromYear));
+        append(kSubstituteHolidayName, h.month, day, std::max(kRepeatedSubstituteFrom, h.fromYear));
     }
 }
 

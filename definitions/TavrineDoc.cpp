@@ -28,7 +28,7 @@ CTavrineDoc* CurrentDocument()
     return g_currentDocument;
 }
 
-CTavrineDoc::CTavrineDoc()
+CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack) : m_writeBack(writeBack)
 {
     ReadToday();
     const std::string folder = Host().ProgramFolder();
@@ -47,7 +47,8 @@ CTavrineDoc::CTavrineDoc()
 
 CTavrineDoc::~CTavrineDoc()
 {
-    m_calendar.WriteScheduleFile(m_schedulePath.c_str());
+    if (m_writeBack == ScheduleWriteBack::OnClose)
+        m_calendar.WriteScheduleFile(m_schedulePath.c_str());
     if (g_currentDocument == this)
         g_currentDocument = nullptr;
 }

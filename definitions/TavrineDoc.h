@@ -10,9 +10,13 @@
 // Display modes of the main frame; the compact modes always show today.
 enum DisplayMode { ModeFull = 0, ModeMonth = 1, ModeWeek = 2 };
 
+// Whether the document writes the schedule file back when it is destroyed.
+enum class ScheduleWriteBack { OnClose, Never };
+
 class CTavrineDoc {
 public:
-    CTavrineDoc();
+    // Never: a read-only document that leaves every file as it found it.
+    explicit CTavrineDoc(ScheduleWriteBack writeBack = ScheduleWriteBack::OnClose);
     ~CTavrineDoc();
     CTavrineDoc(const CTavrineDoc&) = delete;
     CTavrineDoc& operator=(const CTavrineDoc&) = delete;
@@ -44,6 +48,7 @@ public:
     std::string m_schedulePath;
 
 private:
+    ScheduleWriteBack m_writeBack;
     const int* m_displayMode = nullptr;
     ScheduleEditor* m_editor = nullptr;
 };

@@ -189,6 +189,16 @@ TEST_F(DocumentTest, ClosingWritesTheSchedule)
     EXPECT_EQ(written.find(Sjis("昨日")), std::string::npos);
 }
 
+TEST_F(DocumentTest, ReadOnlyDocumentNeverWritesTheSchedule)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({.schedule = "昨日 2009/06/14 1\n明日 2009/06/16 1\n"}, ScheduleWriteBack::Never);
+    const std::string before = folder.Read("Schedule.Def");
+    doc->DeleteSchedule(1);
+    doc.reset();
+    EXPECT_EQ(folder.Read("Schedule.Def"), before);  // the write-back would drop both entries' lines
+}
+
 }  // namespace
 
 namespace {

@@ -21,7 +21,8 @@ struct DefinitionTexts {
 
 class DocumentTest : public testing::Test {
 protected:
-    std::unique_ptr<CTavrineDoc> Open(const DefinitionTexts& texts)
+    std::unique_ptr<CTavrineDoc> Open(const DefinitionTexts& texts,
+                                      ScheduleWriteBack writeBack = ScheduleWriteBack::OnClose)
     {
         folder.Write("元号.Def", texts.eras);
         folder.Write("祝日.Def", texts.holidays);
@@ -29,7 +30,7 @@ protected:
         folder.Write("Usr.Def", texts.user);
         folder.Write("Schedule.Def", texts.schedule);
         host.programFolder = folder.Folder();
-        return std::make_unique<CTavrineDoc>();
+        return std::make_unique<CTavrineDoc>(writeBack);
     }
 
     // The dates of a month on which a lookup finds something.

@@ -1,0 +1,193 @@
+#include "cli/Options.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+const char* const kUsage =
+    "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
+    "The Tavrine calendar in a terminal and as data; it never writes a file.\n"
+    "\n"
+    "Commands:\n"
+    "  (none)                 today's month grid and today's information panel\n"
+    "  month [YYYY-MM]        the six-week grid of the month, then its holidays and almanac days\n"
+    "  day [YYYY-MM-DD]       the information panel of the date, as the window shows it\n"
+    "  dump FROM TO --json    one JSON object per day from FROM to TO (YYYY-MM-DD), JSON Lines\n"
+    "\n"
+    "Options:\n"
+    "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
+    "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
+    "  --json                 JSON Lines output (dump)\n"
+    "  -h, --help             show this help\n"
+    "  -V, --version          show the version\n"
+    "\n"
+    "Dates lie within 1600-01-01 to 2999-12-31. Exit status: 0 done, 2 a malformed command\n"
+    "line or date, 3 a definition file that cannot be read.\n";
+
+namespace {
+
+constexpr DateTriple kFirstDate{1600, 1, 1};
+constexpr DateTriple kLastDate{2999, 12, 31};
+
+struct CommandName {
+    std::string_view name;
+    Command command;
+    int dates;  // how many date arguments it takes at most
+};
+constexpr std::array kCommands{
+    CommandName{"month", Command::Month, 1},
+    CommandName{"day", Command::Day, 1},
+    CommandName{"dump", Command::Dump, 2},
+};
+
+struct ColorName {
+    std::string_view name;
+    ColorWhen when;
+};
+constexpr std::array kColors{
+    ColorName{"auto", ColorWhen::Auto},
+    ColorName{"always", ColorWhen::Always},
+    ColorName{"never", ColorWhen::Never},
+};
+
+UsageError Error(const std::string& message)
+{
+    return {"tavrine-cal: " + message};
+}
+
+// Digits only, exactly `width` of them.
+std::optional<int> Number(std::string_view text, std::size_t width)
+{
+    if (text.size() != width)
+        return std::nullopt;
+    int value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
+std::string Iso(const DateTriple& d)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
+}
+
+enum OptionCode { kColor = 1000, kDir, kJson };
+
+}  // namespace
+
+std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool wholeMonth)
+{
+    const std::string_view s = text;
+    const char* expected = wholeMonth ? "YYYY-MM" : "YYYY-MM-DD";
+    const bool shaped = s.size() == (wholeMonth ? 7u : 10u) && s[4] == '-' && (wholeMonth || s[7] == '-');
+    const auto y = shaped ? Number(s.substr(0, 4), 4) : std::nullopt;
+    const auto m = shaped ? Number(s.substr(5, 2), 2) : std::nullopt;
+    const auto d = shaped && !wholeMonth ? Number(s.substr(8, 2), 2) : std::optional<int>(1);
+    if (!y || !m || !d)
+        return Error("malformed date '" + text + "' (expected " + expected + ")");
+    const DateTriple date{*y, *m, *d};
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > MonthDays[IsLeapYear(date.year)][date.month - 1])
+        return Error("no such date '" + text + "'");
+    const DateTriple last = wholeMonth ? DateTriple{kLastDate.year, kLastDate.month, 1} : kLastDate;
+    if (CompareDates(date, kFirstDate) > 0 || CompareDates(date, last) < 0)
+        return Error("'" + text + "' is outside " + Iso(kFirstDate) + " to " + Iso(kLastDate));
+    return date;
+}
+
+std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
+{
+    static const option kLongOptions[] = {
+        {"color", required_argument, nullptr, kColor},
+        {"dir", required_argument, nullptr, kDir},
+        {"json", no_argument, nullptr, kJson},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    Options options;
+    bool json = false, help = false, version = false;
+    opterr = 0;  // our own one-line messages
+    optind = 1;
+    for (;;) {
+        const int code = getopt_long(argc, argv, ":hV", kLongOptions, nullptr);
+        if (code == -1)
+            break;
+        // The word getopt stopped at: a short option by its letter, a long one as written.
+        const std::string word = code == '?' && optopt != 0 ? std::string{'-', static_cast<char>(optopt)} : argv[optind - 1];
+        switch (code) {
+        case 'h':
+            help = true;
+            break;
+        case 'V':
+            version = true;
+            break;
+        case kJson:
+            json = true;
+            break;
+        case kDir:
+            if (*optarg == '\0')
+                return Error("--dir needs a folder");
+            options.folder = optarg;
+            if (options.folder.back() != '/')
+                options.folder += '/';
+            break;
+        case kColor: {
+            const auto it = std::find_if(kColors.begin(), kColors.end(), [](const ColorName& c) { return c.name == optarg; });
+            if (it == kColors.end())
+                return Error("--color takes auto, always or never, not '" + std::string(optarg) + "'");
+            options.color = it->when;
+            break;
+        }
+        case ':':
+            return Error("option '" + word + "' needs an argument");
+        default:
+            return Error("unknown option '" + word + "'");
+        }
+    }
+    if (help || version) {
+        options.command = help ? Command::Help : Command::Version;
+        return options;
+    }
+
+    const std::vector<std::string> words(argv + optind, argv + argc);
+    if (words.empty()) {
+        if (json)
+            return Error("--json goes with dump");
+        return options;
+    }
+    const auto it = std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) { return c.name == words[0]; });
+    if (it == kCommands.end())
+        return Error("unknown command '" + words[0] + "'");
+    options.command = it->command;
+    const std::size_t dates = words.size() - 1;
+    if (dates > static_cast<std::size_t>(it->dates))
+        return Error("too many arguments for " + words[0] + ": '" + words[it->dates + 1] + "'");
+    if (options.command == Command::Dump) {
+        if (dates < 2)
+            return Error("dump needs FROM and TO (YYYY-MM-DD)");
+        if (!json)
+            return Error("dump writes JSON Lines only: add --json");
+    } else if (json) {
+        return Error("--json goes with dump");
+    }
+
+    std::optional<DateTriple>* slots[] = {&options.from, &options.to};
+    for (std::size_t i = 0; i < dates; ++i) {
+        auto date = ParseDate(words[i + 1], options.command == Command::Month);
+        if (auto* error = std::get_if<UsageError>(&date))
+            return *error;
+        *slots[i] = std::get<DateTriple>(date);
+    }
+    if (options.command == Command::Dump && CompareDates(*options.from, *options.to) < 0)
+        return Error("FROM " + words[1] + " is after TO " + words[2]);
+    return options;
+}

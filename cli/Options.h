@@ -1,0 +1,32 @@
+#pragma once
+// The command line of tavrine-cal.
+
+#include "calendar/CivilDate.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+enum class Command { Today, Month, Day, Dump, Help, Version };
+enum class ColorWhen { Auto, Always, Never };
+
+struct Options {
+    Command command = Command::Today;
+    std::optional<DateTriple> from;     // month (day 1), day, or the first day of a dump
+    std::optional<DateTriple> to;       // the last day of a dump
+    ColorWhen color = ColorWhen::Auto;  // ANSI colours of month and day
+    std::string folder;                 // --dir with a trailing "/", empty for the program's folder
+};
+
+// A one-line message naming what was wrong.
+struct UsageError {
+    std::string message;
+};
+
+// Dates are checked here: well formed, real, within 1600-01-01..2999-12-31.
+std::variant<Options, UsageError> ParseOptions(int argc, char* argv[]);
+
+// "YYYY-MM-DD" (or "YYYY-MM" with wholeMonth, giving day 1), well formed, real and supported.
+std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool wholeMonth);
+
+extern const char* const kUsage;

@@ -1,0 +1,221 @@
+#include "cli/Printers.h"
+
+#include "calendar/Cp932.h"
+#include "definitions/HolidayNames.h"
+#include "definitions/TavrineDoc.h"
+#include "view/CalendarViewModel.h"
+#include "view/ViewNames.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// ANSI attributes of the window's colours, readable on light and dark terminals alike.
+constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};  // by CellTone
+constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32"};   // by EventKind
+constexpr const char* kTodaySgr = ";7";                            // reverse video
+
+std::string Painted(const std::string& text, const std::string& sgr, bool color)
+{
+    if (!color || sgr.empty())
+        return text;
+    return "\x1b[" + sgr + "m" + text + "\x1b[0m";
+}
+
+void PrintLine(std::FILE* out, std::string line)
+{
+    line += '\n';
+    std::fputs(line.c_str(), out);
+}
+
+// A grid line; without colours its last cell's trailing blanks go.
+void PrintGridLine(std::FILE* out, std::string line, bool color)
+{
+    if (!color)
+        line.erase(line.find_last_not_of(' ') + 1);
+    PrintLine(out, line);
+}
+
+// A grid cell four columns wide: "(26)" another month, "[15]" today, " 11*" a holiday that
+// is not a Sunday, " 12 " any other day.
+std::string CellText(const DayCell& cell, int column)
+{
+    char open = ' ', close = ' ';
+    if (cell.tone == CellTone::OtherMonth)
+        open = '(', close = ')';
+    else if (cell.mark == CellMark::Today)
+        open = '[', close = ']';
+    else if (cell.tone == CellTone::Red && column != 0)
+        close = '*';
+    return open + cell.text + close;
+}
+
+void PrintEventRows(std::FILE* out, const std::vector<EventRow>& rows, const std::string& prefix, bool color)
+{
+    for (const EventRow& row : rows)
+        PrintLine(out, prefix + Painted(cp932::ToUtf8(row.text), kKindSgr[row.kind], color));
+}
+
+// JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (byte < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void AppendJsonNames(std::string& out, const std::vector<std::string>& cp932Names)
+{
+    out += '[';
+    for (std::size_t i = 0; i < cp932Names.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        AppendJsonString(out, cp932::ToUtf8(cp932Names[i]));
+    }
+    out += ']';
+}
+
+// The kind of an extra holiday, told by the name the holiday rules give it.
+const char* ExtraHolidayKind(std::string_view name)
+{
+    return name == kInBetweenHolidayName.view() ? "between" : "substitute";
+}
+
+std::string DumpLine(CTavrineDoc& doc)
+{
+    CCalendar& c = doc.m_calendar;
+    std::vector<std::string> almanac, user, schedules;
+    std::string holiday = "null";
+    for (const EventRow& row : DayEvents(doc)) {
+        if (row.kind == KindAlmanacDay) {
+            almanac.push_back(row.text);
+        } else if (row.kind == KindUserDay) {
+            user.push_back(row.text);
+        } else {
+            holiday = "{\"name\":";
+            AppendJsonString(holiday, cp932::ToUtf8(row.text));
+            holiday += ",\"kind\":\"";
+            holiday += row.kind == KindHoliday ? "holiday" : ExtraHolidayKind(row.text);
+            holiday += "\"}";
+        }
+    }
+    for (int j = 0; j < c.m_scheduleCount; ++j) {
+        if (doc.ScheduleOccurs(j, c.m_year, c.m_month, c.m_day) >= 0)
+            schedules.push_back(c.m_schedules[j].title);
+    }
+
+    char age[32];
+    const double moonAge = c.MoonAgeOfDay(c.m_year, c.m_month, c.m_day);
+    char* ageEnd = std::to_chars(age, age + sizeof age, moonAge, std::chars_format::fixed, 4).ptr;
+    const int phase = c.MoonPhaseOfDay(c.m_year, c.m_month, c.m_day);
+    const int rokuyo = c.RokuyoIndex();
+
+    char head[128];
+    std::snprintf(head, sizeof head, "{\"date\":\"%04d-%02d-%02d\",\"weekday\":%d,\"era\":", c.m_year, c.m_month,
+                  c.m_day, c.m_weekday);
+    std::string line = head;
+    AppendJsonString(line, cp932::ToUtf8(c.m_eraName));
+    std::snprintf(head, sizeof head, ",\"era_year\":%d,\"old_month\":%d,\"old_day\":%d,\"leap\":%s,\"rokuyo\":",
+                  c.m_eraYear, c.m_oldMonth < 0 ? -c.m_oldMonth : c.m_oldMonth, c.m_oldDay,
+                  c.m_oldMonth < 0 ? "true" : "false");
+    line += head;
+    if (rokuyo >= 0)
+        AppendJsonString(line, cp932::ToUtf8(RokuyoName(rokuyo)));
+    else
+        line += "null";
+    line += ",\"moon_age\":";
+    line.append(age, ageEnd);
+    line += ",\"moon_phase\":";
+    line += phase >= 0 ? std::to_string(phase) : "null";
+    line += ",\"holiday\":" + holiday + ",\"almanac\":";
+    AppendJsonNames(line, almanac);
+    line += ",\"user\":";
+    AppendJsonNames(line, user);
+    line += ",\"schedules\":";
+    AppendJsonNames(line, schedules);
+    line += "}\n";
+    return line;
+}
+
+}  // namespace
+
+void PrintMonth(CTavrineDoc& doc, bool color, std::FILE* out)
+{
+    CCalendar& c = doc.m_calendar;
+    const DayGrid grid = FillDayGrid(c);
+    PrintLine(out, cp932::ToUtf8(HeaderLine(c)));
+
+    std::string line;
+    for (int column = 0; column < kGridColumns; ++column) {
+        const auto tone = column == 0 ? CellTone::Red : column == kGridColumns - 1 ? CellTone::Blue : CellTone::Black;
+        line += Painted(" " + cp932::ToUtf8(WeekdayName(column)) + " ", kToneSgr[static_cast<int>(tone)], color);
+    }
+    PrintGridLine(out, line, color);
+    for (int row = 0; row < kGridRows; ++row) {
+        line.clear();
+        for (int column = 0; column < kGridColumns; ++column) {
+            const DayCell& cell = grid[static_cast<std::size_t>(row * kGridColumns + column)];
+            std::string sgr = kToneSgr[static_cast<int>(cell.tone)];
+            if (cell.mark == CellMark::Today)
+                sgr += kTodaySgr;
+            line += Painted(CellText(cell, column), sgr, color);
+        }
+        PrintGridLine(out, line, color);
+    }
+
+    // The month's holidays and almanac days, as each day's event list shows them.
+    const int year = c.m_year, month = c.m_month;
+    bool first = true;
+    for (int day = 1; day <= MonthDays[IsLeapYear(year)][month - 1]; ++day) {
+        doc.SetDisplayedDate(year, month, day);
+        std::vector<EventRow> rows = DayEvents(doc);
+        std::erase_if(rows, [](const EventRow& row) { return row.kind == KindUserDay; });
+        if (!rows.empty() && first) {
+            std::fputs("\n", out);
+            first = false;
+        }
+        char date[16];
+        std::snprintf(date, sizeof date, "%2d/%2d ", month, day);
+        PrintEventRows(out, rows, date, color);
+    }
+}
+
+void PrintDay(CTavrineDoc& doc, bool color, std::FILE* out)
+{
+    const InfoPanel panel = RefreshView(doc).panel;
+    for (const std::string* text : {&panel.header, &panel.japanese, &panel.oldDate, &panel.moon})
+        PrintLine(out, cp932::ToUtf8(*text));
+
+    PrintLine(out, "\n" + cp932::ToUtf8(kEventListCaption.view()));
+    PrintEventRows(out, panel.events, "  ", color);
+
+    PrintLine(out, "\n" + cp932::ToUtf8(kScheduleDayCaption.view()) + "  " + cp932::ToUtf8(kScheduleListCaption.view()));
+    for (const ScheduleRow& row : panel.schedules) {
+        std::string day = row.dayText;
+        day.resize(4, ' ');
+        PrintLine(out, day + Painted(cp932::ToUtf8(row.text), kKindSgr[row.kind], color));
+    }
+}
+
+void PrintDump(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, std::FILE* out)
+{
+    for (DateTriple d = from; CompareDates(d, to) >= 0; d = AddDays(d, 1)) {
+        doc.SetDisplayedDate(d.year, d.month, d.day);
+        std::fputs(DumpLine(doc).c_str(), out);
+    }
+}

@@ -1,0 +1,109 @@
+// tavrine-cal: the calendar of the window in a terminal and as data. It opens the document
+// read-only, so no file is ever written.
+
+#include "calendar/EngineHost.h"
+#include "cli/Options.h"
+#include "cli/Printers.h"
+#include "definitions/TavrineDoc.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kUsageExitCode = 2;
+constexpr int kNoTodayExitCode = 1;
+
+// The installed host with the definition files read from another folder.
+class FolderHost final : public EngineHost {
+public:
+    FolderHost(EngineHost& base, std::string folder) : m_base(base), m_folder(std::move(folder)) {}
+    [[noreturn]] void Fatal(const char* cp932Message) override
+    {
+        m_base.Fatal(cp932Message);
+        std::abort();  // not reached: the base host ends the process
+    }
+    bool LocalToday(LocalDate& today) override { return m_base.LocalToday(today); }
+    std::string ProgramFolder() override { return m_folder; }
+
+private:
+    EngineHost& m_base;
+    std::string m_folder;
+};
+
+bool UseColor(ColorWhen when)
+{
+    if (when != ColorWhen::Auto)
+        return when == ColorWhen::Always;
+    const char* noColor = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) && !(noColor && *noColor) && !(term && std::strcmp(term, "dumb") == 0);
+}
+
+int Run(const Options& options)
+{
+    auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
+    const CCalendar& c = doc->m_calendar;
+    const DateTriple today{c.m_todayYear, c.m_todayMonth, c.m_todayDay};
+    const bool color = UseColor(options.color);
+
+    DateTriple shown = options.from.value_or(today);
+    if (options.command == Command::Month && shown.year == today.year && shown.month == today.month)
+        shown = today;  // the month of today shows today
+    if (!doc->SetDisplayedDate(shown.year, shown.month, shown.day)) {
+        std::fprintf(stderr, "tavrine-cal: today's date cannot be read or lies outside 1600 to 2999; give a date\n");
+        return kNoTodayExitCode;
+    }
+
+    switch (options.command) {
+    case Command::Month:
+        PrintMonth(*doc, color, stdout);
+        break;
+    case Command::Day:
+        PrintDay(*doc, color, stdout);
+        break;
+    case Command::Dump:
+        PrintDump(*doc, *options.from, *options.to, stdout);
+        break;
+    default:
+        PrintMonth(*doc, color, stdout);
+        std::fputs("\n", stdout);
+        doc->SetDisplayedDate(today.year, today.month, today.day);
+        PrintDay(*doc, color, stdout);
+        break;
+    }
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const auto parsed = ParseOptions(argc, argv);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(stderr, "%s\n", error->message.c_str());
+        return kUsageExitCode;
+    }
+    const Options& options = std::get<Options>(parsed);
+    if (options.command == Command::Help) {
+        std::fputs(kUsage, stdout);
+        return EXIT_SUCCESS;
+    }
+    if (options.command == Command::Version) {
+        std::puts("tavrine-cal " TAVRINE_VERSION);
+        return EXIT_SUCCESS;
+    }
+    std::unique_ptr<FolderHost> folderHost;
+    if (!options.folder.empty()) {
+        folderHost = std::make_unique<FolderHost>(Host(), options.folder);
+        SetHost(folderHost.get());
+    }
+    const int status = Run(options);
+    SetHost(nullptr);
+    return status;
+}

@@ -1,0 +1,313 @@
+// Runs the real tavrine-cal on definition files written for each test.
+#include "support/FakeHost.h"
+#include "support/TempFolder.h"
+#include "definitions/TavrineDoc.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int status = -1;  // exit code, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// One run with stdout and stderr caught in files of a folder of their own.
+Result RunCal(const std::vector<std::string>& args)
+{
+    TempFolder capture;
+    const std::string outPath = capture.Path("out"), errPath = capture.Path("err");
+    std::vector<std::string> words = {TAVRINE_CAL};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Result result;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = capture.Read("out");
+    result.err = capture.Read("err");
+    return result;
+}
+
+class CalCliTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.Write("元号.Def", "令和 2019/04/30\n平成 1989/01/07\n昭和 1926/12/24\n");
+        folder.Write("祝日.Def", "元日 ( 1948 - 3000 ) / 1/1\n"
+                                 "建国記念の日 ( 1967 - 3000 ) / 2/11\n"
+                                 "憲法記念日 ( 1948 - 3000 ) / 5/3\n"
+                                 "みどりの日 ( 2007 - 3000 ) / 5/4\n"
+                                 "こどもの日 ( 1948 - 3000 ) / 5/5\n"
+                                 "敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
+                                 "秋分の日 ( 1948 - 3000 ) / Deg180\n");
+        folder.Write("暦日.Def", "立春 Deg315\n{\n春の始まり。\n}\n秋分 Deg180\n盆 8/15\n");
+        folder.Write("Usr.Def", "私の誕生日 2000 / 7/1 1\n");
+        folder.Write("Schedule.Def", "会議 2009/07/03 1\n{\n資料を持参\n}\n古い予定 2009/05/05 1\n");
+    }
+    std::vector<std::string> With(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"--dir", folder.Folder()});
+        return args;
+    }
+    TempFolder folder;
+};
+
+TEST_F(CalCliTest, MonthGrids)
+{
+    const struct {
+        const char* month;
+        const char* text;
+    } cases[] = {
+        {"2009-02",
+         " 2009 / 平成21年 2月\n"
+         " 日  月  火  水  木  金  土\n"
+         "  1   2   3   4   5   6   7\n"
+         "  8   9  10  11* 12  13  14\n"
+         " 15  16  17  18  19  20  21\n"
+         " 22  23  24  25  26  27  28\n"
+         "( 1)( 2)( 3)( 4)( 5)( 6)( 7)\n"
+         "( 8)( 9)(10)(11)(12)(13)(14)\n"
+         "\n"
+         " 2/ 4 立春\n"
+         " 2/11 建国記念の日\n"},
+        {"2009-08",
+         " 2009 / 平成21年 8月\n"
+         " 日  月  火  水  木  金  土\n"
+         "(26)(27)(28)(29)(30)(31)  1\n"
+         "  2   3   4   5   6   7   8\n"
+         "  9  10  11  12  13  14  15\n"
+         " 16  17  18  19  20  21  22\n"
+         " 23  24  25  26  27  28  29\n"
+         " 30  31 ( 1)( 2)( 3)( 4)( 5)\n"
+         "\n"
+         " 8/15 盆\n"},
+    };
+    for (const auto& k : cases) {
+        const Result r = RunCal(With({"month", k.month, "--color=never"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, k.text);
+    }
+}
+
+TEST_F(CalCliTest, ColoursOnlyWhenAsked)
+{
+    const Result always = RunCal(With({"--color=always", "month", "2009-02"}));
+    EXPECT_NE(always.out.find("\x1b[1;31m  1 \x1b[0m"), std::string::npos);   // Sunday
+    EXPECT_NE(always.out.find("\x1b[1;31m 11*\x1b[0m"), std::string::npos);  // holiday
+    EXPECT_NE(always.out.find("\x1b[1;34m  7 \x1b[0m"), std::string::npos);   // Saturday
+    EXPECT_NE(always.out.find("\x1b[1;32m(14)\x1b[0m"), std::string::npos);   // next month
+    // Auto: not a terminal here.
+    EXPECT_EQ(RunCal(With({"month", "2009-02"})).out.find('\x1b'), std::string::npos);
+}
+
+TEST_F(CalCliTest, PanelOfALeapMonthDay)
+{
+    const Result r = RunCal(With({"day", "2009-07-01"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              " 2009 / 平成21年 7月\n"
+              " 丑年  文月 \n"
+              " 旧 閏 5月 9日 先勝\n"
+              " 月齢:8.3\n"
+              "\n"
+              "当 日 の 出 来 事\n"
+              "  私の誕生日\n"
+              "\n"
+              "日  ス ケ ジ ュ ー ル\n"
+              " 1  私の誕生日\n"
+              " 3  会議\n");
+}
+
+// Each day of the dump against what the engine gives when it displays the days in turn.
+TEST_F(CalCliTest, DumpAgreesWithTheEngine)
+{
+    const Result r = RunCal(With({"dump", "2009-04-30", "2009-10-01", "--json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    FakeHost host;
+    host.programFolder = folder.Folder();
+    CTavrineDoc doc(ScheduleWriteBack::Never);
+    CCalendar& c = doc.m_calendar;
+    const char* const rokuyo[] = {"先勝", "友引", "先負", "仏滅", "大安", "赤口"};
+    const std::vector<std::string> keys = {"date",   "weekday",  "era",        "era_year", "old_month",
+                                           "old_day", "leap",    "rokuyo",     "moon_age", "moon_phase",
+                                           "holiday", "almanac", "user",       "schedules"};
+    std::istringstream lines(r.out);
+    std::string line;
+    int days = 0;
+    std::map<std::string, int> holidayKinds;
+    for (DateTriple d{2009, 4, 30}; CompareDates(d, {2009, 10, 1}) >= 0; d = AddDays(d, 1), ++days) {
+        ASSERT_TRUE(std::getline(lines, line)) << "missing day " << days;
+        const auto j = nlohmann::ordered_json::parse(line);
+        std::vector<std::string> seen;
+        for (const auto& item : j.items())
+            seen.push_back(item.key());
+        ASSERT_EQ(seen, keys);
+
+        ASSERT_EQ(doc.SetDisplayedDate(d.year, d.month, d.day), 1);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
+        SCOPED_TRACE(date);
+        EXPECT_EQ(j["date"], date);
+        EXPECT_EQ(j["weekday"], c.m_weekday);
+        EXPECT_EQ(j["era"], cp932::ToUtf8(c.m_eraName));
+        EXPECT_EQ(j["era_year"], c.m_eraYear);
+        EXPECT_EQ(j["old_month"], std::abs(c.m_oldMonth));
+        EXPECT_EQ(j["old_day"], c.m_oldDay);
+        EXPECT_EQ(j["leap"], c.m_oldMonth < 0);
+        EXPECT_EQ(j["rokuyo"], rokuyo[c.RokuyoIndex()]);
+        EXPECT_NEAR(j["moon_age"].get<double>(), c.MoonAgeOfDay(d.year, d.month, d.day), 0.00005);
+        const int phase = c.MoonPhaseOfDay(d.year, d.month, d.day);
+        EXPECT_EQ(j["moon_phase"], phase < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(phase));
+
+        const int h = c.FindHoliday(d.month, d.day), e = c.FindExtraHoliday(d.month, d.day);
+        if (h >= 0) {
+            EXPECT_EQ(j["holiday"]["name"], cp932::ToUtf8(c.m_holidays[h].name));
+            EXPECT_EQ(j["holiday"]["kind"], "holiday");
+        } else if (e >= 0) {
+            const std::string name = cp932::ToUtf8(c.m_extraHolidays[e].name);
+            EXPECT_EQ(j["holiday"]["name"], name);
+            EXPECT_EQ(j["holiday"]["kind"], name == "振り替え休日" ? "substitute" : "between");
+        } else {
+            EXPECT_TRUE(j["holiday"].is_null());
+        }
+        if (!j["holiday"].is_null())
+            ++holidayKinds[j["holiday"]["kind"]];
+
+        std::vector<std::string> almanac, user, schedules;
+        for (int i = 0; i < c.m_almanacCount; ++i)
+            if (doc.AlmanacDayOccurs(i) >= 0)
+                almanac.push_back(cp932::ToUtf8(c.m_almanacDays[i].name));
+        for (int i = 0; i < c.m_userDayCount; ++i)
+            if (doc.UserDayOccurs(i, d.year, d.month, d.day) >= 0)
+                user.push_back(cp932::ToUtf8(c.m_userDays[i].name));
+        for (int i = 0; i < c.m_scheduleCount; ++i)
+            if (doc.ScheduleOccurs(i, d.year, d.month, d.day) >= 0)
+                schedules.push_back(cp932::ToUtf8(c.m_schedules[i].title));
+        EXPECT_EQ(j["almanac"], almanac);
+        EXPECT_EQ(j["user"], user);
+        EXPECT_EQ(j["schedules"], schedules);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "a day after TO";
+    // The range holds every kind of holiday (5/6 substitute, 9/22 in-between).
+    EXPECT_EQ(holidayKinds, (std::map<std::string, int>{{"between", 1}, {"holiday", 5}, {"substitute", 1}}));
+}
+
+TEST_F(CalCliTest, DumpEscapesNamesForJson)
+{
+    folder.WriteBytes("暦日.Def", "q\"b\\s\x01x 1/1\n");
+    const Result r = RunCal(With({"dump", "2010-01-01", "2010-01-01", "--json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["almanac"][0], "q\"b\\s\x01x");
+}
+
+TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* message;  // the start of the one line
+    } cases[] = {
+        {{"day", "2009-7-01"}, "tavrine-cal: malformed date '2009-7-01'"},
+        {{"day", "2009-02-29"}, "tavrine-cal: no such date '2009-02-29'"},
+        {{"day", "1599-12-31"}, "tavrine-cal: '1599-12-31' is outside 1600-01-01 to 2999-12-31"},
+        {{"day", "3000-01-01"}, "tavrine-cal: '3000-01-01' is outside"},
+        {{"month", "2009-13"}, "tavrine-cal: no such date '2009-13'"},
+        {{"month", "1599-12"}, "tavrine-cal: '1599-12' is outside"},
+        {{"month", "2009-02-01"}, "tavrine-cal: malformed date '2009-02-01' (expected YYYY-MM)"},
+        {{"dump", "2009-01-02", "2009-01-01", "--json"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
+        {{"dump", "2009-01-01", "--json"}, "tavrine-cal: dump needs FROM and TO"},
+        {{"dump", "2009-01-01", "2009-01-02"}, "tavrine-cal: dump writes JSON Lines only"},
+        {{"day", "--json"}, "tavrine-cal: --json goes with dump"},
+        {{"day", "2009-01-01", "2009-01-02"}, "tavrine-cal: too many arguments for day: '2009-01-02'"},
+        {{"week"}, "tavrine-cal: unknown command 'week'"},
+        {{"--colour=always"}, "tavrine-cal: unknown option '--colour=always'"},
+        {{"-x"}, "tavrine-cal: unknown option '-x'"},
+        {{"--color=sometimes"}, "tavrine-cal: --color takes auto, always or never, not 'sometimes'"},
+        {{"--dir"}, "tavrine-cal: option '--dir' needs an argument"},
+    };
+    for (const auto& k : cases) {
+        const Result r = RunCal(k.args);
+        EXPECT_EQ(r.status, 2) << k.message;
+        EXPECT_EQ(r.err.rfind(k.message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(CalCliTest, DefinitionFileFailureEndsWithThree)
+{
+    std::filesystem::remove(folder.Path("暦日.Def"));
+    const Result r = RunCal(With({"day", "2009-01-01"}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "Tavrine: 暦日定義ファイルが開けません\n");
+    EXPECT_EQ(r.out, "");
+
+    folder.Write("暦日.Def", "壊れた 1/1+\n");
+    const Result bad = RunCal(With({"day", "2009-01-01"}));
+    EXPECT_EQ(bad.status, 3);
+    EXPECT_NE(bad.err.find("壊れた"), std::string::npos) << bad.err;
+}
+
+TEST_F(CalCliTest, HelpAndVersion)
+{
+    const Result version = RunCal({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tavrine-cal 1.77\n");
+    const Result help = RunCal({"day", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tavrine-cal", 0), 0u);
+}
+
+// Bytes and modification times of every file, and no file more or less, after every command.
+TEST_F(CalCliTest, NoFileChanges)
+{
+    const auto snapshot = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Folder())) {
+            struct stat info {};
+            stat(entry.path().c_str(), &info);
+            const std::string name = entry.path().filename().string();
+            files[name] = folder.Read(name) + "|" + std::to_string(info.st_mtim.tv_sec) + "." +
+                          std::to_string(info.st_mtim.tv_nsec);
+        }
+        return files;
+    };
+    const auto before = snapshot();
+    ASSERT_EQ(before.size(), 5u);
+    for (const auto& args : {With({}), With({"month", "2009-07"}), With({"day", "2009-07-01"}),
+                             With({"dump", "2009-05-01", "2009-07-31", "--json"})}) {
+        const Result r = RunCal(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+}  // namespace

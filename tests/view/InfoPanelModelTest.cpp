@@ -1,0 +1,113 @@
+#include "support/DocumentFixture.h"
+#include "view/CalendarViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Rows(const std::vector<EventRow>& rows)
+{
+    std::vector<std::string> out;
+    for (const EventRow& r : rows)
+        out.push_back(cp932::ToUtf8(r.text) + " " + std::to_string(r.kind) + " " + std::to_string(r.ref));
+    return out;
+}
+
+std::vector<std::string> Rows(const std::vector<ScheduleRow>& rows)
+{
+    std::vector<std::string> out;
+    for (const ScheduleRow& r : rows)
+        out.push_back(r.dayText + "|" + cp932::ToUtf8(r.text) + " " + std::to_string(r.kind) + " " + std::to_string(r.ref));
+    return out;
+}
+
+TEST_F(DocumentTest, InformationLines)
+{
+    auto doc = Open({});
+    const struct {
+        DateTriple date;
+        const char* header;
+        const char* japanese;
+        const char* oldDate;
+        const char* moon;
+    } cases[] = {
+        // A leap month: "閏" and the month as a positive number.
+        {{2009, 7, 1}, " 2009 / 平成21年 7月", " 丑年  文月 ", " 旧 閏 5月 9日 先勝", " 月齢:8.3"},
+        // A full moon: the phase follows the number directly.
+        {{2009, 2, 9}, " 2009 / 平成21年 2月", " 丑年  如月 ", " 旧  1月15日 先負", " 月齢:13.8[満月]"},
+        {{2016, 6, 10}, " 2016 / 平成28年 6月", " 申年 水無月", " 旧  5月 6日 仏滅", " 月齢:5.0"},
+        // The first era year is the number 1; a first quarter.
+        {{2019, 6, 10}, " 2019 / 令和 1年 6月", " 亥年 水無月", " 旧  5月 8日 赤口", " 月齢:6.7[上弦]"},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(doc->SetDisplayedDate(k.date.year, k.date.month, k.date.day), 1);
+        // Through the whole refresh: the week row must leave the displayed day's old date.
+        const InfoPanel panel = RefreshView(*doc).panel;
+        EXPECT_EQ(cp932::ToUtf8(panel.header), k.header);
+        EXPECT_EQ(cp932::ToUtf8(panel.japanese), k.japanese);
+        EXPECT_EQ(cp932::ToUtf8(panel.oldDate), k.oldDate);
+        EXPECT_EQ(cp932::ToUtf8(panel.moon), k.moon);
+    }
+}
+
+TEST_F(DocumentTest, CaptionShowsToday)
+{
+    host.today = {2009, 2, 20, 5};
+    auto doc = Open({});
+    ASSERT_EQ(doc->SetDisplayedDate(2010, 1, 1), 1);
+    EXPECT_EQ(cp932::ToUtf8(Caption(doc->m_calendar)), "Tavrine [ 2009/ 2/20(金) ]");
+}
+
+TEST_F(DocumentTest, EventListHolidayFirstThenAlmanacThenUserDays)
+{
+    auto doc = Open({.holidays = "元日 ( 1948 - 3000 ) / 1/1\n"
+                                 "二日 ( 2000 - 2010 ) / 1/2\n"
+                                 "敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
+                                 "秋分の日 ( 1948 - 3000 ) / Deg180\n",
+                     .almanac = "秋分 Deg180\n始め 1/2\n",
+                     .user = "他の日 2000 / 3/3 0\n私の日 2000 / 1/2 1\n"});
+    const struct {
+        DateTriple date;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // 2006-01-01 is a Sunday: the substitute falls on a day that is a holiday itself.
+        {{2006, 1, 2}, {"二日 1 1", "始め 0 1", "私の日 3 1"}},
+        {{2011, 1, 2}, {"始め 0 1", "私の日 3 1"}},
+        {{2009, 9, 22}, {"国民の休日（三連休） 2 0"}},
+        {{2009, 9, 23}, {"秋分の日 1 3", "秋分 0 0"}},
+    };
+    for (const auto& k : cases) {
+        ASSERT_EQ(doc->SetDisplayedDate(k.date.year, k.date.month, k.date.day), 1);
+        EXPECT_EQ(Rows(DayEvents(*doc)), k.rows) << k.date.year;
+    }
+    ASSERT_EQ(doc->SetDisplayedDate(2006, 1, 3), 1);
+    EXPECT_EQ(doc->m_calendar.FindExtraHoliday(1, 2), 0);  // the substitute the list left out
+}
+
+// Four weeks from the displayed day; an entry is listed within its weeks of notice only.
+TEST_F(DocumentTest, ScheduleListWithinTheWeeksOfNotice)
+{
+    auto doc = Open({.user = "記念日 2000 / 6/20 2\n月末 2000 / 6/30 3\n無通知 2000 / 6/11 0\n",
+                     .schedule = "二週間 2009/06/20 2\n"
+                                 "十日後 2009/06/20 1\n"
+                                 "過去 2009/06/09 4\n"
+                                 "当日 2009/06/10 1\n"
+                                 "七月 2009/07/07 4\n"
+                                 "七月八日 2009/07/08 4\n"});
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 10), 1);
+    const InfoPanel panel = FillInfoPanel(*doc);
+    const std::vector<std::string> expected = {
+        " 10|当日 4 3",
+        " 20|記念日 3 0",  // a user day before the schedule entry of the same index
+        " 20|二週間 4 0",
+        " 30|月末 3 1",
+        " 7|七月 4 4",
+    };
+    EXPECT_EQ(Rows(panel.schedules), expected);
+    EXPECT_EQ(panel.schedules[4].day, 7);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "view/DayGridModel.h"
+
+#include "definitions/Calendar.h"
+#include "view/Format.h"
+#include "view/ViewNames.h"
+
+namespace {
+
+constexpr int kSunday = 0;
+constexpr int kSaturday = 6;
+
+// Red for Sunday or a holiday in force in m_year, blue for Saturday, black otherwise.
+CellTone ToneOf(const CCalendar& c, int column, int month, int day)
+{
+    if (column == kSunday || c.FindHoliday(month, day) >= 0 || c.FindExtraHoliday(month, day) >= 0)
+        return CellTone::Red;
+    return column == kSaturday ? CellTone::Blue : CellTone::Black;
+}
+
+// The first cell in scan order showing `value` gets the mark.
+void Mark(DayGrid& grid, int value, CellMark mark, Rgb background)
+{
+    for (DayCell& cell : grid) {
+        if (cell.value == value) {
+            cell.mark = mark;
+            cell.style.background = background;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+DayGrid FillDayGrid(const CCalendar& c)
+{
+    const int y = c.m_year, m = c.m_month, d = c.m_day;
+    const int length = MonthDays[IsLeapYear(y)][m - 1];
+    int first = (d - c.m_weekday - 1) % 7;  // the Sunday on or before the 1st, as a relative day - 1
+    if (first > 0)
+        first -= 7;
+
+    DayGrid grid;
+    for (int i = 0; i < kGridRows * kGridColumns; ++i) {
+        DayCell& cell = grid[static_cast<std::size_t>(i)];
+        const int v = first + 1 + i;
+        if (v <= 0) {
+            int py = y, pm = m, pd = v;
+            NormalizeDate(py, pm, pd);
+            cell.value = -pd;
+        } else if (v > length) {
+            cell.value = length - v;
+        } else {
+            cell.value = v;
+        }
+        cell.tone = cell.value > 0 ? ToneOf(c, i % kGridColumns, m, v) : CellTone::OtherMonth;
+        cell.style = kDayCellStyles[static_cast<int>(cell.tone)];
+        cell.text = FormatText("%2d", cell.value > 0 ? cell.value : -cell.value);
+    }
+
+    const bool displayedIsToday = y == c.m_todayYear && m == c.m_todayMonth && d == c.m_todayDay;
+    if (!displayedIsToday)
+        Mark(grid, d, CellMark::DisplayedDay, kDisplayedDayBackground);
+    if (y == c.m_todayYear && m == c.m_todayMonth)
+        Mark(grid, c.m_todayDay, CellMark::Today, kTodayBackground);
+    return grid;
+}
+
+WeekRow FillWeekCells(CCalendar& c)
+{
+    static constexpr Cp932Literal kWeekCellFormat{"%2d%s"};
+    WeekRow row;
+    for (int i = 0; i < kGridColumns; ++i) {
+        WeekCell& cell = row[static_cast<std::size_t>(i)];
+        cell.date = {c.m_year, c.m_month, c.m_day - c.m_weekday + i};
+        NormalizeDate(cell.date);
+        c.ConvertToOldDate(cell.date.year, cell.date.month, cell.date.day);
+        const std::string label(RokuyoName(c.RokuyoIndex()));
+        cell.text = FormatText(kWeekCellFormat.c_str(), cell.date.day, label.c_str());
+        cell.tone = ToneOf(c, i, cell.date.month, cell.date.day);
+        cell.style = kWeekCellStyles[static_cast<int>(cell.tone)];
+        cell.today = cell.date.day == c.m_todayDay;
+        if (cell.today)
+            cell.style.background = kTodayBackground;
+    }
+    c.ConvertToOldDate(c.m_year, c.m_month, c.m_day);
+    return row;
+}

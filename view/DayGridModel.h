@@ -1,0 +1,44 @@
+#pragma once
+// The month grid (42 day cells) and the week row (7 cells) exactly as the window fills them
+// for the store's displayed date (set by SetDisplayedDate). Plain data; texts are CP932.
+
+#include "calendar/CivilDate.h"
+#include "view/ViewStyles.h"
+
+#include <array>
+#include <string>
+
+class CCalendar;
+
+// Background mark of a cell.
+enum class CellMark { None, DisplayedDay, Today };
+
+struct DayCell {
+    int value = 0;                     // day d of the displayed month, or -d for day d of an adjacent month (previous when d > 14)
+    std::string text;                  // "%2d" of the day
+    CellTone tone = CellTone::Black;   // colour scheme by the first rule that applies
+    CellMark mark = CellMark::None;    // displayed-day or today mark
+    TextStyle style{};                 // the tone's colours, background replaced by the mark's
+};
+
+inline constexpr int kGridRows = 6;
+inline constexpr int kGridColumns = 7;
+// Row by row from the top, each row from Sunday to Saturday.
+using DayGrid = std::array<DayCell, kGridRows * kGridColumns>;
+
+struct WeekCell {
+    DateTriple date;                   // Sunday to Saturday of the displayed week, across months and years
+    std::string text;                  // "%2d%s": day of month and six-day label
+    CellTone tone = CellTone::Black;   // Red, Blue or Black
+    bool today = false;                // the cell's day of month is today's day of month
+    TextStyle style{};                 // label colours, background the today mark's when set
+};
+
+using WeekRow = std::array<WeekCell, kGridColumns>;
+
+// The grid of the displayed month with its marks.
+DayGrid FillDayGrid(const CCalendar& calendar);
+
+// The week row of the displayed date. Converts each cell's date to the old calendar and leaves
+// the store's old-calendar date on the displayed date again.
+WeekRow FillWeekCells(CCalendar& calendar);

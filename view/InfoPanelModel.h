@@ -1,0 +1,51 @@
+#pragma once
+// The texts around the grid exactly as the window shows them: the frame caption, the four
+// information lines, the displayed day's events and the schedule list of the coming four
+// weeks. Plain data; texts are CP932.
+
+#include "view/ViewStyles.h"
+
+#include <string>
+#include <vector>
+
+class CCalendar;
+class CTavrineDoc;
+
+// A list holds at most this many rows; later rows are dropped.
+inline constexpr int kListCapacity = 512;
+
+struct EventRow {
+    int kind = KindAlmanacDay;  // EventKind 0..3
+    int ref = -1;               // index of the entry in the store table of its kind
+    std::string text;           // the entry's name
+};
+
+struct ScheduleRow {
+    int day = 0;                // day of month of the occurrence
+    std::string dayText;        // "% 2d" of the day, the first column
+    std::string text;           // the user day's name or the schedule entry's title
+    int kind = KindSchedule;    // KindUserDay or KindSchedule
+    int ref = -1;               // index of the entry in m_userDays or m_schedules
+};
+
+struct InfoPanel {
+    std::string header;               // " %4d / %s%2d年%2d月": year, era name, era year, month
+    std::string japanese;             // " %s年 %s": earthly branch of the year, traditional month name
+    std::string oldDate;              // " 旧 %2d月%2d日 %s", "閏" before a leap month's number, six-day label
+    std::string moon;                 // " 月齢:%1.1f" moon age at noon, then the phase text on a phase day
+    std::vector<EventRow> events;     // holiday or extra holiday first, then almanac days, then user days
+    std::vector<ScheduleRow> schedules;  // by date from the displayed day, within a day by table index
+};
+
+// "Tavrine [ %4d/%2d/%2d(%s) ]" of today, the main frame's caption.
+std::string Caption(const CCalendar& calendar);
+
+// " %4d / %s%2d年%2d月" of the displayed date: year, era name, era year, month.
+std::string HeaderLine(const CCalendar& calendar);
+
+// The event list of the displayed date (kinds 0 to 3).
+std::vector<EventRow> DayEvents(CTavrineDoc& doc);
+
+// The four lines and both lists for the displayed date and the store's current old-calendar
+// date (which the week row leaves on the displayed date).
+InfoPanel FillInfoPanel(CTavrineDoc& doc);

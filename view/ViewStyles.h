@@ -1,0 +1,65 @@
+#pragma once
+// The colours of the calendar view as data: the day-cell schemes, the label styles of the week
+// row and the information lines, the two cell marks and the row colours of the lists.
+
+#include <cstdint>
+
+struct Rgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct TextStyle {
+    Rgb text;        // text colour
+    bool bold;       // bold weight
+    Rgb background;  // background colour
+    friend constexpr bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+
+// Colour of a day: Sunday or holiday, Saturday, other weekday, day of an adjacent month.
+enum class CellTone { Red, Blue, Black, OtherMonth };
+
+// Day cells of the month grid, indexed by CellTone.
+inline constexpr TextStyle kDayCellStyles[] = {
+    {{250, 20, 20}, true, {235, 240, 245}},
+    {{20, 20, 250}, true, {235, 240, 245}},
+    {{20, 20, 20}, true, {235, 240, 245}},
+    {{20, 100, 20}, true, {220, 225, 230}},
+};
+
+// Week cells and weekday headers (label styles), indexed by CellTone Red, Blue or Black.
+inline constexpr TextStyle kWeekCellStyles[] = {
+    {{250, 20, 20}, true, {245, 250, 250}},
+    {{20, 20, 250}, true, {245, 250, 250}},
+    {{20, 20, 20}, true, {245, 250, 250}},
+};
+
+// The four information lines, each with its own label style.
+enum class PanelLine { Header, Japanese, OldDate, Moon };
+
+// Indexed by PanelLine.
+inline constexpr TextStyle kPanelLineStyles[] = {
+    {{80, 10, 100}, false, {250, 240, 230}},
+    {{50, 10, 100}, false, {240, 230, 250}},
+    {{100, 20, 20}, false, {230, 250, 240}},
+    {{20, 100, 20}, false, {240, 250, 230}},
+};
+
+// Backgrounds that mark one cell.
+inline constexpr Rgb kDisplayedDayBackground{180, 255, 255};
+inline constexpr Rgb kTodayBackground{255, 255, 180};
+
+// Row kinds of the event and schedule lists; a row also carries the index of its entry in the
+// store table of its kind.
+enum EventKind {
+    KindAlmanacDay = 0,    // m_almanacDays
+    KindHoliday = 1,       // m_holidays
+    KindExtraHoliday = 2,  // m_extraHolidays: substitute or in-between holiday
+    KindUserDay = 3,       // m_userDays
+    KindSchedule = 4,      // m_schedules
+};
+
+// Row text colours, indexed by EventKind.
+inline constexpr Rgb kEventKindColors[] = {{0, 0, 0}, {255, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 140, 0}};
