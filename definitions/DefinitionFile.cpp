@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <sys/stat.h>
 
 DefinitionFile::~DefinitionFile()
 {
@@ -11,10 +12,20 @@ DefinitionFile::~DefinitionFile()
         std::fclose(m_file);
 }
 
-void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
+bool DefinitionFile::Open(const char* path)
 {
     m_file = std::fopen(path, "rb");
-    if (!m_file)
+    struct stat info {};
+    if (m_file && (fstat(fileno(m_file), &info) != 0 || S_ISDIR(info.st_mode))) {
+        std::fclose(m_file);  // a folder opens but has no lines to read
+        m_file = nullptr;
+    }
+    return m_file != nullptr;
+}
+
+void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
+{
+    if (!Open(path))
         Host().Fatal(cannotOpenMessage);
 }
 

@@ -17,6 +17,8 @@ public:
     DefinitionFile(const DefinitionFile&) = delete;
     DefinitionFile& operator=(const DefinitionFile&) = delete;
 
+    // Opens the file for reading; false when it cannot be opened.
+    bool Open(const char* path);
     // Opens the file; when it cannot be opened, shows the CP932 message and ends the program.
     void OpenOrFail(const char* path, const char* cannotOpenMessage);
     // The next line, NUL-terminated, without its terminator; false at the end of the file.

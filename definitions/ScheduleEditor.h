@@ -2,6 +2,7 @@
 // The dialog that edits one appointment, as the document sees it. The window implements it;
 // tests script it.
 
+#include <functional>
 #include <string>
 
 struct ScheduleEditResult {
@@ -10,9 +11,15 @@ struct ScheduleEditResult {
     std::string notice;  // weeks of notice as text, "1" to "4"
 };
 
+// Says why confirmed texts cannot be stored (a CP932 message), or nullptr when they can.
+using ScheduleCheck = std::function<const char*(const ScheduleEditResult&)>;
+
 class ScheduleEditor {
 public:
     virtual ~ScheduleEditor() = default;
-    // Shows the entry's texts; true and the new texts when the user confirms.
-    virtual bool EditSchedule(const char* title, const char* body, int noticeWeeks, ScheduleEditResult& result) = 0;
+    // Shows the entry's texts; true and the new texts when the user confirms. Texts the check
+    // refuses are not confirmed: the editor shows the check's message and keeps them for the
+    // user to change or to cancel.
+    virtual bool EditSchedule(const char* title, const char* body, int noticeWeeks, const ScheduleCheck& check,
+                              ScheduleEditResult& result) = 0;
 };

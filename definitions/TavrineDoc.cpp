@@ -16,6 +16,19 @@ constexpr const char* kAlmanacFile = "暦日.Def";
 constexpr const char* kUserFile = "Usr.Def";
 constexpr const char* kScheduleFile = "Schedule.Def";
 
+inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ以上は登録できません。"};
+inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
+inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
+inline constexpr Cp932Literal kTitleEmpty{"項目名を入力してください。"};
+inline constexpr Cp932Literal kTitleBlank{"項目名に空白は使えません。"};
+inline constexpr Cp932Literal kTitleMark{"項目名に「;」は使えず、「{」で始めることもできません。"};
+inline constexpr Cp932Literal kTitleLong{"項目名が長すぎます（498バイトまで）。"};
+inline constexpr Cp932Literal kBodyLong{"備考が長すぎます（511バイトまで）。"};
+
+// A title must fit one line of the schedule file with its date: 511 - " 2009/06/20\t4".
+constexpr std::size_t kMaxTitleBytes = 498;
+constexpr std::size_t kMaxBodyBytes = kTextSize - 1;
+
 constexpr int kFirstYear = 1600;
 constexpr int kEndYear = 3000;
 constexpr int kMinNoticeWeeks = 1;
@@ -128,6 +141,40 @@ int CTavrineDoc::ScheduleOccurs(int index, int year, int month, int day) const
     return s.year == year && s.month == month && s.day == day ? index : -1;
 }
 
+const char* CTavrineDoc::CannotCreateSchedule()
+{
+    CCalendar& c = m_calendar;
+    if (c.m_scheduleCount >= kTableCapacity)
+        return kTableFull.c_str();
+    ReadToday();
+    if (CompareDates(c.m_todayYear, c.m_todayMonth, c.m_todayDay, c.m_year, c.m_month, c.m_day) < 0)
+        return kPastDate.c_str();
+    return nullptr;
+}
+
+const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& texts)
+{
+    const std::string& title = texts.title;
+    if (title.empty())
+        return kTitleEmpty.c_str();
+    if (title.find_first_of(" \t\r\n\v\f") != std::string::npos)
+        return kTitleBlank.c_str();
+    if (title.find(';') != std::string::npos || title.front() == '{')
+        return kTitleMark.c_str();
+    if (title.size() > kMaxTitleBytes)
+        return kTitleLong.c_str();
+    if (texts.body.size() > kMaxBodyBytes)
+        return kBodyLong.c_str();
+    // The day may have changed while the dialog was open.
+    CCalendar& c = m_calendar;
+    const CSchedule& s = c.m_schedules[index];
+    ReadToday();
+    const int y = s.day == 0 ? c.m_year : s.year, m = s.day == 0 ? c.m_month : s.month, d = s.day == 0 ? c.m_day : s.day;
+    if (CompareDates(c.m_todayYear, c.m_todayMonth, c.m_todayDay, y, m, d) < 0)
+        return kDatePassed.c_str();
+    return nullptr;
+}
+
 int CTavrineDoc::EditSchedule(int index)
 {
     CCalendar& c = m_calendar;
@@ -135,7 +182,8 @@ int CTavrineDoc::EditSchedule(int index)
         return 0;  // no room for another entry
     CSchedule& s = c.m_schedules[index];
     ScheduleEditResult result;
-    if (!m_editor->EditSchedule(s.title, s.body, s.noticeWeeks, result))
+    const ScheduleCheck check = [this, index](const ScheduleEditResult& texts) { return CheckSchedule(index, texts); };
+    if (!m_editor->EditSchedule(s.title, s.body, s.noticeWeeks, check, result))
         return 0;
     if (s.day == 0) {
         s.year = c.m_year;

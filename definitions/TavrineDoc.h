@@ -33,6 +33,11 @@ public:
 
     // Lets the user edit entry `index` (m_scheduleCount for a new one); 1 when it was stored.
     int EditSchedule(int index);
+    // Why no new entry can be made now (a CP932 message: the table is full, or the displayed
+    // date is before today), or nullptr.
+    const char* CannotCreateSchedule();
+    // Why the texts of entry `index` cannot be stored (CP932), or nullptr.
+    const char* CheckSchedule(int index, const ScheduleEditResult& texts);
     void DeleteSchedule(int index);
 
     // The frame's display mode field; without one the mode is ModeFull.

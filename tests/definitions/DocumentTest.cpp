@@ -8,25 +8,34 @@
 
 namespace {
 
-// An editor that answers each dialog with the next scripted result (or a cancel).
+// An editor that answers each dialog with the next scripted result (or a cancel). Texts the
+// check refuses are recorded with its message, and the user then cancels.
 class ScriptedEditor : public ScheduleEditor {
 public:
     struct Answer {
         bool confirm;
         ScheduleEditResult result;
     };
-    bool EditSchedule(const char* title, const char* body, int noticeWeeks, ScheduleEditResult& result) override
+    bool EditSchedule(const char* title, const char* body, int noticeWeeks, const ScheduleCheck& check,
+                      ScheduleEditResult& result) override
     {
         shown.push_back({title, body, std::to_string(noticeWeeks)});
         if (answers.empty())
             return false;
         Answer a = answers.front();
         answers.pop_front();
+        if (!a.confirm)
+            return false;
+        if (const char* refusal = check(a.result)) {
+            refusals.push_back(refusal);
+            return false;
+        }
         result = a.result;
-        return a.confirm;
+        return true;
     }
     std::deque<Answer> answers;
     std::vector<ScheduleEditResult> shown;
+    std::vector<std::string> refusals;
 };
 
 TEST_F(DocumentTest, AcceptsOnlyRealDatesOfTheSupportedYears)
@@ -128,14 +137,17 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     EXPECT_EQ(editor.shown.back().title, Sjis("会議"));
     EXPECT_EQ(editor.shown.back().notice, "2");
 
-    // Creating while the displayed date is past stores nothing.
+    // Creating while the displayed date is past stores nothing, and is refused before the dialog.
     ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 14), 1);
+    EXPECT_EQ(doc->CannotCreateSchedule(), Sjis("過去の日付には予定を登録できません。"));
     editor.answers.push_back({true, {"past", "", "1"}});
     EXPECT_EQ(doc->EditSchedule(c.m_scheduleCount), 0);
     EXPECT_EQ(c.m_schedules[1].day, 0);
+    EXPECT_EQ(editor.refusals.back(), Sjis("この予定の日付は過ぎたため、登録できません。"));
 
-    // Editing an entry whose date has passed cancels it.
+    // Editing an entry whose date has passed keeps the entry as it was and says why.
     ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
+    EXPECT_EQ(doc->CannotCreateSchedule(), nullptr);
     editor.answers.push_back({true, {"second", "", "9"}});
     ASSERT_EQ(doc->EditSchedule(c.m_scheduleCount), 1);
     ++c.m_scheduleCount;
@@ -144,7 +156,8 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     doc->ReadToday();
     editor.answers.push_back({true, {"late", "", "1"}});
     EXPECT_EQ(doc->EditSchedule(1), 0);
-    EXPECT_EQ(c.m_schedules[1].day, 0);
+    EXPECT_EQ(editor.refusals.back(), Sjis("この予定の日付は過ぎたため、登録できません。"));
+    EXPECT_EQ(c.m_schedules[1].day, 20);
     EXPECT_STREQ(c.m_schedules[1].title, "second");
 
     // Deleting closes the gap and leaves the place after the last entry empty.
@@ -156,6 +169,31 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     doc->DeleteSchedule(0);
     EXPECT_EQ(c.m_scheduleCount, 0);
     EXPECT_STREQ(c.m_schedules[0].title, "");
+}
+
+TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({});
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
+    const std::string longBody(512, 'b');
+    const struct { std::string title, body, message; } cases[] = {
+        {"", "", "項目名を入力してください。"},
+        {"two words", "", "項目名に空白は使えません。"},
+        {Sjis("会議\t午後"), "", "項目名に空白は使えません。"},
+        {"a;b", "", "項目名に「;」は使えず、「{」で始めることもできません。"},
+        {"{title", "", "項目名に「;」は使えず、「{」で始めることもできません。"},
+        {std::string(499, 't'), "", "項目名が長すぎます（498バイトまで）。"},
+        {"ok", longBody, "備考が長すぎます（511バイトまで）。"},
+    };
+    for (const auto& k : cases) {
+        const char* refusal = doc->CheckSchedule(doc->m_calendar.m_scheduleCount, {k.title, k.body, "1"});
+        ASSERT_NE(refusal, nullptr) << k.title;
+        EXPECT_EQ(refusal, Sjis(k.message)) << k.title;
+    }
+    EXPECT_EQ(doc->CheckSchedule(0, {std::string(498, 't'), std::string(511, 'b'), "1"}), nullptr);
+    EXPECT_EQ(doc->CheckSchedule(0, {"{}x", "", "1"}) != nullptr, true);
+    EXPECT_EQ(doc->CheckSchedule(0, {"x{", "} body", "1"}), nullptr);
 }
 
 TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
@@ -170,6 +208,7 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     ScriptedEditor editor;
     doc->SetScheduleEditor(&editor);
     ASSERT_EQ(doc->SetDisplayedDate(2009, 7, 1), 1);
+    EXPECT_EQ(doc->CannotCreateSchedule(), Sjis("予定は512件までです。これ以上は登録できません。"));
     editor.answers.push_back({true, {"more", "", "1"}});
     EXPECT_EQ(doc->EditSchedule(c.m_scheduleCount), 0);
     EXPECT_TRUE(editor.shown.empty());

@@ -1,0 +1,86 @@
+#include "SettingsFile.h"
+
+#include "calendar/Cp932.h"
+#include "definitions/AtomicFile.h"
+#include "definitions/DefinitionFile.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+inline constexpr Cp932Literal kCommentLine{";\tTavrine.Ini : Tavrine 初期化ファイル.\n"};
+const std::string kSeparator = ";" + std::string(94, '=') + "\n";
+constexpr const char* kSection = "[Frame]";
+
+// Reads "%d,%d,%d" as scanf would, stopping at the first field it cannot read; a number
+// that does not fit an int stops it too.
+void ScanValues(const char* line, int* values[3])
+{
+    const char* p = line;
+    const char* end = line + std::strlen(line);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (*p != ',')
+                return;
+            ++p;
+        }
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (*p == '+')
+            ++p;
+        int value = 0;
+        const auto [next, error] = std::from_chars(p, end, value);
+        if (error != std::errc())
+            return;
+        *values[i] = value;
+        p = next;
+    }
+}
+
+}  // namespace
+
+bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
+{
+    settings = FrameSettings{};
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return WriteFileAtomically(path, "");
+
+    DefinitionFile file;
+    if (!file.Open(path.c_str()))
+        return false;
+    char line[kLineSize];
+    while (file.ReadLine(line)) {
+        if (line[0] != '[' || std::strcmp(line, kSection) != 0)
+            continue;
+        if (!file.ReadLine(line))
+            return false;
+        int* values[3] = {&settings.left, &settings.top, &settings.mode};
+        ScanValues(line, values);
+        if (settings.left < 0 || settings.top < 0)
+            settings.left = settings.top = 0;
+    }
+    if (settings.mode < 0 || settings.mode > 2)
+        settings.mode = 0;  // an unknown mode starts in full mode
+    return true;
+}
+
+std::string FormatSettings(const FrameSettings& settings)
+{
+    std::string text = kSeparator;
+    text += kCommentLine.view();
+    text += kSeparator;
+    text += kSection;
+    text += '\n';
+    text += std::to_string(settings.left) + "," + std::to_string(settings.top) + "," + std::to_string(settings.mode) + "\n";
+    text += '\n';
+    return text;
+}
+
+bool WriteSettingsFile(const std::string& path, const FrameSettings& settings)
+{
+    return WriteFileAtomically(path, FormatSettings(settings));
+}

@@ -1,0 +1,77 @@
+#include "TavrineApp.h"
+
+#include "AboutDlg.h"
+#include "MainFrame.h"
+#include "definitions/TavrineDoc.h"
+#include "platform/SessionEnd.h"
+#include "resources/Ids.h"
+
+#include "controls/ScheduleDlg.h"
+#include "view/TavrineView.h"
+
+#include <QApplication>
+
+CTavrineApp::CTavrineApp()
+{
+    OnCommand(ids::kAppAbout, [this] { OnAppAbout(); });
+    OnCommand(ids::kAppExit, [this] { OnAppExit(); });
+}
+
+CTavrineApp::~CTavrineApp()
+{
+    Shutdown();
+}
+
+bool CTavrineApp::InitInstance()
+{
+    m_document = std::make_unique<CTavrineDoc>();
+    m_scheduleEditor = std::make_unique<ScheduleDialogEditor>();
+    m_document->SetScheduleEditor(m_scheduleEditor.get());
+    m_frame = std::make_unique<CMainFrame>();
+    m_document->SetDisplayModeSource(&m_frame->m_nDisplayMode);
+    // The view keeps its 300 x 225 layout; the narrow modes clip it.
+    auto* clip = new QWidget(m_frame.get());
+    m_view = new CTavrineView(clip);
+    m_frame->setCentralWidget(clip);
+    Commands().SetTargets({m_view, m_frame.get(), this});
+    m_view->OnInitialUpdate();
+
+    m_sessionEnd = std::make_unique<SessionEndWatcher>();
+    QObject::connect(m_sessionEnd.get(), &SessionEndWatcher::sessionEnding, m_frame.get(), [this](bool terminate) {
+        m_frame->OnQueryEndSession();
+        if (terminate)
+            QApplication::quit();
+    });
+
+    m_frame->showNormal();
+    return true;
+}
+
+int CTavrineApp::Run()
+{
+    const int code = QApplication::exec();
+    Shutdown();
+    return code;
+}
+
+void CTavrineApp::Shutdown()
+{
+    Commands().SetTargets({});
+    m_sessionEnd.reset();
+    if (m_document)
+        m_document->SetScheduleEditor(nullptr);
+    m_document.reset();  // writes the schedule file
+    m_frame.reset();     // writes the settings file
+}
+
+void CTavrineApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.exec();
+}
+
+void CTavrineApp::OnAppExit()
+{
+    if (m_frame)
+        m_frame->close();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The application: makes the document, the main frame and the view in this order, shows the
+// frame, runs the event loop and takes everything down in the order that saves first what
+// matters most.
+
+#include "platform/CommandRouter.h"
+
+#include <memory>
+
+class CMainFrame;
+class CTavrineDoc;
+class CTavrineView;
+class ScheduleDialogEditor;
+class SessionEndWatcher;
+
+class CTavrineApp : public CommandTarget {
+public:
+    CTavrineApp();
+    ~CTavrineApp() override;
+    CTavrineApp(const CTavrineApp&) = delete;
+    CTavrineApp& operator=(const CTavrineApp&) = delete;
+
+    bool InitInstance();
+    // Runs the event loop; returns the exit code.
+    int Run();
+    // Ends the program: the schedule file is written first, then the settings file.
+    void Shutdown();
+
+    std::unique_ptr<CTavrineDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+    CTavrineView* m_view = nullptr;  // owned by the frame
+
+private:
+    void OnAppAbout();
+    void OnAppExit();
+
+    std::unique_ptr<SessionEndWatcher> m_sessionEnd;
+    std::unique_ptr<ScheduleDialogEditor> m_scheduleEditor;
+};

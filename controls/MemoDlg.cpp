@@ -1,0 +1,48 @@
+#include "MemoDlg.h"
+
+#include "resources/Dialogs.h"
+#include "resources/Ids.h"
+
+namespace {
+
+constexpr int kTitleField = 1031;
+constexpr int kTextField = 1041;
+
+struct FieldFormat {
+    int id;
+    int points;
+    QColor background;
+};
+const FieldFormat kFormats[] = {
+    {kTitleField, 10, QColor(230, 250, 240)},
+    {kTextField, 9, QColor(240, 250, 230)},
+};
+
+}  // namespace
+
+void ApplyNoteFormats(TemplateDialog& dialog)
+{
+    for (const FieldFormat& format : kFormats) {
+        QWidget* field = dialog.ControlWidget(format.id);
+        if (!field)
+            continue;
+        field->setFont(ResourceFont("ＭＳ ゴシック", format.points));
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Text, QColor(20, 20, 250));
+        palette.setColor(QPalette::Base, format.background);
+        field->setPalette(palette);
+    }
+}
+
+CMemoDlg::CMemoDlg(QWidget* parent) : TemplateDialog(*DialogResource(ids::kDialogMemo), parent) {}
+
+void CMemoDlg::Exchange(DataExchange& exchange)
+{
+    exchange.Text(kTextField, m_strMemo);
+    exchange.Text(kTitleField, m_strTitle);
+}
+
+void CMemoDlg::OnOpen()
+{
+    ApplyNoteFormats(*this);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The details of a list item, read-only: its title and its memo.
+
+#include "platform/TemplateDialog.h"
+
+#include <string>
+
+class CMemoDlg : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit CMemoDlg(QWidget* parent = nullptr);
+
+    std::string m_strMemo;   // CP932, in
+    std::string m_strTitle;  // CP932, in
+
+protected:
+    void Exchange(DataExchange& exchange) override;
+    void OnOpen() override;
+};
+
+// The character formats of the title (1031) and the text (1041) of the schedule and memo dialogs.
+void ApplyNoteFormats(TemplateDialog& dialog);

@@ -1,0 +1,61 @@
+#include "ScheduleDlg.h"
+
+#include "MemoDlg.h"
+#include "platform/QtHost.h"
+#include "resources/Dialogs.h"
+#include "resources/Ids.h"
+
+#include <QComboBox>
+
+namespace {
+
+constexpr int kTitleField = 1031;
+constexpr int kTextField = 1041;
+constexpr int kWeeksBox = 1058;
+
+}  // namespace
+
+CScheduleDlg::CScheduleDlg(QWidget* parent) : TemplateDialog(*DialogResource(ids::kDialogSchedule), parent) {}
+
+void CScheduleDlg::Exchange(DataExchange& exchange)
+{
+    exchange.Text(kTitleField, m_strTitle);
+    exchange.Text(kTextField, m_strBody);
+    exchange.ComboText(kWeeksBox, m_strWeeks);
+}
+
+void CScheduleDlg::OnOpen()
+{
+    if (auto* weeks = Control<QComboBox>(kWeeksBox))
+        weeks->setCurrentIndex(m_nWeeks - 1);  // -1 leaves the box empty
+    ApplyNoteFormats(*this);
+}
+
+void CScheduleDlg::accept()
+{
+    if (!UpdateData(true))
+        return;
+    if (m_check) {
+        if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks})) {
+            ShowMessage(refusal);  // the texts stay as typed
+            if (QWidget* title = ControlWidget(kTitleField))
+                title->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    EndDialog(kOk);
+}
+
+bool ScheduleDialogEditor::EditSchedule(const char* title, const char* body, int noticeWeeks,
+                                        const ScheduleCheck& check, ScheduleEditResult& result)
+{
+    CScheduleDlg dialog;
+    dialog.m_strTitle = title;
+    dialog.m_strBody = body;
+    dialog.m_nWeeks = noticeWeeks;
+    dialog.m_check = check;
+    if (dialog.DoModal() != TemplateDialog::kOk)
+        return false;
+    result = {dialog.m_strTitle, dialog.m_strBody, dialog.m_strWeeks};
+    return true;
+}

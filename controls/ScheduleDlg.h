@@ -1,0 +1,32 @@
+#pragma once
+// Editing one appointment: its title, its text and the weeks it is announced ahead.
+
+#include "definitions/ScheduleEditor.h"
+#include "platform/TemplateDialog.h"
+
+#include <string>
+
+class CScheduleDlg : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit CScheduleDlg(QWidget* parent = nullptr);
+
+    std::string m_strTitle;  // CP932, in and out
+    std::string m_strBody;   // CP932, in and out
+    std::string m_strWeeks;  // weeks of notice as typed or chosen, out
+    int m_nWeeks = 0;        // weeks to preselect, 1 to 4; 0 selects nothing
+    ScheduleCheck m_check;   // refuses texts that cannot be stored; the dialog then stays open
+
+    void accept() override;
+
+protected:
+    void Exchange(DataExchange& exchange) override;
+    void OnOpen() override;
+};
+
+// The schedule dialog as the document's editor.
+class ScheduleDialogEditor : public ScheduleEditor {
+public:
+    bool EditSchedule(const char* title, const char* body, int noticeWeeks, const ScheduleCheck& check,
+                      ScheduleEditResult& result) override;
+};

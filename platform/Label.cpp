@@ -1,0 +1,85 @@
+#include "Label.h"
+
+#include <QPainter>
+#include <QTextOption>
+
+namespace {
+
+// Space between the edge and the text, as an edit control leaves it.
+constexpr int kTextMargin = 1;
+
+Qt::Alignment HorizontalOf(Label::Align align)
+{
+    switch (align) {
+    case Label::Align::Left:
+        return Qt::AlignLeft;
+    case Label::Align::Right:
+        return Qt::AlignRight;
+    case Label::Align::Centre:
+        break;
+    }
+    return Qt::AlignHCenter;
+}
+
+}  // namespace
+
+Label::Label(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void Label::SetText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    update();
+}
+
+void Label::SetTextColour(const QColor& colour)
+{
+    m_textColour = colour;
+    update();
+}
+
+void Label::SetBold(bool bold)
+{
+    QFont bolder = font();
+    bolder.setBold(bold);
+    setFont(bolder);
+}
+
+void Label::SetBackground(const QColor& colour)
+{
+    m_background = colour;
+    update();
+}
+
+void Label::SetAlignment(Align align)
+{
+    m_align = align;
+    update();
+}
+
+void Label::SetMultiLine(bool multiLine)
+{
+    m_multiLine = multiLine;
+    update();
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect inside = contentsRect();
+    painter.fillRect(inside, m_background);
+    painter.setClipRect(inside);
+    painter.setPen(m_textColour);
+    QTextOption option(HorizontalOf(m_align) | Qt::AlignTop);
+    option.setWrapMode(m_multiLine ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    QString text = m_text;
+    if (!m_multiLine)
+        text.replace(u'\n', u' ');
+    painter.drawText(QRectF(inside.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0)), text, option);
+}

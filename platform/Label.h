@@ -1,0 +1,46 @@
+#pragma once
+// A read-only text cell of the view: its text in one colour, bold or regular, on its own
+// background, left-aligned, centred or right-aligned, within a sunken edge. It never shows a
+// selection or a caret; a click gives it the focus.
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+
+class Label : public QFrame {
+    Q_OBJECT
+public:
+    enum class Align { Left, Centre, Right };
+
+    explicit Label(QWidget* parent = nullptr);
+
+    QString Text() const { return m_text; }
+    void SetText(const QString& text);
+
+    QColor TextColour() const { return m_textColour; }
+    void SetTextColour(const QColor& colour);
+
+    bool Bold() const { return font().bold(); }
+    void SetBold(bool bold);
+
+    QColor Background() const { return m_background; }
+    void SetBackground(const QColor& colour);
+
+    Align Alignment() const { return m_align; }
+    void SetAlignment(Align align);
+
+    // Multi-line: the text wraps within the width, at word boundaries where it can. Single-line:
+    // one line, cut at the right edge.
+    bool MultiLine() const { return m_multiLine; }
+    void SetMultiLine(bool multiLine);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_textColour{Qt::black};
+    QColor m_background{Qt::white};
+    Align m_align = Align::Centre;
+    bool m_multiLine = false;
+};

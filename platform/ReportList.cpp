@@ -1,0 +1,148 @@
+#include "ReportList.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace {
+
+Qt::Alignment AlignmentOf(ReportList::Align align)
+{
+    switch (align) {
+    case ReportList::Align::Centre:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case ReportList::Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case ReportList::Align::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent)
+{
+    setColumnCount(0);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    header()->setMinimumSectionSize(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+}
+
+void ReportList::AddColumn(const QString& header, Align align, int widthPixels)
+{
+    const int column = columnCount();
+    setColumnCount(column + 1);
+    QTreeWidgetItem* headers = headerItem();
+    headers->setText(column, header);
+    headers->setTextAlignment(column, AlignmentOf(align));
+    setColumnWidth(column, widthPixels);
+}
+
+void ReportList::SetListBackground(const QColor& colour)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colour);
+    setPalette(colours);
+}
+
+void ReportList::SetRowDefaults(const QColor& text, const QColor& background)
+{
+    m_rowText = text;
+    m_rowBackground = background;
+}
+
+void ReportList::InsertRow(int row, const QStringList& texts)
+{
+    auto* item = new QTreeWidgetItem;
+    const QTreeWidgetItem* headers = headerItem();
+    for (int column = 0; column < columnCount(); ++column) {
+        if (column < texts.size())
+            item->setText(column, texts[column]);
+        item->setTextAlignment(column, Qt::Alignment::fromInt(headers->textAlignment(column)));
+    }
+    insertTopLevelItem(std::clamp(row, 0, RowCount()), item);
+    SetRowColours(indexOfTopLevelItem(item), m_rowText, m_rowBackground);
+}
+
+void ReportList::Clear()
+{
+    clear();
+}
+
+QString ReportList::RowText(int row, int column) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+void ReportList::SetRowColours(int row, const QColor& text, const QColor& background)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item)
+        return;
+    for (int column = 0; column < columnCount(); ++column) {
+        item->setForeground(column, text);
+        item->setBackground(column, background);
+    }
+}
+
+QColor ReportList::RowTextColour(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->foreground(0).color() : QColor();
+}
+
+QColor ReportList::RowBackground(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->background(0).color() : QColor();
+}
+
+int ReportList::SelectionMark() const
+{
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+void ReportList::SetSelectionMark(int row)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (item)
+        setCurrentItem(item);
+    else
+        clearSelection();
+}
+
+void ReportList::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    // The right button leaves the selection and the focus where they are.
+    const int row = SelectionMark();
+    if (row >= 0)
+        emit ContextMenuRequested(row, event->globalPosition().toPoint());
+}
+
+void ReportList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    const int row = SelectionMark();
+    if (row >= 0)
+        emit DoubleClicked(row);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// A report list: columns with header texts, rows of texts each in its own text and background
+// colour, one row selected at a time across its full width, within a thin border. A double
+// click and a right click act on the selected row: the right click does not move the selection.
+
+#include <QColor>
+#include <QStringList>
+#include <QTreeWidget>
+
+class ReportList : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum class Align { Left, Centre, Right };
+
+    explicit ReportList(QWidget* parent = nullptr);
+
+    // Appends a column; its header and its cells take the alignment.
+    void AddColumn(const QString& header, Align align, int widthPixels);
+
+    // The ground where there are no rows, and the colours a new row starts with.
+    void SetListBackground(const QColor& colour);
+    void SetRowDefaults(const QColor& text, const QColor& background);
+
+    int RowCount() const { return topLevelItemCount(); }
+    // Inserts a row before `row` (at the end when `row` is past it); texts fill the columns
+    // from the first.
+    void InsertRow(int row, const QStringList& texts);
+    void Clear();
+
+    QString RowText(int row, int column) const;
+    void SetRowColours(int row, const QColor& text, const QColor& background);
+    QColor RowTextColour(int row) const;
+    QColor RowBackground(int row) const;
+
+    // The selected row, or -1 when none is.
+    int SelectionMark() const;
+    void SetSelectionMark(int row);
+
+signals:
+    // A double click anywhere in the list while a row is selected.
+    void DoubleClicked(int row);
+    // A right click while a row is selected; globalPos is where the mouse is.
+    void ContextMenuRequested(int row, const QPoint& globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QColor m_rowText{Qt::black};
+    QColor m_rowBackground{Qt::white};
+};

@@ -1,0 +1,478 @@
+#include "TemplateDialog.h"
+
+#include "QtHost.h"
+#include "QtText.h"
+#include "calendar/Cp932.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+inline constexpr Cp932Literal kNotAnInteger{"整数を入力してください。"};
+inline constexpr Cp932Literal kNotCp932{"Shift_JIS（CP932）で表せない文字が含まれています。"};
+
+// Faces the templates name, with a Japanese font of the same metrics that Debian ships.
+struct FaceFallback {
+    std::string_view face;
+    const char* fallback;
+};
+constexpr FaceFallback kFaceFallbacks[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},
+};
+
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// value * numerator / denominator, rounded half away from zero.
+int MulDivRound(int value, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
+}
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool IsEnter(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The text of an edit or a combo box's edit field (a list-only box: its selected item).
+QString WindowText(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
+        return edit->toPlainText();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    qFatal("Dialog data exchange: control without text");
+}
+
+void SetWindowText(QWidget* control, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
+        edit->setPlainText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setEditText(text);  // a list-only box keeps its selection
+    else
+        qFatal("Dialog data exchange: control without text");
+}
+
+// The text as the control shows it: line breaks of a multi-line edit become "\n".
+QString Shown(QWidget* control, std::string_view cp932)
+{
+    QString text = FromCp932(cp932);
+    if (qobject_cast<QPlainTextEdit*>(control)) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+    }
+    return text;
+}
+
+void SelectAll(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+
+QWidget* NewText(const DialogControl& control, QWidget* parent)
+{
+    auto* label = new QLabel(Utf8(control.text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignTop | ((control.style & kStyleCentred) ? Qt::AlignHCenter : Qt::AlignLeft));
+    return label;
+}
+
+// The program has one icon, the application's.
+QWidget* NewIcon(const QRect& rect, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(QApplication::windowIcon().pixmap(rect.size()));
+    return label;
+}
+
+// Enter in a multi-line edit goes to `enterFilter` unless the template keeps it for new lines.
+QWidget* NewEdit(const DialogControl& control, QWidget* parent, QObject* enterFilter)
+{
+    const unsigned style = control.style;
+    const bool framed = (style & (kStyleBorder | kStyleStaticEdge)) != 0;
+    QWidget* widget = nullptr;
+    if (style & kStyleMultiLine) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly(style & kStyleReadOnly);
+        edit->setTabChangesFocus(true);
+        edit->setLineWrapMode((style & kStyleAutoHScroll) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        edit->setVerticalScrollBarPolicy((style & kStyleVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (!framed)
+            edit->setFrameShape(QFrame::NoFrame);
+        if (!(style & kStyleWantReturn))
+            edit->installEventFilter(enterFilter);
+        widget = edit;
+    } else {
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(style & kStyleReadOnly);
+        edit->setFrame(framed);
+        edit->setAlignment((style & kStyleCentred) ? Qt::AlignHCenter : Qt::AlignLeft);
+        widget = edit;
+    }
+    widget->setFocusPolicy((style & kStyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    return widget;
+}
+
+// The template's height includes the open list; the box itself is as high as a closed one.
+QWidget* NewCombo(const DialogControl& control, const QRect& rect, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(!(control.style & kStyleDropDownList));
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    QStringList items;
+    for (std::string_view item : control.items)
+        items << Utf8(item);
+    if (control.style & kStyleSorted) {
+        std::sort(items.begin(), items.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    }
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setFont(parent->font());
+    const int closed = combo->sizeHint().height();
+    combo->setGeometry(rect.x(), rect.y(), rect.width(), closed);
+    combo->setMaxVisibleItems(std::max(1, (rect.height() - closed) / combo->fontMetrics().height()));
+    return combo;
+}
+
+QAbstractButton* NewButton(const DialogControl& control, QWidget* parent)
+{
+    if (control.kind == ControlKind::CheckBox) {
+        auto* box = new QCheckBox(Utf8(control.text), parent);
+        box->setFocusPolicy((control.style & kStyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+        return box;
+    }
+    auto* button = new QPushButton(Utf8(control.text), parent);
+    button->setAutoDefault(true);
+    button->setDefault(control.style & kStyleDefault);
+    return button;
+}
+
+}  // namespace
+
+QFont ResourceFont(std::string_view face, int points)
+{
+    QStringList families{Utf8(face)};
+    for (const FaceFallback& entry : kFaceFallbacks) {
+        if (entry.face == face)
+            families << QString::fromUtf8(entry.fallback);
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(MulDivRound(points, dpi, 72));
+    return font;
+}
+
+QFont DialogFont(const DialogTemplate& layout)
+{
+    return layout.fontFace.empty() ? QApplication::font() : ResourceFont(layout.fontFace, layout.fontPoints);
+}
+
+DialogUnits::DialogUnits(const QFont& font)
+{
+    // The average width is taken over the 52 Latin letters, as Windows does.
+    const QFontMetricsF metrics(font);
+    const int letters = qRound(metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")));
+    m_baseX = (letters / 26 + 1) / 2;
+    m_baseY = QFontMetrics(font).height();
+}
+
+int DialogUnits::X(int units) const
+{
+    return MulDivRound(units, m_baseX, 4);
+}
+
+int DialogUnits::Y(int units) const
+{
+    return MulDivRound(units, m_baseY, 8);
+}
+
+QRect DialogUnits::Rect(const DialogRect& units) const
+{
+    return {X(units.x), Y(units.y), X(units.cx), Y(units.cy)};
+}
+
+bool ParseDialogInteger(const QString& text, int& value)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    const bool negative = i < n && text[i] == u'-';
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    const qsizetype digits = i;
+    long long magnitude = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
+        if (magnitude > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
+            return false;
+    }
+    if (i == digits)
+        return false;
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    if (i != n)
+        return false;
+    const long long result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(result);
+    return true;
+}
+
+TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_units(DialogFont(layout))
+{
+    setFont(DialogFont(layout));
+    setWindowTitle(Utf8(layout.caption));
+    setFixedSize(m_units.X(layout.cx), m_units.Y(layout.cy));
+    for (const DialogControl& control : layout.controls)
+        CreateControl(control);
+}
+
+void TemplateDialog::CreateControl(const DialogControl& control)
+{
+    const QRect rect = m_units.Rect(control.rect);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlKind::Text:
+        widget = NewText(control, this);
+        break;
+    case ControlKind::Icon:
+        widget = NewIcon(rect, this);
+        break;
+    case ControlKind::Edit:
+    case ControlKind::RichEdit:
+        widget = NewEdit(control, this, this);
+        break;
+    case ControlKind::ComboBox:
+        widget = NewCombo(control, rect, this);
+        break;
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox: {
+        QAbstractButton* button = NewButton(control, this);
+        const int id = control.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            if (id == kOk)
+                accept();
+            else if (id == kCancel)
+                reject();
+            else
+                OnButton(id);
+        });
+        widget = button;
+        break;
+    }
+    }
+    widget->setFont(font());
+    if (control.kind != ControlKind::ComboBox)
+        widget->setGeometry(rect);
+    if (control.id != kNoControlId)
+        m_controls.emplace_back(control.id, widget);
+}
+
+QWidget* TemplateDialog::ControlWidget(int id) const
+{
+    for (const auto& [controlId, widget] : m_controls) {
+        if (controlId == id)
+            return widget;
+    }
+    return nullptr;
+}
+
+bool TemplateDialog::UpdateData(bool save)
+{
+    DataExchange exchange(*this, save);
+    Exchange(exchange);
+    return !exchange.Failed();
+}
+
+void TemplateDialog::accept()
+{
+    if (UpdateData(true))
+        done(kOk);
+}
+
+void TemplateDialog::reject()
+{
+    done(kCancel);
+}
+
+void TemplateDialog::Exchange(DataExchange&) {}
+
+void TemplateDialog::OnButton(int) {}
+
+void TemplateDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    UpdateData(false);
+    // The focus starts in the first control that Tab reaches; OnOpen may move it.
+    for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            widget->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+    OnOpen();
+}
+
+void TemplateDialog::PressDefault()
+{
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible()) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+    }
+    // Without a default button Enter still means OK.
+    accept();
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (IsEnter(*event))
+        PressDefault();
+    else
+        QDialog::keyPressEvent(event);
+}
+
+bool TemplateDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Multi-line edits without their own use of Enter pass it on to the default button.
+    if (event->type() == QEvent::KeyPress && IsEnter(*static_cast<QKeyEvent*>(event))) {
+        PressDefault();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QWidget* DataExchange::Prepare(int id)
+{
+    QWidget* control = m_dialog.ControlWidget(id);
+    if (!control)
+        qFatal("Dialog data exchange: no control %d", id);
+    return control;
+}
+
+void DataExchange::Fail(QWidget* control, const char* cp932Message)
+{
+    m_failedControl = control;
+    control->setFocus(Qt::OtherFocusReason);
+    SelectAll(control);
+    ShowMessage(cp932Message);
+}
+
+void DataExchange::StoreText(QWidget* control, const QString& text, std::string& cp932)
+{
+    if (text == Shown(control, cp932))
+        return;  // unchanged: the bytes stay as they were
+    std::string bytes;
+    if (!ToCp932(text, bytes)) {
+        Fail(control, kNotCp932.c_str());
+        return;
+    }
+    cp932 = std::move(bytes);
+}
+
+void DataExchange::Integer(int id, int& value)
+{
+    if (Failed())
+        return;
+    QWidget* control = Prepare(id);
+    if (!m_save) {
+        SetWindowText(control, QString::number(value));
+        return;
+    }
+    int read = 0;
+    if (ParseDialogInteger(WindowText(control), read))
+        value = read;
+    else
+        Fail(control, kNotAnInteger.c_str());
+}
+
+void DataExchange::Text(int id, std::string& cp932)
+{
+    if (Failed())
+        return;
+    QWidget* control = Prepare(id);
+    if (m_save)
+        StoreText(control, WindowText(control), cp932);
+    else
+        SetWindowText(control, Shown(control, cp932));
+}
+
+void DataExchange::ComboText(int id, std::string& cp932)
+{
+    if (Failed())
+        return;
+    auto* combo = qobject_cast<QComboBox*>(Prepare(id));
+    if (!combo)
+        qFatal("Dialog data exchange: control %d is not a combo box", id);
+    if (m_save) {
+        StoreText(combo, combo->currentText(), cp932);
+        return;
+    }
+    const QString text = FromCp932(cp932);
+    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(index);
+    if (index < 0 && combo->isEditable())
+        combo->setEditText(text);
+}
+
+void DataExchange::Check(int id, bool& ticked)
+{
+    if (Failed())
+        return;
+    auto* box = qobject_cast<QCheckBox*>(Prepare(id));
+    if (!box)
+        qFatal("Dialog data exchange: control %d is not a tick box", id);
+    if (m_save)
+        ticked = box->isChecked();
+    else
+        box->setChecked(ticked);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Resource and command identifiers.
+
+namespace ids {
+
+// Resources.
+inline constexpr int kMainResource = 127;     // full menu, accelerators, icon, document string
+inline constexpr int kMenuCompact = 153;
+inline constexpr int kMenuScheduleItem = 174;
+inline constexpr int kToolbarMonths = 134;
+inline constexpr int kToolbarFull = 169;
+inline constexpr int kToolbarModes = 186;
+inline constexpr int kDialogAbout = 100;
+inline constexpr int kDialogForm = 101;
+inline constexpr int kDialogDirectDate = 154;
+inline constexpr int kDialogIndirectDate = 155;
+inline constexpr int kDialogSettings = 167;
+inline constexpr int kDialogSchedule = 168;
+inline constexpr int kDialogMemo = 173;
+inline constexpr int kDialogEraConvert = 175;
+inline constexpr int kAppTitleString = 57344;
+
+// Commands.
+inline constexpr int kShowJanuary = 32771;  // to 32782 for December
+inline constexpr int kShowDecember = 32782;
+inline constexpr int kNextYear = 32795;
+inline constexpr int kPreviousYear = 32796;
+inline constexpr int kPreviousDay = 32801;
+inline constexpr int kNextDay = 32802;
+inline constexpr int kPreviousWeek = 32803;
+inline constexpr int kNextWeek = 32804;
+inline constexpr int kPreviousMonth = 32805;
+inline constexpr int kNextMonth = 32806;
+inline constexpr int kToday = 32813;
+inline constexpr int kDirectDate = 32814;
+inline constexpr int kIndirectDate = 32827;
+inline constexpr int kModeFull = 32831;
+inline constexpr int kModeWeek = 32832;
+inline constexpr int kModeMonth = 32833;
+inline constexpr int kStartupRegistration = 32839;
+inline constexpr int kEraConvert = 32877;
+inline constexpr int kEditSchedule = 201;
+inline constexpr int kDeleteSchedule = 202;
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kFilePrintSetup = 57606;
+inline constexpr int kFilePrint = 57607;
+inline constexpr int kEditCopy = 57634;
+inline constexpr int kEditCut = 57635;
+inline constexpr int kEditPaste = 57637;
+inline constexpr int kEditUndo = 57643;
+inline constexpr int kAppAbout = 57664;
+inline constexpr int kAppExit = 57665;
+inline constexpr int kHelp = 57670;
+inline constexpr int kNextPane = 57680;
+inline constexpr int kPreviousPane = 57681;
+
+// Dialog buttons.
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+
+// Controls of the view.
+inline constexpr int kDayCtrl01 = 57346;  // to 57387, row by row
+inline constexpr int kWeekCtrl01 = 57388;  // to 57394, Sunday first; also the week cells
+inline constexpr int kYearAndMonthCtrl = 57395;
+inline constexpr int kJapaneseCtrl = 57396;
+inline constexpr int kOldDateCtrl = 57397;
+inline constexpr int kMoonCtrl = 57398;
+inline constexpr int kEventList = 57404;  // both lists
+
+}  // namespace ids

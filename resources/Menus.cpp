@@ -1,0 +1,135 @@
+#include "Menus.h"
+
+#include "Ids.h"
+
+namespace {
+
+constexpr MenuItem kFullFile[] = {
+    {"スタートアップに登録(&S)", ids::kStartupRegistration},
+    {"Tavrineの終了(&X)", ids::kAppExit},
+};
+constexpr MenuItem kFullDateMove[] = {
+    {"直接指定(&D)", ids::kDirectDate},
+    {"間接指定(&I)", ids::kIndirectDate},
+    {"", 0},
+    {"西暦⇔元号(&C)", ids::kEraConvert},
+};
+constexpr MenuItem kHelp[] = {
+    {"ヘルプ(&H)", ids::kHelp},
+    {"バージョン情報(&A)...", ids::kAppAbout},
+};
+constexpr MenuPopup kMenuFull[] = {
+    {"ファイル(&F)", kFullFile},
+    {"日付移動(&M)", kFullDateMove},
+    {"ヘルプ(&H)", kHelp},
+};
+
+constexpr MenuItem kCompactFile[] = {
+    {"Tavrineの終了(&X)", ids::kAppExit},
+};
+constexpr MenuPopup kMenuCompact[] = {
+    {"ファイル(&F)", kCompactFile},
+    {"ヘルプ(&H)", kHelp},
+};
+
+constexpr MenuItem kScheduleItem[] = {
+    {"編集(&E)", ids::kEditSchedule},
+    {"削除(&D)", ids::kDeleteSchedule},
+};
+constexpr MenuPopup kMenuScheduleItem[] = {
+    {"項目(&I)", kScheduleItem},
+};
+
+constexpr Accelerator kAccelerators[] = {
+    {KeyModifier::None, "Left", ids::kPreviousDay},
+    {KeyModifier::None, "Right", ids::kNextDay},
+    {KeyModifier::None, "Up", ids::kPreviousWeek},
+    {KeyModifier::None, "Down", ids::kNextWeek},
+    {KeyModifier::None, "PgUp", ids::kPreviousMonth},
+    {KeyModifier::None, "PgDown", ids::kNextMonth},
+    {KeyModifier::None, "Home", ids::kToday},
+    {KeyModifier::Ctrl, "C", ids::kEditCopy},
+    {KeyModifier::Ctrl, "Ins", ids::kEditCopy},
+    {KeyModifier::Ctrl, "X", ids::kEditCut},
+    {KeyModifier::Shift, "Del", ids::kEditCut},
+    {KeyModifier::Ctrl, "V", ids::kEditPaste},
+    {KeyModifier::Shift, "Ins", ids::kEditPaste},
+    {KeyModifier::Ctrl, "Z", ids::kEditUndo},
+    {KeyModifier::Alt, "Backspace", ids::kEditUndo},
+    {KeyModifier::Ctrl, "N", ids::kFileNew},
+    {KeyModifier::Ctrl, "O", ids::kFileOpen},
+    {KeyModifier::Ctrl, "S", ids::kFileSave},
+    {KeyModifier::Ctrl, "P", ids::kFilePrint},
+    {KeyModifier::None, "F6", ids::kNextPane},
+    {KeyModifier::Shift, "F6", ids::kPreviousPane},
+};
+
+constexpr ToolbarButton kMonthButtons[] = {
+    {32771, "1"}, {32772, "2"}, {32773, "3"}, {32774, "4"},  {32775, "5"},  {32776, "6"},
+    {32777, "7"}, {32778, "8"}, {32779, "9"}, {32780, "10"}, {32781, "11"}, {32782, "12"},
+};
+constexpr ToolbarButton kFullButtons[] = {
+    {ids::kToday, "今日"},  {ids::kNextYear, "翌年"},  {ids::kPreviousYear, "前年"},
+    {ids::kModeFull, "全"}, {ids::kModeMonth, "月"}, {ids::kModeWeek, "週"},
+};
+constexpr ToolbarButton kModeButtons[] = {
+    {ids::kModeFull, "全"}, {ids::kModeMonth, "月"}, {ids::kModeWeek, "週"},
+};
+
+constexpr FaceColour kYellow{255, 255, 0};
+constexpr FaceColour kBlue{0, 0, 128};
+constexpr FaceColour kTeal{0, 128, 128};
+constexpr FaceColour kCyan{0, 255, 255};
+
+constexpr ToolbarResource kToolbars[] = {
+    {ids::kToolbarMonths, 17, 15, kCyan, kBlue, false, true, kMonthButtons},
+    {ids::kToolbarFull, 32, 16, kYellow, kBlue, false, false, kFullButtons},
+    {ids::kToolbarModes, 16, 15, kYellow, kTeal, false, false, kModeButtons},
+};
+
+bool IsModeCommand(int command)
+{
+    return command == ids::kModeFull || command == ids::kModeMonth || command == ids::kModeWeek;
+}
+
+}  // namespace
+
+std::span<const MenuPopup> MenuResource(int id)
+{
+    switch (id) {
+    case ids::kMainResource:
+        return kMenuFull;
+    case ids::kMenuCompact:
+        return kMenuCompact;
+    case ids::kMenuScheduleItem:
+        return kMenuScheduleItem;
+    default:
+        return {};
+    }
+}
+
+std::span<const Accelerator> AcceleratorTable()
+{
+    return kAccelerators;
+}
+
+const ToolbarResource* ToolbarById(int id)
+{
+    for (const ToolbarResource& bar : kToolbars) {
+        if (bar.id == id)
+            return &bar;
+    }
+    return nullptr;
+}
+
+void ToolbarFaceColours(const ToolbarResource& bar, int command, FaceColour& text, FaceColour& ground, bool& narrow)
+{
+    text = bar.text;
+    ground = bar.ground;
+    narrow = bar.narrowGlyph;
+    if (bar.id == ids::kToolbarFull && IsModeCommand(command)) {
+        // The mode buttons of the wide bar: yellow on teal, a narrower glyph centred on grey.
+        ground = kTeal;
+        narrow = true;
+    }
+}

@@ -1,0 +1,175 @@
+#include "app/MainFrame.h"
+
+#include "definitions/TavrineDoc.h"
+#include "resources/Ids.h"
+#include "support/FakeHost.h"
+#include "support/TempFolder.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainFrameTest : public testing::Test {
+protected:
+    MainFrameTest() { host.programFolder = folder.Folder(); }
+    ~MainFrameTest() override { Commands().SetTargets({}); }
+
+    std::unique_ptr<CMainFrame> Open(const std::string& ini)
+    {
+        folder.WriteBytes("Tavrine.Ini", ini);
+        return Open();
+    }
+    std::unique_ptr<CMainFrame> Open()
+    {
+        auto frame = std::make_unique<CMainFrame>();
+        Commands().SetTargets({frame.get()});
+        frame->ApplyDisplayMode();
+        return frame;
+    }
+
+    static QStringList MenuTitles(CMainFrame& frame)
+    {
+        QStringList titles;
+        for (QAction* popup : frame.menuBar()->actions()) {
+            for (QAction* item : popup->menu()->actions())
+                titles << item->text();
+        }
+        return titles;
+    }
+
+    FakeHost host;
+    TempFolder folder;
+};
+
+TEST_F(MainFrameTest, NewSettingsFileGetsTheDefaultsAndIsSavedAtTheEnd)
+{
+    auto frame = Open();
+    EXPECT_EQ(folder.Read("Tavrine.Ini"), "");
+    EXPECT_EQ(frame->m_nDisplayMode, 0);
+    EXPECT_EQ(frame->frameGeometry().topLeft(), QPoint(300, 200));
+    EXPECT_EQ(frame->frameGeometry().size(), QSize(310, 330));
+    frame->close();
+    frame.reset();
+    EXPECT_EQ(folder.Read("Tavrine.Ini").substr(folder.Read("Tavrine.Ini").find("[Frame]")), "[Frame]\n300,200,0\n\n");
+}
+
+TEST_F(MainFrameTest, CompactModeFromTheFile)
+{
+    auto frame = Open("[Frame]\n-5,40,1\n");
+    EXPECT_EQ(frame->m_nDisplayMode, 1);
+    EXPECT_EQ(frame->frameGeometry(), QRect(0, 0, 185, 280));
+    // Only the mode toolbar, and a menu without the date moves.
+    EXPECT_FALSE(frame->m_wndFullBar->isVisibleTo(frame.get()));
+    EXPECT_TRUE(frame->m_wndModeBar->isVisibleTo(frame.get()));
+    EXPECT_FALSE(frame->m_wndMonthBar->isVisibleTo(frame.get()));
+    const QStringList items = MenuTitles(*frame);
+    EXPECT_EQ(items, (QStringList{"Tavrineの終了(&X)", "ヘルプ(&H)", "バージョン情報(&A)..."}));
+}
+
+TEST_F(MainFrameTest, PositionOutsideTheScreenStartsAtTheCorner)
+{
+    auto frame = Open("[Frame]\n50000,100,0\n");
+    EXPECT_EQ(frame->frameGeometry().topLeft(), QPoint(0, 0));
+}
+
+TEST_F(MainFrameTest, SettingsEndingAtTheSectionAreFatal)
+{
+    folder.WriteBytes("Tavrine.Ini", "[Frame]\n");
+    try {
+        CMainFrame frame;
+        FAIL() << "opened";
+    } catch (const FatalCalled& fatal) {
+        EXPECT_EQ(fatal.message, Sjis("初期化ファイルエラー"));
+    }
+}
+
+TEST_F(MainFrameTest, ModeSwitchesKeepTheBottomRightCorner)
+{
+    auto frame = Open("[Frame]\n400,300,0\n");
+    const struct { int mode; QRect rect; } steps[] = {
+        {1, {525, 350, 185, 280}}, {0, {400, 300, 310, 330}}, {1, {525, 350, 185, 280}},
+        {2, {525, 420, 185, 210}}, {1, {525, 350, 185, 280}}, {2, {525, 420, 185, 210}},
+        {0, {400, 300, 310, 330}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(frame->SetDisplayMode(step.mode), step.mode);
+        EXPECT_EQ(frame->frameGeometry(), step.rect) << "mode " << step.mode;
+        EXPECT_EQ(frame->m_wndMonthBar->isVisibleTo(frame.get()), step.mode == 0);
+    }
+    EXPECT_TRUE(MenuTitles(*frame).contains("直接指定(&D)"));
+}
+
+// A command target that counts the commands it gets.
+class Recorder : public CommandTarget {
+public:
+    Recorder()
+    {
+        OnCommand(ids::kNextDay, [this] { ++nextDay; });
+        OnCommand(ids::kToday, [this] { ++today; });
+    }
+    int nextDay = 0;
+    int today = 0;
+};
+
+TEST_F(MainFrameTest, AcceleratorsWorkWhicheverControlHasTheFocus)
+{
+    auto frame = Open();
+    Recorder view;
+    Commands().SetTargets({&view, frame.get()});
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    auto* list = new QListWidget;
+    list->addItems({"a", "b", "c"});
+    auto* label = new QLabel("label");
+    label->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(list);
+    layout->addWidget(label);
+    frame->setCentralWidget(central);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+
+    for (QWidget* target : {static_cast<QWidget*>(list), static_cast<QWidget*>(label)}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Right);
+        QTest::keyClick(target, Qt::Key_Home);
+    }
+    EXPECT_EQ(view.nextDay, 2);
+    EXPECT_EQ(view.today, 2);
+    // A key whose command nobody handles goes on to the control.
+    list->setCurrentRow(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 2);
+}
+
+TEST_F(MainFrameTest, ToolbarsAreFixedAndIssueCommands)
+{
+    auto frame = Open();
+    Recorder view;
+    Commands().SetTargets({&view, frame.get()});
+    for (QToolBar* bar : {frame->m_wndFullBar, frame->m_wndModeBar, frame->m_wndMonthBar}) {
+        EXPECT_FALSE(bar->isMovable());
+        EXPECT_FALSE(bar->isFloatable());
+    }
+    const QList<QAction*> actions = frame->m_wndFullBar->actions();
+    ASSERT_EQ(actions.size(), 6);
+    EXPECT_EQ(actions[0]->toolTip(), "今日の日付に戻る");
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_FALSE(actions[1]->isEnabled());  // next year: no handler yet
+    actions[0]->trigger();
+    EXPECT_EQ(view.today, 1);
+    EXPECT_EQ(frame->m_wndMonthBar->actions().size(), 12);
+}
+
+}  // namespace

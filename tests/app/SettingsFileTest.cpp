@@ -1,0 +1,77 @@
+#include "app/SettingsFile.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kSeparator = ";" + std::string(94, '=') + "\n";
+
+TEST(SettingsFile, AbsentFileIsCreatedEmptyWithDefaults)
+{
+    TempFolder folder;
+    FrameSettings settings{1, 2, 2};
+    ASSERT_TRUE(ReadSettingsFile(folder.Path("Tavrine.Ini"), settings));
+    EXPECT_EQ(settings.left, 300);
+    EXPECT_EQ(settings.top, 200);
+    EXPECT_EQ(settings.mode, 0);
+    EXPECT_EQ(folder.Read("Tavrine.Ini"), "");
+}
+
+TEST(SettingsFile, WritesExactlySixLines)
+{
+    TempFolder folder;
+    folder.WriteBytes("Tavrine.Ini", std::string(2000, 'x'));  // longer than what replaces it
+    ASSERT_TRUE(WriteSettingsFile(folder.Path("Tavrine.Ini"), {300, 200, 0}));
+    EXPECT_EQ(folder.Read("Tavrine.Ini"),
+              kSeparator + Sjis(";\tTavrine.Ini : Tavrine 初期化ファイル.\n") + kSeparator + "[Frame]\n300,200,0\n\n");
+}
+
+TEST(SettingsFile, ReadsTheFrameSection)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool ok;
+        FrameSettings expected;
+    } cases[] = {
+        {"written form", kSeparator + "[Frame]\n400,300,2\n\n", true, {400, 300, 2}},
+        {"CR LF", ";x\r\n[Frame]\r\n400,300,1\r\n\r\n", true, {400, 300, 1}},
+        {"negative position", "[Frame]\n-5,40,1\n", true, {0, 0, 1}},
+        {"later section wins", "[Frame]\n1,2,0\n[Frame]\n3,4,1\n", true, {3, 4, 1}},
+        {"lower case section", "[frame]\n1,2,1\n", true, {300, 200, 0}},
+        {"blank after the bracket", "[Frame] \n1,2,1\n", true, {300, 200, 0}},
+        {"no section", "; nothing\n", true, {300, 200, 0}},
+        {"two numbers", "[Frame]\n10,20\n", true, {10, 20, 0}},
+        {"unknown mode", "[Frame]\n10,20,7\n", true, {10, 20, 0}},
+        {"number too big", "[Frame]\n10,99999999999,1\n", true, {10, 200, 0}},
+        {"ends after the section", "[Frame]\n", false, {}},
+        {"ends after the section without a line end", "x\n[Frame]", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.WriteBytes("Tavrine.Ini", c.text);
+        FrameSettings settings;
+        ASSERT_EQ(ReadSettingsFile(folder.Path("Tavrine.Ini"), settings), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(settings.left, c.expected.left);
+        EXPECT_EQ(settings.top, c.expected.top);
+        EXPECT_EQ(settings.mode, c.expected.mode);
+    }
+}
+
+TEST(SettingsFile, UnreadableOrUncreatableFileFails)
+{
+    TempFolder folder;
+    FrameSettings settings;
+    // A folder in place of the file cannot be read; a missing folder cannot take a new file.
+    std::filesystem::create_directory(folder.Path("Tavrine.Ini"));
+    EXPECT_FALSE(ReadSettingsFile(folder.Path("Tavrine.Ini"), settings));
+    EXPECT_FALSE(ReadSettingsFile(folder.Path("missing/Tavrine.Ini"), settings));
+    EXPECT_FALSE(WriteSettingsFile(folder.Path("missing/Tavrine.Ini"), settings));
+}
+
+}  // namespace

@@ -1,0 +1,495 @@
+#include "platform/TemplateDialog.h"
+#include "resources/Dialogs.h"
+#include "support/ModalAnswer.h"
+
+#include "calendar/Cp932.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kGothic = "ＭＳ ゴシック";
+constexpr std::string_view kUnits[] = {"日前", "日後", "週前", "週後", "月前", "月後", "年前", "年後"};
+constexpr std::string_view kEras[] = {"平成", "昭和", "大正", "明治"};
+constexpr std::string_view kWeeks[] = {"3", "1", "4", "2"};
+
+constexpr int kYear = 1006, kMonth = 1007, kDay = 1008;
+constexpr int kTitle = 1031, kBody = 1041, kNotes = 1042;
+constexpr int kUnit = 1014, kEra = 1049, kWeeksBox = 1058, kStartup = 1033, kConvert = 1053;
+
+constexpr unsigned kField = kStyleCentred | kStyleBorder | kStyleTabStop | kStyleAutoHScroll;
+
+// Every kind of control, a negative position among them.
+constexpr DialogControl kMixedControls[] = {
+    EditControl(kYear, {7, 7, 38, 13}, kField),
+    TextControl("年", {45, 7, 15, 13}, kStyleCentred),
+    EditControl(kMonth, {60, 7, 15, 13}, kField),
+    EditControl(kDay, {90, 7, 15, 13}, kField),
+    TextControl("表示週", {80, -1, 25, 12}, kStyleCentred),
+    RichEditControl(kTitle, {7, 11, 63, 14}, kStyleBorder | kStyleTabStop | kStyleAutoHScroll | kStyleStaticEdge),
+    RichEditControl(kBody, {7, 40, 176, 80},
+                    kStyleMultiLine | kStyleVScroll | kStyleBorder | kStyleTabStop | kStyleStaticEdge),
+    RichEditControl(kNotes, {7, 125, 176, 30},
+                    kStyleMultiLine | kStyleWantReturn | kStyleBorder | kStyleTabStop),
+    ComboControl(kUnit, {50, 160, 42, 79}, kStyleVScroll, kUnits),
+    ComboControl(kEra, {100, 160, 36, 105}, kStyleDropDownList | kStyleVScroll, kEras),
+    ComboControl(kWeeksBox, {140, 160, 25, 78}, kStyleSorted | kStyleVScroll, kWeeks),
+    CheckControl(kStartup, "スタートアップに登録", {18, 180, 78, 11}, kStyleTabStop),
+    ButtonControl(TemplateDialog::kOk, "OK", {7, 200, 53, 14}, kStyleDefault),
+    ButtonControl(TemplateDialog::kCancel, "ｷｬﾝｾﾙ", {70, 200, 50, 14}),
+    ButtonControl(kConvert, "西暦変換", {130, 200, 42, 18}),
+};
+
+constexpr DialogTemplate kMixed{900, "混在", kGothic, 9, 190, 220, kMixedControls};
+constexpr DialogTemplate kMixedLarge{901, "混在", kGothic, 12, 190, 220, kMixedControls};
+constexpr DialogTemplate kMixedDefaultFont{902, "混在", "", 0, 190, 220, kMixedControls};
+
+// A dialog without buttons, as a read-only memo.
+constexpr DialogControl kMemoControls[] = {
+    RichEditControl(kBody, {7, 25, 184, 103},
+                    kStyleMultiLine | kStyleReadOnly | kStyleVScroll | kStyleBorder | kStyleStaticEdge),
+};
+constexpr DialogTemplate kMemo{903, "詳細", kGothic, 9, 198, 135, kMemoControls};
+
+// value * base / divisor rounded half away from zero, as the test derives it.
+int Scaled(int value, int base, int divisor)
+{
+    const double exact = static_cast<double>(value) * base / divisor;
+    return static_cast<int>(exact < 0 ? -std::floor(-exact + 0.5) : std::floor(exact + 0.5));
+}
+
+std::string Cp932(const char* utf8)
+{
+    std::string out;
+    EXPECT_TRUE(cp932::FromUtf8(utf8, out));
+    return out;
+}
+
+// The fields of a date-move dialog, the month read first.
+class DateDialog : public TemplateDialog {
+public:
+    DateDialog() : TemplateDialog(kMixed) {}
+    int year = 0, month = 0, day = 0;
+    QString yearShownOnOpen;
+
+protected:
+    void Exchange(DataExchange& exchange) override
+    {
+        exchange.Integer(kMonth, month);
+        exchange.Integer(kYear, year);
+        exchange.Integer(kDay, day);
+    }
+    void OnOpen() override { yearShownOnOpen = Control<QLineEdit>(kYear)->text(); }
+};
+
+class TextDialog : public TemplateDialog {
+public:
+    TextDialog() : TemplateDialog(kMixed) {}
+    std::string title, body, unit, era;
+    bool startup = false;
+    std::vector<int> buttons;
+
+protected:
+    void Exchange(DataExchange& exchange) override
+    {
+        exchange.Text(kTitle, title);
+        exchange.Text(kBody, body);
+        exchange.ComboText(kUnit, unit);
+        exchange.ComboText(kEra, era);
+        exchange.Check(kStartup, startup);
+    }
+    void OnButton(int id) override { buttons.push_back(id); }
+};
+
+void Click(TemplateDialog& dialog, int id)
+{
+    dialog.Control<QPushButton>(id)->click();
+}
+
+TEST(DialogLayout, ControlsSitAtTheirConvertedRectangles)
+{
+    for (const DialogTemplate* layout : {&kMixed, &kMixedLarge, &kMixedDefaultFont}) {
+        SCOPED_TRACE(layout->id);
+        TemplateDialog dialog(*layout);
+        // Base units from the font, derived here: the 52 letters' width and the line height.
+        const QFont font = dialog.font();
+        const int letters = static_cast<int>(std::lround(
+            QFontMetricsF(font).horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")));
+        const int baseX = (letters / 26 + 1) / 2;
+        const int baseY = QFontMetrics(font).height();
+        EXPECT_EQ(dialog.size(), QSize(Scaled(layout->cx, baseX, 4), Scaled(layout->cy, baseY, 8)));
+
+        // The controls in the template's order, which is also the order of Tab.
+        const QList<QWidget*> widgets = dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(widgets.size(), std::ssize(layout->controls));
+        for (std::size_t i = 0; i < layout->controls.size(); ++i) {
+            const DialogControl& control = layout->controls[i];
+            const QWidget* widget = widgets[static_cast<qsizetype>(i)];
+            const QRect expected(Scaled(control.rect.x, baseX, 4), Scaled(control.rect.y, baseY, 8),
+                                 Scaled(control.rect.cx, baseX, 4), Scaled(control.rect.cy, baseY, 8));
+            if (control.id != kNoControlId) {
+                EXPECT_EQ(dialog.ControlWidget(control.id), widget);
+            }
+            EXPECT_EQ(widget->font(), font);
+            if (control.kind == ControlKind::ComboBox) {
+                // Open, the list takes the rest of the template's height.
+                EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft());
+                EXPECT_EQ(widget->width(), expected.width());
+                EXPECT_LT(widget->height(), expected.height());
+            } else {
+                EXPECT_EQ(widget->geometry(), expected) << control.id;
+            }
+        }
+    }
+    TemplateDialog large(kMixedLarge), small(kMixed);
+    EXPECT_GT(large.width(), small.width());
+}
+
+// IPAGothic: 2048 units to the em; OS/2 ascent 1802 and descent 401 units. At 9 points on a
+// 96 dpi screen the em is 12 pixels: ascent 10.56 -> 11, descent 2.35 -> 2, a height of 13.
+// Half-width letters advance 1024 units, 6 pixels: 52 of them are 312, (312 / 26 + 1) / 2 = 6.
+// So x = du * 6 / 4 and y = du * 13 / 8.
+TEST(DialogLayout, AboutBoxInIpaGothicByHand)
+{
+    const DialogTemplate* about = DialogResource(100);
+    ASSERT_NE(about, nullptr);
+    TemplateDialog dialog(*about);
+    EXPECT_EQ(QFontInfo(dialog.font()).family(), "IPAGothic");
+    EXPECT_EQ(dialog.Units().BaseX(), 6);
+    EXPECT_EQ(dialog.Units().BaseY(), 13);
+    EXPECT_EQ(dialog.size(), QSize(353, 89));     // 235 x 55: 352.5, 89.375
+    EXPECT_EQ(dialog.windowTitle(), "Tavrineのﾊﾞｰｼﾞｮﾝ情報");
+
+    const auto* ok = dialog.Control<QPushButton>(TemplateDialog::kOk);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->geometry(), QRect(267, 11, 75, 23));  // 178,7 50x14: 11.375, 22.75
+    EXPECT_TRUE(ok->isDefault());
+    const auto* version = qobject_cast<QLabel*>(dialog.childAt(81 + 84, 13 + 8));
+    ASSERT_NE(version, nullptr);                        // 54,8 112x10: 81,13 168x16.25
+    EXPECT_EQ(version->geometry(), QRect(81, 13, 168, 16));
+    EXPECT_EQ(version->text(), "Tavrine Version 1.77");
+    EXPECT_TRUE(version->alignment() & Qt::AlignHCenter);
+    const auto* icon = qobject_cast<QLabel*>(dialog.childAt(20, 30));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->geometry(), QRect(17, 28, 30, 33));  // 11,17 20x20: 16.5, 27.625, 32.5
+
+    const DialogTemplate* form = DialogResource(101);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(DialogUnits(DialogFont(*form)).Rect({0, 0, form->cx, form->cy}), QRect(0, 0, 299, 236));
+    EXPECT_EQ(DialogResource(99), nullptr);
+}
+
+TEST(DialogLayout, FocusStartsInTheFirstTabStop)
+{
+    DateDialog dates;
+    dates.year = 2010;
+    int result = 0;
+    {
+        ModalAnswer answers;
+        answers.Then<DateDialog>([&](DateDialog& dialog) {
+            EXPECT_EQ(dialog.focusWidget(), dialog.ControlWidget(kYear));
+            dialog.reject();
+        });
+        result = dates.DoModal();
+    }
+    EXPECT_EQ(result, TemplateDialog::kCancel);
+    EXPECT_EQ(dates.yearShownOnOpen, "2010");  // OnOpen comes after the fields were loaded
+
+    TemplateDialog about(*DialogResource(100));
+    {
+        ModalAnswer answers;
+        answers.Then<TemplateDialog>([&](TemplateDialog& dialog) {
+            EXPECT_EQ(dialog.focusWidget(), dialog.ControlWidget(TemplateDialog::kOk));
+            dialog.reject();
+        });
+        about.DoModal();
+    }
+}
+
+// Which key in which control ends the dialog how; 0: the dialog stays open.
+struct KeyCase {
+    const DialogTemplate* layout;
+    int focus;
+    Qt::Key key;
+    int result;
+};
+
+TEST(DialogKeys, EnterEscAndTheCloseBox)
+{
+    const KeyCase cases[] = {
+        {&kMixed, kYear, Qt::Key_Return, TemplateDialog::kOk},
+        {&kMixed, kYear, Qt::Key_Enter, TemplateDialog::kOk},
+        {&kMixed, kYear, Qt::Key_Escape, TemplateDialog::kCancel},
+        {&kMixed, kBody, Qt::Key_Return, TemplateDialog::kOk},  // no own use of Enter
+        {&kMixed, kNotes, Qt::Key_Return, 0},                   // Enter makes a new line
+        {&kMixed, kBody, Qt::Key_Escape, TemplateDialog::kCancel},
+        {&kMixed, kUnit, Qt::Key_Return, TemplateDialog::kOk},
+        {&kMixed, kEra, Qt::Key_Return, TemplateDialog::kOk},
+        {&kMixed, TemplateDialog::kCancel, Qt::Key_Return, TemplateDialog::kCancel},  // the focused button
+        {&kMemo, kBody, Qt::Key_Return, TemplateDialog::kOk},    // no buttons at all
+        {&kMemo, kBody, Qt::Key_Escape, TemplateDialog::kCancel},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layout->id << " control " << c.focus << " key " << c.key);
+        TemplateDialog dialog(*c.layout);
+        QString notes;
+        int result = -1;
+        {
+            ModalAnswer answers;
+            answers.Then<TemplateDialog>([&](TemplateDialog& shown) {
+                QWidget* control = shown.ControlWidget(c.focus);
+                if (auto* unit = qobject_cast<QComboBox*>(control); unit && unit->isEditable())
+                    unit->setEditText("3日");
+                control->setFocus();
+                QTest::keyClick(shown.focusWidget(), c.key);
+                if (!shown.isVisible())
+                    return;
+                if (auto* edit = shown.Control<QPlainTextEdit>(kNotes))
+                    notes = edit->toPlainText();
+                shown.EndDialog(0);
+            });
+            result = dialog.DoModal();
+        }
+        EXPECT_EQ(result, c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(notes, "\n");
+        }
+        if (auto* unit = dialog.Control<QComboBox>(kUnit)) {
+            EXPECT_EQ(unit->count(), 8);  // typed text never joins the list
+        }
+    }
+
+    TemplateDialog dialog(kMixed);
+    int result = -1;
+    {
+        ModalAnswer answers;
+        answers.Then<TemplateDialog>([](TemplateDialog& shown) { shown.close(); });
+        result = dialog.DoModal();
+    }
+    EXPECT_EQ(result, TemplateDialog::kCancel);
+}
+
+TEST(DialogKeys, OtherButtonsReachOnButton)
+{
+    TextDialog dialog;
+    Click(dialog, kConvert);
+    dialog.Control<QCheckBox>(kStartup)->click();
+    EXPECT_EQ(dialog.buttons, (std::vector<int>{kConvert, kStartup}));
+}
+
+TEST(DialogExchange, NonIntegerKeepsTheDialogOpenWithTheFocusInItsField)
+{
+    DateDialog dates;
+    dates.year = 2010;
+    dates.month = 3;
+    dates.day = 30;
+    std::vector<QString> messages;
+    std::vector<QWidget*> focus;
+    std::vector<QString> selected;
+    auto refused = [&](QMessageBox& box) {
+        messages.push_back(box.text());
+        box.accept();
+    };
+    auto stillOpen = [&](DateDialog& dialog) {
+        EXPECT_TRUE(dialog.isVisible());
+        focus.push_back(dialog.focusWidget());
+        if (auto* edit = qobject_cast<QLineEdit*>(dialog.focusWidget()))
+            selected.push_back(edit->selectedText());
+    };
+    int result = 0;
+    {
+        ModalAnswer answers;
+        answers
+            .Then<DateDialog>([&](DateDialog& dialog) {
+                EXPECT_EQ(dialog.Control<QLineEdit>(kDay)->text(), "30");
+                dialog.Control<QLineEdit>(kYear)->setText("二〇一〇");
+                dialog.Control<QLineEdit>(kMonth)->setText("4 5");
+                Click(dialog, TemplateDialog::kOk);
+            })
+            .Then<QMessageBox>(refused)
+            .Then<DateDialog>([&](DateDialog& dialog) {
+                stillOpen(dialog);
+                dialog.Control<QLineEdit>(kMonth)->setText(" +2 ");
+                QTest::keyClick(dialog.ControlWidget(kDay), Qt::Key_Return);
+            })
+            .Then<QMessageBox>(refused)
+            .Then<DateDialog>([&](DateDialog& dialog) {
+                stillOpen(dialog);
+                dialog.Control<QLineEdit>(kYear)->setText("-2010");
+                Click(dialog, TemplateDialog::kOk);
+            });
+        result = dates.DoModal();
+    }
+    EXPECT_EQ(result, TemplateDialog::kOk);
+    EXPECT_EQ(messages, std::vector<QString>(2, "整数を入力してください。"));
+    // The month is read first, so it is reported first; then the year.
+    ASSERT_EQ(focus.size(), 2u);
+    EXPECT_EQ(focus[0], dates.ControlWidget(kMonth));
+    EXPECT_EQ(focus[1], dates.ControlWidget(kYear));
+    EXPECT_EQ(selected, (std::vector<QString>{"4 5", "二〇一〇"}));
+    EXPECT_EQ(dates.month, 2);
+    EXPECT_EQ(dates.year, -2010);
+    EXPECT_EQ(dates.day, 30);
+}
+
+TEST(DialogExchange, IntegersAsAFieldHoldsThem)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},        {"  -7 ", true, -7},         {"+5", true, 5},
+        {"\t3\t", true, 3},      {"007", true, 7},            {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},                       {"", false, 0},
+        {" ", false, 0},         {"-", false, 0},             {"1.5", false, 0},
+        {"4 2", false, 0},       {"12a", false, 0},           {"--1", false, 0},
+        {"+-1", false, 0},       {"０", false, 0},            {"1　", false, 0},
+        {"2147483648", false, 0}, {"-2147483649", false, 0},  {"99999999999999999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        int value = 12345;
+        EXPECT_EQ(ParseDialogInteger(QString::fromUtf8(c.text), value), c.ok) << c.text;
+        EXPECT_EQ(value, c.ok ? c.value : 12345) << c.text;
+    }
+}
+
+TEST(DialogExchange, TextCp932CannotHoldIsRefused)
+{
+    TextDialog texts;
+    texts.title = Cp932("旧暦");
+    std::vector<QString> messages;
+    QWidget* focus = nullptr;
+    std::string titleWhileOpen;
+    int result = 0;
+    {
+        ModalAnswer answers;
+        answers
+            .Then<TextDialog>([&](TextDialog& dialog) {
+                EXPECT_EQ(dialog.Control<QLineEdit>(kTitle)->text(), "旧暦");
+                dialog.Control<QLineEdit>(kTitle)->setText("예정");
+                Click(dialog, TemplateDialog::kOk);
+            })
+            .Then<QMessageBox>([&](QMessageBox& box) {
+                messages.push_back(box.text());
+                box.accept();
+            })
+            .Then<TextDialog>([&](TextDialog& dialog) {
+                focus = dialog.focusWidget();
+                titleWhileOpen = dialog.title;
+                dialog.Control<QLineEdit>(kTitle)->setText("予定①");
+                Click(dialog, TemplateDialog::kOk);
+            });
+        result = texts.DoModal();
+    }
+    EXPECT_EQ(result, TemplateDialog::kOk);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("Shift_JIS")) << messages[0].toStdString();
+    EXPECT_EQ(focus, texts.ControlWidget(kTitle));
+    EXPECT_EQ(titleWhileOpen, Cp932("旧暦"));  // nothing stored half-converted
+    EXPECT_EQ(texts.title, Cp932("予定①"));
+}
+
+TEST(DialogExchange, TextsAndLineBreaksRoundTrip)
+{
+    struct Case {
+        std::string body;   // CP932 before
+        QString shown;      // in the multi-line edit
+        QString typed;      // what the user leaves there ("" for untouched)
+        std::string saved;  // CP932 after
+    };
+    const Case cases[] = {
+        {"a\r\nb", "a\nb", "", "a\r\nb"},            // untouched: the bytes stay
+        {"a\rb", "a\nb", "", "a\rb"},
+        {"\x81", QString(QChar(0xFFFD)), "", "\x81"},  // not CP932, shown replaced, kept
+        {"a\r\nb", "a\nb", "x\ny", "x\ny"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        NoModal noMessage;
+        TextDialog dialog;
+        dialog.body = c.body;
+        dialog.title = "\x82";
+        ASSERT_TRUE(dialog.UpdateData(false));
+        auto* body = dialog.Control<QPlainTextEdit>(kBody);
+        EXPECT_EQ(body->toPlainText(), c.shown);
+        if (!c.typed.isEmpty())
+            body->setPlainText(c.typed);
+        ASSERT_TRUE(dialog.UpdateData(true));
+        EXPECT_EQ(dialog.body, c.saved);
+        EXPECT_EQ(dialog.title, "\x82");
+    }
+}
+
+TEST(DialogExchange, ComboTextsAndTickBoxes)
+{
+    struct Case {
+        const char* unit;       // UTF-8 field before
+        int unitIndex;          // selected on opening
+        const char* unitShown;  // in the edit field
+        const char* era;
+        int eraIndex;
+    };
+    const Case cases[] = {
+        {"週後", 3, "週後", "昭和", 1},
+        {"日後 ", -1, "日後 ", "令和", -1},  // no such item: the edit field holds it, the list selects none
+        {"", -1, "", "", -1},
+        {"年後", 7, "年後", "明治", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        NoModal noMessage;
+        TextDialog dialog;
+        dialog.unit = Cp932(c.unit);
+        dialog.era = Cp932(c.era);
+        dialog.startup = c.unitIndex >= 0;
+        ASSERT_TRUE(dialog.UpdateData(false));
+        auto* unit = dialog.Control<QComboBox>(kUnit);
+        auto* era = dialog.Control<QComboBox>(kEra);
+        auto* startup = dialog.Control<QCheckBox>(kStartup);
+        EXPECT_EQ(unit->currentIndex(), c.unitIndex);
+        EXPECT_EQ(unit->currentText(), QString::fromUtf8(c.unitShown));
+        EXPECT_EQ(era->currentIndex(), c.eraIndex);
+        EXPECT_EQ(startup->isChecked(), c.unitIndex >= 0);
+
+        unit->setCurrentIndex(0);
+        era->setCurrentIndex(2);
+        startup->click();
+        ASSERT_TRUE(dialog.UpdateData(true));
+        EXPECT_EQ(dialog.unit, Cp932("日前"));
+        EXPECT_EQ(dialog.era, Cp932("大正"));
+        EXPECT_EQ(dialog.startup, c.unitIndex < 0);
+
+        unit->setEditText("3日");
+        ASSERT_TRUE(dialog.UpdateData(true));
+        EXPECT_EQ(dialog.unit, Cp932("3日"));
+    }
+
+    TemplateDialog dialog(kMixed);
+    auto* weeks = dialog.Control<QComboBox>(kWeeksBox);
+    ASSERT_EQ(weeks->count(), 4);
+    EXPECT_EQ(weeks->itemText(0), "1");  // a sorted box
+    EXPECT_EQ(weeks->itemText(3), "4");
+    EXPECT_EQ(weeks->currentIndex(), -1);
+    EXPECT_EQ(dialog.Control<QComboBox>(kUnit)->itemText(1), "日後");  // unsorted: as listed
+}
+
+}  // namespace

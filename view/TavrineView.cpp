@@ -1,0 +1,295 @@
+#include "TavrineView.h"
+
+#include "app/MainFrame.h"
+#include "controls/CurrentView.h"
+#include "controls/DayCtrl.h"
+#include "controls/EventList.h"
+#include "definitions/TavrineDoc.h"
+#include "platform/QtText.h"
+#include "resources/Ids.h"
+#include "view/LabelCtrl.h"
+#include "view/Navigation.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+CTavrineView* g_currentView = nullptr;
+
+constexpr int kCell = 25;            // grid cells are 25 pixels square
+constexpr int kLeftWidth = 175;      // the grid side
+constexpr int kRightWidth = 125;     // the panel side
+constexpr int kTimerMs = 100;
+const QColor kFormBackground(220, 225, 225);
+
+// Left, top, right, bottom in pixels of the view.
+QRect Box(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+const char* const kWeekdayNames[] = {"日", "月", "火", "水", "木", "金", "土"};
+constexpr LabelStyle kWeekdayStyles[] = {LabelStyle::Red,   LabelStyle::Black, LabelStyle::Black, LabelStyle::Black,
+                                         LabelStyle::Black, LabelStyle::Black, LabelStyle::Blue};
+
+constexpr int kMonthCommands[] = {ids::kNextYear,     ids::kPreviousYear,  ids::kNextMonth,
+                                  ids::kPreviousMonth, ids::kNextDay,      ids::kPreviousDay,
+                                  ids::kNextWeek,     ids::kPreviousWeek};
+
+}  // namespace
+
+CTavrineView* CurrentView()
+{
+    return g_currentView;
+}
+
+void RefreshCurrentView()
+{
+    if (g_currentView)
+        g_currentView->RefreshView();
+}
+
+CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kFormBackground);
+    setPalette(palette);
+    g_currentView = this;
+
+    OnCommand(ids::kModeFull, [this] { OnModeCommand(ModeFull); }, [this] { return Mode() != ModeFull; });
+    OnCommand(ids::kModeMonth, [this] { OnModeCommand(ModeMonth); }, [this] { return Mode() != ModeMonth; });
+    OnCommand(ids::kModeWeek, [this] { OnModeCommand(ModeWeek); }, [this] { return Mode() != ModeWeek; });
+    OnCommandRange(ids::kShowJanuary, ids::kShowDecember, [this](int id) { OnNavigate(id); });
+    for (int command : kMonthCommands)
+        OnCommand(command, [this, command] { OnNavigate(command); });
+    OnCommand(ids::kToday, [this] { OnToday(); });
+    OnCommand(ids::kEditSchedule, [this] { OnEditSchedule(); }, [this] { return HasSelectedSchedule(); });
+    OnCommand(ids::kDeleteSchedule, [this] { OnDeleteSchedule(); }, [this] { return HasSelectedSchedule(); });
+}
+
+CTavrineView::~CTavrineView()
+{
+    if (g_currentView == this)
+        g_currentView = nullptr;
+}
+
+CTavrineDoc& CTavrineView::Doc() const
+{
+    return *CurrentDocument();
+}
+
+int CTavrineView::Mode() const
+{
+    return CurrentFrame() ? CurrentFrame()->m_nDisplayMode : ModeFull;
+}
+
+void CTavrineView::OnInitialUpdate()
+{
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &CTavrineView::OnTimer);
+    m_timer->start(kTimerMs);
+    g_currentView = this;
+
+    m_yearAndMonth = new CLabelCtrl(this);
+    m_yearAndMonth->setGeometry(Box(0, 0, kLeftWidth, kCell));
+    m_yearAndMonth->SetStyle(LabelStyle::Header);
+
+    for (int c = 0; c < 7; ++c) {
+        m_weekdayHeaders[c] = new CLabelCtrl(this);
+        m_weekdayHeaders[c]->setGeometry(Box(kCell * c, kCell, kCell * c + kCell, 2 * kCell));
+        m_weekdayHeaders[c]->SetText(QString::fromUtf8(kWeekdayNames[c]));
+        m_weekdayHeaders[c]->SetStyle(kWeekdayStyles[c]);
+    }
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            CDayCtrl* cell = new CDayCtrl(this);
+            cell->setGeometry(Box(kCell * c, 2 * kCell + kCell * r, kCell * c + kCell, 3 * kCell + kCell * r));
+            m_dayCells[7 * r + c] = cell;
+        }
+    }
+    for (int c = 0; c < 7; ++c) {
+        m_weekCells[c] = new CLabelCtrl(this);
+        m_weekCells[c]->setGeometry(Box(kCell * c, 2 * kCell, kCell * c + kCell, 130));
+        m_weekCells[c]->SetMultiLine(true);
+        m_weekCells[c]->SetStyle(LabelStyle::Black);
+    }
+
+    m_japanese = new CLabelCtrl(this);
+    m_japanese->setGeometry(Box(kLeftWidth, 175, kWidth, 200));
+    m_japanese->SetStyle(LabelStyle::Japanese);
+    m_oldDate = new CLabelCtrl(this);
+    m_oldDate->setGeometry(Box(0, 200, kLeftWidth, kHeight));
+    m_oldDate->SetStyle(LabelStyle::OldDate);
+    m_moon = new CLabelCtrl(this);
+    m_moon->setGeometry(Box(kLeftWidth, 200, kWidth, kHeight));
+    m_moon->SetStyle(LabelStyle::Moon);
+
+    m_eventList = new CEventList(this);
+    m_eventList->setGeometry(Box(kLeftWidth, 0, kWidth, 90));
+    m_eventList->AddColumn(QStringLiteral("当 日 の 出 来 事"), ReportList::Align::Centre, kRightWidth);
+    m_scheduleList = new CEventList(this);
+    m_scheduleList->setGeometry(Box(kLeftWidth, 90, kWidth, 175));
+    m_scheduleList->AddColumn(QStringLiteral("日"), ReportList::Align::Centre, kCell);
+    m_scheduleList->AddColumn(QStringLiteral("ス ケ ジ ュ ー ル"), ReportList::Align::Centre, 100);
+
+    CTavrineDoc& doc = Doc();
+    Host().LocalToday(m_lastToday);
+    doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
+    const int mode = CurrentFrame() ? CurrentFrame()->ApplyDisplayMode() : ModeFull;
+    if (mode == ModeFull || mode == ModeMonth)
+        ShowGrid(true);
+    else if (mode == ModeWeek)
+        ShowGrid(false);
+    RefreshView();
+}
+
+void CTavrineView::ShowGrid(bool grid)
+{
+    // Hide first, then show, so the two never overlap on screen.
+    if (grid) {
+        for (CLabelCtrl* cell : m_weekCells)
+            cell->hide();
+        for (CDayCtrl* cell : m_dayCells)
+            cell->show();
+    } else {
+        for (CDayCtrl* cell : m_dayCells)
+            cell->hide();
+        for (CLabelCtrl* cell : m_weekCells)
+            cell->show();
+    }
+}
+
+void CTavrineView::RefreshView()
+{
+    const CalendarView v = ::RefreshView(Doc());
+    FillDayGrid(v.grid);
+    FillWeekCells(v.week);
+    FillInfoPanel(v.panel);
+    Commands().UpdateAll();
+    update();
+}
+
+void CTavrineView::FillDayGrid(const DayGrid& grid)
+{
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        CDayCtrl* cell = m_dayCells[i];
+        cell->m_nDay = grid[i].value;
+        cell->SetDayText();
+        cell->ApplyStyle(grid[i].style);
+    }
+}
+
+void CTavrineView::FillWeekCells(const WeekRow& week)
+{
+    for (std::size_t i = 0; i < week.size(); ++i) {
+        m_weekCells[i]->SetText(FromCp932(week[i].text));
+        m_weekCells[i]->ApplyStyle(week[i].style);
+    }
+}
+
+void CTavrineView::FillInfoPanel(const InfoPanel& panel)
+{
+    m_yearAndMonth->SetText(FromCp932(panel.header));
+    m_japanese->SetText(FromCp932(panel.japanese));
+    m_oldDate->SetText(FromCp932(panel.oldDate));
+    m_moon->SetText(FromCp932(panel.moon));
+    m_eventList->Clear();
+    int row = 0;
+    for (const EventRow& event : panel.events)
+        m_eventList->AddItem(row++, event.text.c_str(), event.kind, event.ref);
+    m_scheduleList->Clear();
+    row = 0;
+    for (const ScheduleRow& schedule : panel.schedules)
+        m_scheduleList->AddDatedItem(row++, schedule.day, schedule.text.c_str(), schedule.kind, schedule.ref);
+}
+
+void CTavrineView::UpdateTitle()
+{
+    if (QWidget* frame = window())
+        frame->setWindowTitle(FromCp932(Caption(Doc().m_calendar)));
+}
+
+void CTavrineView::paintEvent(QPaintEvent* event)
+{
+    UpdateTitle();
+    QWidget::paintEvent(event);
+}
+
+void CTavrineView::OnModeCommand(int mode)
+{
+    CMainFrame* frame = CurrentFrame();
+    if (!frame || Mode() == mode)
+        return;
+    ShowGrid(mode != ModeWeek);
+    frame->SetDisplayMode(mode);
+    if (mode != ModeFull) {
+        CTavrineDoc& doc = Doc();
+        doc.ReadToday();
+        doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
+    }
+    RefreshView();
+}
+
+void CTavrineView::OnNavigate(int command)
+{
+    CTavrineDoc& doc = Doc();
+    const CCalendar& c = doc.m_calendar;
+    DateTriple to;
+    if (NavigateDate(command, {c.m_year, c.m_month, c.m_day}, to))
+        doc.SetDisplayedDate(to.year, to.month, to.day);
+    RefreshView();
+}
+
+void CTavrineView::OnToday()
+{
+    CTavrineDoc& doc = Doc();
+    doc.ReadToday();
+    doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
+    RefreshView();
+}
+
+bool CTavrineView::HasSelectedSchedule() const
+{
+    if (!m_scheduleList || !CurrentDocument())
+        return false;
+    const int row = m_scheduleList->SelectionMark();
+    return row >= 0 && row < CEventList::kCapacity && m_scheduleList->Kind(row) == KindSchedule &&
+           m_scheduleList->Ref(row) < CurrentDocument()->m_calendar.m_scheduleCount;
+}
+
+void CTavrineView::OnEditSchedule()
+{
+    Doc().EditSchedule(m_scheduleList->Ref(m_scheduleList->SelectionMark()));
+    RefreshView();
+}
+
+void CTavrineView::OnDeleteSchedule()
+{
+    Doc().DeleteSchedule(m_scheduleList->Ref(m_scheduleList->SelectionMark()));
+    FillInfoPanel(::FillInfoPanel(Doc()));
+    Commands().UpdateAll();
+}
+
+void CTavrineView::OnTimer()
+{
+    // The day-change step waits while a dialog is open: the schedule table it re-reads may be
+    // under edit there.
+    if (QApplication::activeModalWidget())
+        return;
+    LocalDate today;
+    if (!Host().LocalToday(today))
+        today = {0, 0, 0, -1};
+    if (today.year == m_lastToday.year && today.month == m_lastToday.month && today.day == m_lastToday.day)
+        return;
+    m_lastToday = today;
+    CTavrineDoc& doc = Doc();
+    doc.ReadToday();
+    if (Mode() != ModeFull)
+        doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
+    doc.m_calendar.WriteScheduleFile(doc.m_schedulePath.c_str());
+    doc.m_calendar.ReadScheduleFile(doc.m_schedulePath.c_str());
+    RefreshView();
+}
