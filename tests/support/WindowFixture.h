@@ -1,0 +1,57 @@
+#pragma once
+// The whole window on definition files of the test: document, main frame and view, made and
+// wired as the application makes them, on the offscreen platform.
+
+#include "app/MainFrame.h"
+#include "controls/ScheduleDlg.h"
+#include "definitions/TavrineDoc.h"
+#include "support/DocumentFixture.h"
+#include "view/TavrineView.h"
+
+#include <QTest>
+
+#include <memory>
+
+class WindowTest : public DocumentTest {
+protected:
+    ~WindowTest() override
+    {
+        Commands().SetTargets({});
+        frame.reset();
+        if (doc)
+            doc->SetScheduleEditor(nullptr);
+        doc.reset();
+    }
+
+    // Opens the window with today's date set and the files given; ini is "Tavrine.Ini".
+    void OpenWindow(const DefinitionTexts& texts, const std::string& ini = "")
+    {
+        folder.WriteBytes("Tavrine.Ini", ini);
+        doc = Open(texts);
+        doc->SetScheduleEditor(&editor);
+        frame = std::make_unique<CMainFrame>();
+        doc->SetDisplayModeSource(&frame->m_nDisplayMode);
+        auto* clip = new QWidget(frame.get());
+        view = new CTavrineView(clip);
+        frame->setCentralWidget(clip);
+        Commands().SetTargets({view, frame.get()});
+        view->OnInitialUpdate();
+        view->m_timer->stop();  // tests step the clock themselves
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+
+    // Shows a date as the user would (full mode), and refreshes.
+    void Show(int year, int month, int day)
+    {
+        ASSERT_EQ(doc->SetDisplayedDate(year, month, day), 1);
+        view->RefreshView();
+    }
+
+    CCalendar& Calendar() { return doc->m_calendar; }
+
+    ScheduleDialogEditor editor;
+    std::unique_ptr<CTavrineDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+    CTavrineView* view = nullptr;
+};
