@@ -39,12 +39,16 @@ void Label::SetText(const QString& text)
 
 void Label::SetTextColour(const QColor& colour)
 {
+    if (colour == m_textColour)
+        return;
     m_textColour = colour;
     update();
 }
 
 void Label::SetBold(bool bold)
 {
+    if (bold == font().bold())
+        return;  // a new font would be resolved again at the next paint
     QFont bolder = font();
     bolder.setBold(bold);
     setFont(bolder);
@@ -52,6 +56,8 @@ void Label::SetBold(bool bold)
 
 void Label::SetBackground(const QColor& colour)
 {
+    if (colour == m_background)
+        return;
     m_background = colour;
     update();
 }
