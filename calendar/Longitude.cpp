@@ -3,6 +3,7 @@
 #include "CivilDate.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -57,14 +58,42 @@ double Centuries(int year, int month, int day, int hour, int minute, int second)
            minute * 1.901285268841737e-8 + second * 3.1688087814028947e-10;
 }
 
+}  // namespace
+
+// For |x| < 2^52 every multiple of 360 up to |x| is an exact double and so is x - q * 360
+// (both are multiples of x's unit in the last place), so only the quotient needs care: one
+// rounded up or down by the division is corrected by one step.
+double Remainder360(double x)
+{
+    if (!(std::fabs(x) < 0x1p52))
+        return std::fmod(x, 360);
+    double r = x - static_cast<double>(static_cast<std::int64_t>(x / 360)) * 360;
+    if (x >= 0) {
+        if (r < 0)
+            r += 360;
+        else if (r >= 360)
+            r -= 360;
+    } else {
+        if (r > 0)
+            r -= 360;
+        else if (r <= -360)
+            r += 360;
+    }
+    if (r == 0)
+        r = std::copysign(0.0, x);  // fmod's zero has the sign of x
+    return r;
+}
+
+namespace {
+
 double Periodic(const Term& term, double t)
 {
-    return std::cos(kRad * std::fmod(term.rate * t + term.phase, 360));
+    return std::cos(kRad * Remainder360(term.rate * t + term.phase));
 }
 
 double Reduce(double degrees)
 {
-    degrees = std::fmod(degrees, 360);
+    degrees = Remainder360(degrees);
     while (degrees < 0)
         degrees += 360;
     return degrees;

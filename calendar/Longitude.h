@@ -5,3 +5,6 @@
 
 double SunLongitude(int year, int month, int day, int hour, int minute, int second);
 double MoonLongitude(int year, int month, int day, int hour, int minute, int second);
+
+// std::fmod(x, 360) to the bit, several times faster.
+double Remainder360(double x);

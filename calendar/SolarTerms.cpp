@@ -2,33 +2,21 @@
 
 #include <cmath>
 
-namespace {
-
-double SunAt0h(const DateTriple& d)
+double CYearTables::SunAt0h(int year, int month, int day) const
 {
-    return SunLongitude(d.year, d.month, d.day, 0, 0, 0);
+    return m_sunAt0h.Get(JulianDay(year, month, day), [&] { return SunLongitude(year, month, day, 0, 0, 0); });
 }
 
-// Sun minus moon at 0h, reduced to [0, 360).
-double ElongationGapAt0h(const DateTriple& d)
-{
-    double r = std::fmod(SunLongitude(d.year, d.month, d.day, 0, 0, 0) -
-                             MoonLongitude(d.year, d.month, d.day, 0, 0, 0),
-                         360);
-    while (r < 0)
-        r += 360;
-    return r;
-}
-
-}  // namespace
-
+// Each step needs the value at 0h of the next day, which the following step reads again as
+// its own day's: the memo computes it once.
 void CYearTables::BuildSolarTerms(int year)
 {
     DateTriple day{year - 1, 1, 1};
     double target = 285;
     for (int k = 0; k < kSolarTermCount;) {
-        double e = SunAt0h(day);
-        double g = SunAt0h(AddDays(day, 1));
+        const DateTriple next = AddDays(day, 1);
+        double e = SunAt0h(day.year, day.month, day.day);
+        double g = SunAt0h(next.year, next.month, next.day);
         if (g < e)
             g += 360;  // passed 360 degrees during the day
         if (e <= target && target <= g) {
@@ -38,7 +26,7 @@ void CYearTables::BuildSolarTerms(int year)
             if (target > 360)
                 target -= 360;
         } else {
-            day = AddDays(day, 1);
+            day = next;
         }
     }
 }
@@ -47,18 +35,19 @@ void CYearTables::BuildNewMoons(int year)
 {
     DateTriple day{year - 1, 1, 1};
     for (int n = 0; n < kNewMoonCount;) {
-        if (ElongationGapAt0h(day) < ElongationGapAt0h(AddDays(day, 1))) {
+        const DateTriple next = AddDays(day, 1);
+        if (GapAt0h(day.year, day.month, day.day) < GapAt0h(next.year, next.month, next.day)) {
             m_newMoonDates.Set(n++, day);
             day = AddDays(day, 28);
         } else {
-            day = AddDays(day, 1);
+            day = next;
         }
     }
 }
 
 void CYearTables::DateOfSunLongitude(double degrees, int& month, int& day) const
 {
-    double x = std::fmod(degrees, 360);
+    double x = Remainder360(degrees);
     if (x < 0)
         x += 360;
     if (!(x >= 0 && x < 360))  // NaN, or a tiny negative that rounded up to 360
@@ -86,8 +75,9 @@ void CYearTables::DateOfSunLongitude(double degrees, int& month, int& day) const
             nm = m + 1;
             nd = 1;
         }
-        double g = SunLongitude(m_year, m, d, 0, 0, 0);
-        double h = SunLongitude(m_year, nm, nd, 0, 0, 0);
+        // The next day's value is this step's h and the following step's g.
+        double g = SunAt0h(m_year, m, d);
+        double h = SunAt0h(m_year, nm, nd);
         // On the day the sun passes 360 degrees, x from that day's 0h value up to 360 and
         // x below the next day's value both belong to it.
         bool found = h < g ? (x < h || x >= g) : (g <= x && x < h);

@@ -49,6 +49,10 @@ public:
     int MoonPhaseOfDay(int year, int month, int day) const;
     // Moon age at local noon; also kept in m_moonAge. Needs the tables of the date's year.
     double MoonAgeOfDay(int year, int month, int day);
+    // Minute of the day, hours counted on past 23, at which the new moon of entry n is taken:
+    // the first minute from 0h at which sun minus moon lies within 0.1 degree. Searched once
+    // per built table, then kept.
+    int NewMoonMinute(int n);
 
     int m_year = -1;                                  // the computed (displayed) year
     double m_moonAge = 0;                             // moon age of the last MoonAgeOfDay
@@ -59,10 +63,50 @@ public:
     int m_oldDay = 0;                                 // 1 on the new-moon day
 
 private:
+    // Values of a pure function of the day, kept by the day's Julian day, so that a step that
+    // needs the value of the day another step computed finds it. Never stale.
+    template <int N>
+    class DayMemo {
+    public:
+        template <class Compute>
+        double Get(double julianDay, Compute compute)
+        {
+            Slot& slot = m_slots[static_cast<unsigned long long>(static_cast<long long>(julianDay)) % N];
+            if (slot.julianDay != julianDay) {
+                slot.value = compute();
+                slot.julianDay = julianDay;
+            }
+            return slot.value;
+        }
+
+    private:
+        struct Slot {
+            double julianDay = 0;  // a day's Julian day is never whole
+            double value = 0;
+        };
+        Slot m_slots[N];
+    };
+    // Three years of days fit without two of the computed year's sharing a slot.
+    static constexpr int kMemoDays = 1024;
+
     // Lunation in which the date lies, searching upward from the entry `from`.
     int LunationOf(const DateTriple& date, int from) const;
     bool LiesIn(const DateTriple& date, int lunation) const;
-    // Hour and minute at which the minute scan finds the new moon of that day.
-    static void NewMoonInstant(const DateTriple& day, int& hour, int& minute);
-    static double AgeFrom(const DateTriple& date, const DateTriple& newMoonDay);
+    // SunLongitude at 0h of the day; the day may overflow its month.
+    double SunAt0h(int year, int month, int day) const;
+    // Sun minus moon at 0h of the day, lifted into [0, 360); the day may overflow its month.
+    double GapAt0h(int year, int month, int day) const;
+    double AgeFrom(const DateTriple& date, int n);
+
+    // Not thread-safe, even for const calls: these fill as the values are asked for.
+    mutable DayMemo<kMemoDays> m_sunAt0h;
+    mutable DayMemo<kMemoDays> m_gapAt0h;
+    double m_newMoonMinuteDay[kNewMoonCount]{};  // Julian day whose minute is kept; 0 none
+    int m_newMoonMinute[kNewMoonCount]{};
 };
+
+// The minute a scan from 0h of the day, minute by minute up to 48 hours, finds first with
+// sun minus moon (the plain difference) within 0.1 degree; 0 when none. Found with a handful
+// of evaluations on a day a conjunction approaches; gapAt0h, sun minus moon in [0, 360) at
+// 0h, decides that, and with gapNextDay, the same at 0h of the next day, guides the search.
+int NewMoonMinuteOfDay(const DateTriple& day, double gapAt0h, double gapNextDay);
