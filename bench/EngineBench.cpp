@@ -2,6 +2,7 @@
 #include "calendar/EngineHost.h"
 #include "calendar/YearTables.h"
 #include "definitions/TavrineDoc.h"
+#include "tests/calendar/PlainReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,22 @@ void BM_YearTables(benchmark::State& state)
 }
 BENCHMARK(BM_YearTables);
 
+// The same build the plain way: every step evaluates both of its days afresh.
+void BM_YearTablesPlain(benchmark::State& state)
+{
+    auto t = std::make_unique<CYearTables>();
+    int year = 2000;
+    for (auto _ : state) {
+        t->m_year = year;
+        plain::BuildSolarTerms(year, t->m_solarTermDates);
+        plain::BuildNewMoons(year, t->m_newMoonDates);
+        t->NumberLunarMonths();
+        year = year == 2100 ? 2000 : year + 1;
+    }
+}
+BENCHMARK(BM_YearTablesPlain);
+
+// Once the year is built and its new moons' minutes are known.
 void BM_MoonAgeOfDay(benchmark::State& state)
 {
     auto t = Built(2024);
@@ -47,6 +65,98 @@ void BM_MoonAgeOfDay(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MoonAgeOfDay);
+
+// The plain moon age: the minute scans of the new-moon days at every call.
+void BM_MoonAgeOfDayPlain(benchmark::State& state)
+{
+    auto t = Built(2024);
+    int day = 0;
+    for (auto _ : state) {
+        plain::MinuteScans scans;  // nothing kept from one call to the next
+        benchmark::DoNotOptimize(plain::MoonAgeOfDay(t->m_newMoonDates, scans, 2024, 1 + day % 12, 1 + day % 28));
+        ++day;
+    }
+}
+BENCHMARK(BM_MoonAgeOfDayPlain);
+
+// A year's tables and the moon age of each of its days, per day: the first age of each
+// lunation pays for the search of its new moon's minute.
+void BM_MoonAgeOfDayWithYearBuild(benchmark::State& state)
+{
+    auto t = std::make_unique<CYearTables>();
+    int year = 2000;
+    for (auto _ : state) {
+        t->m_year = year;
+        t->BuildSolarTerms(year);
+        t->BuildNewMoons(year);
+        t->NumberLunarMonths();
+        for (DateTriple d{year, 1, 1}; d.year == year; d = AddDays(d, 1))
+            benchmark::DoNotOptimize(t->MoonAgeOfDay(d.year, d.month, d.day));
+        year = year == 2100 ? 2000 : year + 1;
+    }
+    state.counters["per_day"] = benchmark::Counter(365.25, benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MoonAgeOfDayWithYearBuild)->Unit(benchmark::kMicrosecond);
+
+// The minute of one new moon: the search, and the plain scan.
+template <bool Plain>
+void NewMoonMinutes(benchmark::State& state)
+{
+    auto t = Built(2024);
+    struct Day {
+        DateTriple date;
+        double gap, next;
+    };
+    std::vector<Day> days;
+    for (int n = 0; n < CYearTables::kNewMoonCount; ++n) {
+        const DateTriple d = t->m_newMoonDates.At(n);
+        auto gap = [](int y, int m, int dd) {
+            const double delta = SunLongitude(y, m, dd, 0, 0, 0) - MoonLongitude(y, m, dd, 0, 0, 0);
+            return delta < 0 ? delta + 360 : delta;
+        };
+        days.push_back({d, gap(d.year, d.month, d.day), gap(d.year, d.month, d.day + 1)});
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Day& d = days[i++ % days.size()];
+        benchmark::DoNotOptimize(Plain ? plain::NewMoonMinute(d.date) : NewMoonMinuteOfDay(d.date, d.gap, d.next));
+    }
+}
+void BM_NewMoonMinute(benchmark::State& state)
+{
+    NewMoonMinutes<false>(state);
+}
+BENCHMARK(BM_NewMoonMinute);
+void BM_NewMoonMinutePlain(benchmark::State& state)
+{
+    NewMoonMinutes<true>(state);
+}
+BENCHMARK(BM_NewMoonMinutePlain)->Unit(benchmark::kMicrosecond);
+
+// One solar and one lunar longitude, at an hour of some year from 1600 to 2999, and the
+// same the plain way.
+void BM_Longitudes(benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        const int year = 1600 + i % 1400, hour = i % 8760;
+        benchmark::DoNotOptimize(SunLongitude(year, 1, 1, hour, 0, 0) + MoonLongitude(year, 1, 1, hour, 0, 0));
+        i = (i + 97) % 12'264'000;
+    }
+}
+BENCHMARK(BM_Longitudes);
+void BM_LongitudesPlain(benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        const int year = 1600 + i % 1400, hour = i % 8760;
+        benchmark::DoNotOptimize(plain::SunLongitude(year, 1, 1, hour, 0, 0) +
+                                 plain::MoonLongitude(year, 1, 1, hour, 0, 0));
+        i = (i + 97) % 12'264'000;
+    }
+}
+BENCHMARK(BM_LongitudesPlain);
 
 void BM_ConvertToOldDate(benchmark::State& state)
 {
@@ -60,16 +170,26 @@ void BM_ConvertToOldDate(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertToOldDate);
 
+// Day after day, as the dump and the seeks of the date expressions ask.
 void BM_MoonPhaseOfDay(benchmark::State& state)
 {
     CYearTables t;
-    int day = 0;
+    DateTriple d{2000, 1, 1};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(t.MoonPhaseOfDay(2024, 1 + day % 12, 1 + day % 28));
-        ++day;
+        benchmark::DoNotOptimize(t.MoonPhaseOfDay(d.year, d.month, d.day));
+        d = AddDays(d, 1);
     }
 }
 BENCHMARK(BM_MoonPhaseOfDay);
+void BM_MoonPhaseOfDayPlain(benchmark::State& state)
+{
+    DateTriple d{2000, 1, 1};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plain::MoonPhaseOfDay(d.year, d.month, d.day));
+        d = AddDays(d, 1);
+    }
+}
+BENCHMARK(BM_MoonPhaseOfDayPlain);
 
 // A document on small definition files in a temporary folder.
 class BenchHost final : public EngineHost {
@@ -113,6 +233,38 @@ private:
     std::string m_folder;
 };
 
+// The shipped definition files, copied into a temporary folder.
+class ShippedHost final : public EngineHost {
+public:
+    ShippedHost()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        m_folder = pattern + "/";
+        for (const auto& entry : std::filesystem::directory_iterator(TAVRINE_DATA_DIR)) {
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), m_folder + entry.path().filename().string());
+        }
+        SetHost(this);
+    }
+    ~ShippedHost() override
+    {
+        SetHost(nullptr);
+        std::filesystem::remove_all(m_folder);
+    }
+    [[noreturn]] void Fatal(const char*) override { std::abort(); }
+    bool LocalToday(LocalDate& today) override
+    {
+        today = {2024, 1, 1, 1};
+        return true;
+    }
+    std::string ProgramFolder() override { return m_folder; }
+
+private:
+    std::string m_folder;
+};
+
 void BM_SetDisplayedDateNextDay(benchmark::State& state)
 {
     BenchHost host;
@@ -139,5 +291,40 @@ void BM_SetDisplayedDateNewYear(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetDisplayedDateNewYear);
+
+// With the shipped files: a day step with the moon age and phase of the panel, and a step
+// that changes the year.
+void BM_DayStepShipped(benchmark::State& state)
+{
+    ShippedHost host;
+    auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
+    CCalendar& c = doc->m_calendar;
+    DateTriple date{2024, 1, 1};
+    doc->SetDisplayedDate(date.year, date.month, date.day);
+    for (auto _ : state) {
+        date = AddDays(date, 1);
+        if (date.year != 2024)
+            date = {2024, 1, 1};
+        doc->SetDisplayedDate(date.year, date.month, date.day);
+        benchmark::DoNotOptimize(c.MoonAgeOfDay(c.m_year, c.m_month, c.m_day));
+        benchmark::DoNotOptimize(c.MoonPhaseOfDay(c.m_year, c.m_month, c.m_day));
+    }
+}
+BENCHMARK(BM_DayStepShipped);
+
+void BM_YearStepShipped(benchmark::State& state)
+{
+    ShippedHost host;
+    auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
+    CCalendar& c = doc->m_calendar;
+    int year = 2000;
+    for (auto _ : state) {
+        doc->SetDisplayedDate(year, 6, 15);
+        benchmark::DoNotOptimize(c.MoonAgeOfDay(c.m_year, c.m_month, c.m_day));
+        benchmark::DoNotOptimize(c.MoonPhaseOfDay(c.m_year, c.m_month, c.m_day));
+        year = year == 2100 ? 2000 : year + 1;
+    }
+}
+BENCHMARK(BM_YearStepShipped)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
