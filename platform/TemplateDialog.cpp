@@ -155,6 +155,8 @@ QWidget* NewCombo(const DialogControl& control, const QRect& rect, QWidget* pare
     auto* combo = new QComboBox(parent);
     combo->setEditable(!(control.style & kStyleDropDownList));
     combo->setInsertPolicy(QComboBox::NoInsert);
+    if (combo->isEditable())
+        combo->setCompleter(nullptr);  // typed text stays as typed: "日" must not become "日前"
     QStringList items;
     for (std::string_view item : control.items)
         items << Utf8(item);
