@@ -35,10 +35,56 @@ constexpr DialogControl kMemoControls[] = {
                     kStyleMultiLine | kStyleReadOnly | kStyleVScroll | kStyleBorder | kStyleStaticEdge),
 };
 
+// The direct move: year, month and day.
+constexpr unsigned kDateField = kStyleCentred | kStyleBorder | kStyleTabStop | kStyleAutoHScroll;
+constexpr DialogControl kDirectDateControls[] = {
+    EditControl(1006, {7, 7, 38, 13}, kDateField),
+    TextControl("年", {45, 7, 15, 13}, kStyleCentred),
+    EditControl(1007, {60, 7, 15, 13}, kDateField),
+    TextControl("月", {75, 7, 13, 13}, kStyleCentred),
+    EditControl(1008, {90, 7, 15, 13}, kDateField),
+    TextControl("日", {105, 7, 15, 13}, kStyleCentred),
+    ButtonControl(ids::kOk, "OK", {7, 37, 53, 14}, kStyleDefault),
+    ButtonControl(ids::kCancel, "ｷｬﾝｾﾙ", {70, 37, 50, 14}),
+};
+
+// The indirect move: an amount and a unit, which may also be typed.
+constexpr std::string_view kDistanceUnits[] = {"日前", "日後", "週前", "週後",
+                                               "月前", "月後", "年前", "年後"};
+constexpr DialogControl kIndirectDateControls[] = {
+    EditControl(1009, {7, 7, 43, 13}, kDateField),
+    ComboControl(1014, {50, 7, 42, 79}, 0, kDistanceUnits),
+    ButtonControl(ids::kOk, "OK", {6, 30, 36, 18}, kStyleDefault),
+    ButtonControl(ids::kCancel, "ｷｬﾝｾﾙ", {54, 30, 37, 18}),
+};
+
+// The settings: whether the program starts with the session.
+constexpr DialogControl kSettingsControls[] = {
+    CheckControl(1033, "スタートアップに登録", {18, 7, 78, 11}, kStyleTabStop),
+    ButtonControl(ids::kOk, "OK", {25, 25, 59, 15}, kStyleDefault),
+    ButtonControl(ids::kCancel, "キャンセル", {25, 45, 59, 15}),
+};
+
+// The era conversion: an era and its date above, the Western date below.
+constexpr unsigned kConvertedField = kStyleBorder | kStyleTabStop | kStyleAutoHScroll;
+constexpr DialogControl kEraConvertControls[] = {
+    ComboControl(1049, {18, 6, 36, 105}, kStyleDropDownList),
+    EditControl(1057, {54, 6, 72, 12}, kConvertedField),
+    ButtonControl(1053, "西暦変換", {24, 24, 42, 18}),
+    ButtonControl(1054, "元号変換", {78, 24, 42, 18}),
+    EditControl(1050, {18, 49, 108, 12}, kConvertedField),
+    ButtonControl(ids::kOk, "移動", {18, 68, 50, 14}, kStyleDefault),
+    ButtonControl(ids::kCancel, "キャンセル", {78, 68, 48, 14}),
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {ids::kDialogSchedule, "スケジュール設定", kDialogFace, 9, 190, 129, kScheduleControls},
     {ids::kDialogMemo, "詳細", kDialogFace, 9, 198, 135, kMemoControls},
     {ids::kDialogAbout, "Tavrineのﾊﾞｰｼﾞｮﾝ情報", kDialogFace, 9, 235, 55, kAboutControls},
+    {ids::kDialogDirectDate, "直接日付移動", kDialogFace, 9, 135, 69, kDirectDateControls},
+    {ids::kDialogIndirectDate, "間接日付移動", kDialogFace, 9, 100, 60, kIndirectDateControls},
+    {ids::kDialogSettings, "設定", "", 0, 103, 76, kSettingsControls},  // the system's dialog font
+    {ids::kDialogEraConvert, "西暦⇔元号変換", kDialogFace, 9, 147, 95, kEraConvertControls},
     // The empty form the view lays its controls out on.
     {ids::kDialogForm, "", kDialogFace, 9, 199, 145, {}},
 };

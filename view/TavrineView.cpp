@@ -1,10 +1,17 @@
 #include "TavrineView.h"
 
 #include "app/MainFrame.h"
+#include "calendar/Cp932.h"
 #include "controls/CurrentView.h"
 #include "controls/DayCtrl.h"
+#include "controls/DirectDateDlg.h"
+#include "controls/EraConvertDlg.h"
 #include "controls/EventList.h"
+#include "controls/IndirectDateDlg.h"
+#include "controls/SettingsDlg.h"
 #include "definitions/TavrineDoc.h"
+#include "platform/Desktop.h"
+#include "platform/QtHost.h"
 #include "platform/QtText.h"
 #include "resources/Ids.h"
 #include "view/LabelCtrl.h"
@@ -32,6 +39,8 @@ QRect Box(int left, int top, int right, int bottom)
 const char* const kWeekdayNames[] = {"日", "月", "火", "水", "木", "金", "土"};
 constexpr LabelStyle kWeekdayStyles[] = {LabelStyle::Red,   LabelStyle::Black, LabelStyle::Black, LabelStyle::Black,
                                          LabelStyle::Black, LabelStyle::Black, LabelStyle::Blue};
+
+inline constexpr Cp932Literal kBadDate{"日付が不正です"};
 
 constexpr int kMonthCommands[] = {ids::kNextYear,     ids::kPreviousYear,  ids::kNextMonth,
                                   ids::kPreviousMonth, ids::kNextDay,      ids::kPreviousDay,
@@ -68,6 +77,12 @@ CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
     OnCommand(ids::kToday, [this] { OnToday(); });
     OnCommand(ids::kEditSchedule, [this] { OnEditSchedule(); }, [this] { return HasSelectedSchedule(); });
     OnCommand(ids::kDeleteSchedule, [this] { OnDeleteSchedule(); }, [this] { return HasSelectedSchedule(); });
+    OnCommand(ids::kDirectDate, [this] { OnDirectDate(); });
+    OnCommand(ids::kIndirectDate, [this] { OnIndirectDate(); });
+    OnCommand(ids::kEraConvert, [this] { OnEraConvert(); });
+    OnCommand(ids::kHelp, [this] { OnHelp(); });
+    OnCommand(ids::kStartupRegistration, [this] { OnStartupRegistration(); });
+    m_helpPath = Host().ProgramFolder() + "Help/index.html";
 }
 
 CTavrineView::~CTavrineView()
@@ -292,4 +307,63 @@ void CTavrineView::OnTimer()
     doc.m_calendar.WriteScheduleFile(doc.m_schedulePath.c_str());
     doc.m_calendar.ReadScheduleFile(doc.m_schedulePath.c_str());
     RefreshView();
+}
+
+void CTavrineView::OnDirectDate()
+{
+    CTavrineDoc& doc = Doc();
+    CDirectDateDlg dialog(this);
+    dialog.m_nYear = doc.m_calendar.m_year;
+    dialog.m_nMonth = doc.m_calendar.m_month;
+    dialog.m_nDay = doc.m_calendar.m_day;
+    if (dialog.DoModal() != TemplateDialog::kOk)
+        return;
+    // A refused date changes nothing and says nothing.
+    if (doc.SetDisplayedDate(dialog.m_nYear, dialog.m_nMonth, dialog.m_nDay) == 1)
+        RefreshView();
+}
+
+void CTavrineView::OnIndirectDate()
+{
+    CIndirectDateDlg dialog(this);
+    if (dialog.DoModal() != TemplateDialog::kOk)
+        return;
+    CTavrineDoc& doc = Doc();
+    const CCalendar& c = doc.m_calendar;
+    DateTriple to;
+    if (!MoveByDistance({c.m_year, c.m_month, c.m_day}, dialog.m_nAmount, dialog.m_strUnit.c_str(), to)) {
+        ShowMessage(kBadDate.c_str());
+        return;
+    }
+    doc.SetDisplayedDate(to.year, to.month, to.day);
+    RefreshView();
+}
+
+void CTavrineView::OnEraConvert()
+{
+    CTavrineDoc& doc = Doc();
+    const CCalendar& c = doc.m_calendar;
+    CEraConvertDlg dialog(c, this);
+    dialog.m_nYear = c.m_year;
+    dialog.m_nMonth = c.m_month;
+    dialog.m_nDay = c.m_day;
+    dialog.m_nEraYear = c.m_eraYear;
+    dialog.m_nLastEra = c.m_eraLast;
+    if (dialog.DoModal() != TemplateDialog::kOk)
+        return;
+    if (doc.SetDisplayedDate(dialog.m_nYear, dialog.m_nMonth, dialog.m_nDay) == 1)
+        RefreshView();
+}
+
+void CTavrineView::OnHelp()
+{
+    OpenDocument(m_helpPath);  // a missing page or handler shows nothing
+}
+
+void CTavrineView::OnStartupRegistration()
+{
+    CSettingsDlg dialog(this);
+    if (dialog.DoModal() != TemplateDialog::kOk || !dialog.m_bStartup)
+        return;  // an entry written before stays
+    WriteAutostartEntry(ProgramPath());  // silent, as on success
 }

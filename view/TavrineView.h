@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
 
 class CDayCtrl;
 class CEventList;
@@ -60,8 +61,14 @@ private:
     void OnDeleteSchedule();
     bool HasSelectedSchedule() const;
     void OnTimer();
+    void OnDirectDate();
+    void OnIndirectDate();
+    void OnEraConvert();
+    void OnHelp();
+    void OnStartupRegistration();
 
     LocalDate m_lastToday;  // the day the timer last saw
+    std::string m_helpPath;  // Help/index.html beside the program
 };
 
 // The view of the process; nullptr before it is made.

@@ -1,0 +1,18 @@
+#pragma once
+// The indirect move: a signed amount and a unit such as "週後", chosen or typed.
+
+#include "platform/TemplateDialog.h"
+
+#include <string>
+
+class CIndirectDateDlg : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit CIndirectDateDlg(QWidget* parent = nullptr);
+
+    int m_nAmount = 0;
+    std::string m_strUnit;  // CP932, as chosen or typed
+
+protected:
+    void Exchange(DataExchange& exchange) override;
+};

@@ -1,0 +1,137 @@
+#include "Desktop.h"
+
+#include "definitions/AtomicFile.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::string_view kEntryName = "Tavrine.desktop";
+
+bool IsUtf8(std::string_view bytes)
+{
+    const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const QByteArray back = text.toUtf8();
+    return std::string_view(back.constData(), static_cast<std::size_t>(back.size())) == bytes;
+}
+
+// An absolute folder from the environment, or empty.
+std::string AbsoluteFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// Creates each missing folder of an absolute path with mode 0700.
+bool MakeFolders(const std::string& folder)
+{
+    struct stat st;
+    for (std::string::size_type slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::stat(part.c_str(), &st) != 0 && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool OpenDocument(const std::string& path)
+{
+    const QString file = QFile::decodeName(path.c_str());
+    if (!QFileInfo(file).isFile())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+std::string ProgramPath()
+{
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return exe.string();
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+std::string AutostartFolder()
+{
+    std::string config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (config.empty()) {
+        const std::string home = AbsoluteFromEnvironment("HOME");
+        if (home.empty())
+            return {};
+        config = home + "/.config";
+    }
+    while (config.size() > 1 && config.back() == '/')
+        config.pop_back();
+    return config + "/autostart";
+}
+
+std::string ExecProgram(std::string_view path)
+{
+    if (path.empty() || !IsUtf8(path))
+        return {};
+    // The Exec key's own quoting.
+    std::string quoted = "\"";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return {};
+        if (byte == 0x7f)
+            return {};
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    // Then the escapes of every string value.
+    std::string value;
+    for (const char c : quoted) {
+        switch (c) {
+        case '\\': value += "\\\\"; break;
+        case '\t': value += "\\t"; break;
+        case '\n': value += "\\n"; break;
+        case '\r': value += "\\r"; break;
+        default: value += c;
+        }
+    }
+    return value;
+}
+
+std::string AutostartEntry(std::string_view programPath)
+{
+    const std::string exec = ExecProgram(programPath);
+    if (exec.empty())
+        return {};
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Version=1.0\n"
+           "Name=Tavrine\n"
+           "Exec=" + exec + "\n"
+           "Terminal=false\n";
+}
+
+bool WriteAutostartEntry(std::string_view programPath)
+{
+    const std::string entry = AutostartEntry(programPath);
+    const std::string folder = AutostartFolder();
+    if (entry.empty() || folder.empty() || !MakeFolders(folder))
+        return false;
+    return WriteFileAtomically(folder + "/" + std::string(kEntryName), entry);
+}

@@ -1,0 +1,555 @@
+// The view's date commands on the whole window: the navigation table, the three date dialogs,
+// the schedule list's edit and delete, the day-change timer, help and the startup entry.
+
+#include "controls/DayCtrl.h"
+#include "controls/DirectDateDlg.h"
+#include "controls/EraConvertDlg.h"
+#include "controls/EventList.h"
+#include "controls/IndirectDateDlg.h"
+#include "controls/SettingsDlg.h"
+#include "resources/Ids.h"
+#include "support/DesktopEntry.h"
+#include "support/ModalAnswer.h"
+#include "support/WindowFixture.h"
+#include "view/LabelCtrl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const DefinitionTexts kFiles = {
+    .user = "記念日 2000 / 6/17 1\n",
+    .schedule = "会議 2009/06/15 1\n{\n資料\n}\n旅行 2009/06/16 1\n",
+};
+
+const QColor kCyan(180, 255, 255), kYellow(255, 255, 180);
+
+constexpr int kYearField = 1006, kMonthField = 1007, kDayField = 1008;
+constexpr int kAmountField = 1009, kUnitBox = 1014;
+constexpr int kEraBox = 1049, kWesternField = 1050, kToWestern = 1053, kToEra = 1054, kEraField = 1057;
+
+void Click(TemplateDialog& dialog, int id)
+{
+    dialog.Control<QPushButton>(id)->click();
+}
+
+// Types text key by key, as a keyboard or an input method delivers it.
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Fails the test when modal windows are still open after a while, and closes them, so that an
+// unexpected message box inside an answer ends the test instead of blocking it.
+class ModalWatchdog {
+public:
+    explicit ModalWatchdog(int ms = 10000)
+    {
+        m_timer.callOnTimeout([this] { Expire(); });
+        m_timer.start(ms);
+    }
+
+private:
+    void Expire()
+    {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            if (!m_failed)
+                ADD_FAILURE() << "a modal window stayed open: " << window->windowTitle().toStdString();
+            m_failed = true;
+            window->close();
+        }
+        m_timer.start(10);
+    }
+
+    QTimer m_timer;
+    bool m_failed = false;
+};
+
+class DateCommandsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        host.today = {2009, 6, 15, 1};
+        OpenWindow(kFiles);
+    }
+
+    std::string Displayed()
+    {
+        return std::to_string(Calendar().m_year) + "-" + std::to_string(Calendar().m_month) + "-" +
+               std::to_string(Calendar().m_day);
+    }
+
+    std::vector<int> CellsWithBackground(const QColor& colour)
+    {
+        std::vector<int> values;
+        for (CDayCtrl* cell : view->m_dayCells) {
+            if (cell->Background() == colour)
+                values.push_back(cell->m_nDay);
+        }
+        return values;
+    }
+
+    // The schedule list as "day title" rows.
+    std::vector<std::string> ScheduleRows()
+    {
+        std::vector<std::string> rows;
+        for (int r = 0; r < view->m_scheduleList->RowCount(); ++r)
+            rows.push_back(
+                (view->m_scheduleList->RowText(r, 0) + " " + view->m_scheduleList->RowText(r, 1)).toStdString());
+        return rows;
+    }
+
+    // Runs a command whose dialog D the answer closes; returns the text of the message box
+    // that follows when one is expected, and fails on any other modal window after it.
+    template <class D>
+    QString RunDialog(int command, std::function<void(D&)> answer, bool messageFollows = false)
+    {
+        QString said;
+        std::optional<NoModal> quiet;
+        ModalWatchdog watchdog;
+        {
+            ModalAnswer answers;
+            answers.Then<D>([&](D& dialog) {
+                answer(dialog);
+                if (!messageFollows)
+                    quiet.emplace();
+            });
+            if (messageFollows)
+                answers.Then<QMessageBox>([&](QMessageBox& box) {
+                    said = box.text();
+                    box.accept();
+                });
+            EXPECT_TRUE(Commands().Route(command));
+        }
+        return said;
+    }
+
+    // Lets the real timer run until the day change it should notice has shown.
+    void RunTimerUntil(const std::function<bool()>& changed)
+    {
+        view->m_timer->start();
+        EXPECT_TRUE(QTest::qWaitFor(changed, 5000));
+        view->m_timer->stop();
+    }
+};
+
+TEST_F(DateCommandsTest, NavigationCommandsStopAtTheCalendarsEnds)
+{
+    const struct {
+        DateTriple from;
+        int command;
+        const char* to;
+    } cases[] = {
+        {{2009, 12, 31}, ids::kNextDay, "2010-1-1"},
+        {{2008, 3, 1}, ids::kPreviousDay, "2008-2-29"},
+        {{2009, 12, 28}, ids::kNextWeek, "2010-1-4"},
+        {{2009, 1, 31}, ids::kNextMonth, "2009-2-28"},
+        {{2008, 2, 29}, ids::kPreviousYear, "2007-2-28"},
+        {{2009, 3, 30}, ids::kShowJanuary + 1, "2009-2-28"},
+        {{1600, 1, 1}, ids::kPreviousDay, "1600-1-1"},
+        {{1600, 1, 6}, ids::kPreviousWeek, "1600-1-6"},
+        {{1600, 1, 31}, ids::kPreviousMonth, "1600-1-31"},
+        {{1600, 12, 31}, ids::kPreviousYear, "1600-12-31"},
+        {{2999, 12, 31}, ids::kNextDay, "2999-12-31"},
+        {{2999, 12, 30}, ids::kNextWeek, "2999-12-30"},
+        {{2999, 12, 1}, ids::kNextMonth, "2999-12-1"},
+        {{2999, 1, 1}, ids::kNextYear, "2999-1-1"},
+    };
+    for (const auto& c : cases) {
+        Show(c.from.year, c.from.month, c.from.day);
+        ASSERT_TRUE(Commands().Route(c.command));
+        EXPECT_EQ(Displayed(), c.to) << c.command;
+        EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{Calendar().m_day}) << c.command;
+    }
+}
+
+TEST_F(DateCommandsTest, KeysMoveTheDisplayedDate)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    Show(2009, 1, 31);
+    const struct {
+        Qt::Key key;
+        const char* to;
+    } presses[] = {
+        {Qt::Key_Right, "2009-2-1"},  {Qt::Key_Left, "2009-1-31"},     {Qt::Key_Down, "2009-2-7"},
+        {Qt::Key_Up, "2009-1-31"},    {Qt::Key_PageDown, "2009-2-28"}, {Qt::Key_PageUp, "2009-1-28"},
+        {Qt::Key_Home, "2009-6-15"},
+    };
+    for (const auto& press : presses) {
+        QTest::keyClick(view->m_dayCells[10], press.key);
+        EXPECT_EQ(Displayed(), press.to) << press.key;
+    }
+}
+
+TEST_F(DateCommandsTest, CompactModesStayOnToday)
+{
+    std::vector<int> commands = {ids::kNextYear,     ids::kPreviousYear, ids::kNextMonth, ids::kPreviousMonth,
+                                 ids::kNextDay,      ids::kPreviousDay,  ids::kNextWeek,  ids::kPreviousWeek,
+                                 ids::kToday};
+    for (int month = ids::kShowJanuary; month <= ids::kShowDecember; ++month)
+        commands.push_back(month);
+    for (int mode : {ids::kModeMonth, ids::kModeWeek}) {
+        ASSERT_TRUE(Commands().Route(mode));
+        for (int command : commands) {
+            ASSERT_TRUE(Commands().Route(command));
+            EXPECT_EQ(Displayed(), "2009-6-15") << mode << " " << command;
+        }
+    }
+}
+
+TEST_F(DateCommandsTest, DirectMove)
+{
+    Show(2010, 3, 15);
+    RunDialog<CDirectDateDlg>(ids::kDirectDate, [](CDirectDateDlg& dialog) {
+        EXPECT_EQ(dialog.Control<QLineEdit>(kYearField)->text(), "2010");
+        EXPECT_EQ(dialog.Control<QLineEdit>(kMonthField)->text(), "3");
+        EXPECT_EQ(dialog.Control<QLineEdit>(kDayField)->text(), "15");
+        dialog.Control<QLineEdit>(kYearField)->setText("1989");
+        dialog.Control<QLineEdit>(kMonthField)->setText(" 1");
+        dialog.Control<QLineEdit>(kDayField)->setText("8 ");
+        Click(dialog, ids::kOk);
+    });
+    EXPECT_EQ(Displayed(), "1989-1-8");
+    EXPECT_EQ(view->m_yearAndMonth->Text(), " 1989 / 平成 1年 1月");
+
+    // A date the calendar refuses, and Cancel: no move, no message.
+    RunDialog<CDirectDateDlg>(ids::kDirectDate, [](CDirectDateDlg& dialog) {
+        dialog.Control<QLineEdit>(kYearField)->setText("2010");
+        dialog.Control<QLineEdit>(kMonthField)->setText("2");
+        dialog.Control<QLineEdit>(kDayField)->setText("30");
+        Click(dialog, ids::kOk);
+    });
+    EXPECT_EQ(Displayed(), "1989-1-8");
+    RunDialog<CDirectDateDlg>(ids::kDirectDate, [](CDirectDateDlg& dialog) {
+        dialog.Control<QLineEdit>(kYearField)->setText("2000");
+        Click(dialog, ids::kCancel);
+    });
+    EXPECT_EQ(Displayed(), "1989-1-8");
+}
+
+TEST_F(DateCommandsTest, DirectMoveReportsTheFirstBadFieldInExchangeOrder)
+{
+    Show(2010, 3, 15);
+    std::vector<QString> messages;
+    std::vector<int> focused;
+    auto message = [&](QMessageBox& box) {
+        messages.push_back(box.text());
+        box.accept();
+    };
+    auto focus = [&](CDirectDateDlg& dialog) {
+        const QWidget* widget = dialog.focusWidget();
+        focused.push_back(widget == dialog.ControlWidget(kYearField)    ? kYearField
+                          : widget == dialog.ControlWidget(kMonthField) ? kMonthField
+                                                                        : 0);
+    };
+    {
+        ModalAnswer answers;
+        answers
+            .Then<CDirectDateDlg>([](CDirectDateDlg& dialog) {
+                dialog.Control<QLineEdit>(kYearField)->setText("20x0");
+                Click(dialog, ids::kOk);
+            })
+            .Then<QMessageBox>(message)
+            .Then<CDirectDateDlg>([&](CDirectDateDlg& dialog) {
+                focus(dialog);
+                dialog.Control<QLineEdit>(kMonthField)->setText("三");
+                Click(dialog, ids::kOk);
+            })
+            .Then<QMessageBox>(message)
+            .Then<CDirectDateDlg>([&](CDirectDateDlg& dialog) {
+                focus(dialog);
+                dialog.reject();
+            });
+        ASSERT_TRUE(Commands().Route(ids::kDirectDate));
+    }
+    EXPECT_EQ(messages, std::vector<QString>(2, "整数を入力してください。"));
+    EXPECT_EQ(focused, (std::vector<int>{kYearField, kMonthField}));
+    EXPECT_EQ(Displayed(), "2010-3-15");
+}
+
+TEST_F(DateCommandsTest, IndirectMoveByChosenAndTypedUnits)
+{
+    const struct {
+        const char* amount;
+        const char* unit;
+        bool typed;
+        const char* to;  // nullptr: refused with a message
+    } cases[] = {
+        {"1", "月前", false, "2010-2-15"},
+        {"-2", "日後", true, "2010-3-13"},
+        {"0", "年後", false, "2010-3-15"},
+        {" +3 ", "週後", false, "2010-4-5"},
+        {"1000", "年後", false, "2010-3-15"},  // beyond 2999: refused, the date stays
+        {"1", "", true, nullptr},
+        {"1", "日", true, nullptr},
+        {"1", "日後 ", true, nullptr},
+        {"1", "週", true, nullptr},  // typing is not completed to an offered unit
+    };
+    for (const auto& c : cases) {
+        Show(2010, 3, 15);
+        const QString said = RunDialog<CIndirectDateDlg>(
+            ids::kIndirectDate,
+            [&](CIndirectDateDlg& dialog) {
+                EXPECT_EQ(dialog.Control<QLineEdit>(kAmountField)->text(), "0");
+                auto* units = dialog.Control<QComboBox>(kUnitBox);
+                EXPECT_EQ(units->currentText(), "");
+                ASSERT_EQ(units->count(), 8);
+                dialog.Control<QLineEdit>(kAmountField)->setText(c.amount);
+                if (c.typed) {
+                    units->setEditText("");
+                    units->setFocus();
+                    Type(units->lineEdit(), QString::fromUtf8(c.unit));
+                } else {
+                    units->setCurrentIndex(units->findText(QString::fromUtf8(c.unit)));
+                }
+                Click(dialog, ids::kOk);
+            },
+            c.to == nullptr);
+        EXPECT_EQ(Displayed(), c.to ? c.to : "2010-3-15") << c.amount << c.unit;
+        EXPECT_EQ(said, c.to ? "" : "日付が不正です") << c.amount << c.unit;
+    }
+}
+
+class EraConvertTest : public DateCommandsTest {
+protected:
+    void SetUp() override
+    {
+        host.today = {2009, 6, 15, 1};
+        OpenWindow({.eras = "平成 1989/01/07\n昭和 1926/12/24\n大正 1912/07/29\n明治 1868/01/24\n"});
+    }
+
+    static QString Western(CEraConvertDlg& dialog) { return dialog.Control<QLineEdit>(kWesternField)->text(); }
+    static QString Era(CEraConvertDlg& dialog) { return dialog.Control<QLineEdit>(kEraField)->text(); }
+    static QComboBox& Eras(CEraConvertDlg& dialog) { return *dialog.Control<QComboBox>(kEraBox); }
+};
+
+TEST_F(EraConvertTest, ConvertsBothWaysAndMovesToTheLastConversion)
+{
+    Show(2010, 5, 1);
+    RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
+        EXPECT_EQ(Eras(dialog).count(), 4);
+        EXPECT_EQ(Eras(dialog).currentText(), "平成");
+        EXPECT_EQ(Western(dialog), "2010年 5月 1日");
+        EXPECT_EQ(Era(dialog), "22年 5月 1日");
+        Eras(dialog).setCurrentIndex(1);
+        dialog.Control<QLineEdit>(kEraField)->setText("64年1月7日");
+        Click(dialog, kToWestern);
+        EXPECT_EQ(Western(dialog), "1989年 1月 7日");
+        EXPECT_EQ(Eras(dialog).currentText(), "昭和");
+        Click(dialog, ids::kOk);
+    });
+    EXPECT_EQ(Displayed(), "1989-1-7");
+    EXPECT_EQ(view->m_yearAndMonth->Text(), " 1989 / 昭和64年 1月");
+
+    RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
+        EXPECT_EQ(Eras(dialog).currentText(), "昭和");
+        dialog.Control<QLineEdit>(kWesternField)->setText("1926年12月25日");
+        Click(dialog, kToEra);
+        EXPECT_EQ(Era(dialog), " 1年12月25日");
+        EXPECT_EQ(Eras(dialog).currentText(), "昭和");
+        // Typed and not converted: the move takes the last conversion.
+        dialog.Control<QLineEdit>(kWesternField)->setText("2000年1月1日");
+        Click(dialog, ids::kOk);
+    });
+    EXPECT_EQ(Displayed(), "1926-12-25");
+
+    RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
+        dialog.Control<QLineEdit>(kWesternField)->setText("2000年1月1日");
+        Click(dialog, ids::kOk);
+    });
+    EXPECT_EQ(Displayed(), "1926-12-25");
+}
+
+TEST_F(EraConvertTest, UnreadableFieldsKeepTheirValues)
+{
+    Show(2010, 5, 1);
+    RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
+        Eras(dialog).setCurrentIndex(1);
+        dialog.Control<QLineEdit>(kEraField)->setText("平成二十年");  // nothing read: 22, 5, 1
+        Click(dialog, kToWestern);
+        EXPECT_EQ(Western(dialog), "1947年 5月 1日");
+        dialog.Control<QLineEdit>(kEraField)->setText("30年六月");  // the era year only
+        Click(dialog, kToWestern);
+        EXPECT_EQ(Western(dialog), "1955年 5月 1日");
+        dialog.Control<QLineEdit>(kWesternField)->setText(" 1912年 7月 30日");  // blanks before numbers
+        Click(dialog, kToEra);
+        EXPECT_EQ(Era(dialog), " 1年 7月30日");
+        EXPECT_EQ(Eras(dialog).currentText(), "大正");
+        dialog.Control<QLineEdit>(kWesternField)->setText("1912年13月1日");  // not checked here
+        Click(dialog, kToEra);
+        Click(dialog, ids::kOk);
+    });
+    EXPECT_EQ(Displayed(), "2010-5-1");  // refused by the calendar
+    RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
+        dialog.Control<QLineEdit>(kWesternField)->setText("1900年1月1日");
+        Click(dialog, kToEra);
+        Click(dialog, ids::kCancel);
+    });
+    EXPECT_EQ(Displayed(), "2010-5-1");
+}
+
+TEST_F(DateCommandsTest, EditAndDeleteActOnTheSelectedAppointment)
+{
+    Show(2009, 6, 15);
+    ASSERT_EQ(ScheduleRows(), (std::vector<std::string>{" 15 会議", " 16 旅行", " 17 記念日"}));
+    EXPECT_FALSE(Commands().IsEnabled(ids::kEditSchedule));
+    view->m_scheduleList->SetSelectionMark(2);  // a user day has no edit or delete
+    EXPECT_FALSE(Commands().IsEnabled(ids::kEditSchedule));
+    EXPECT_FALSE(Commands().IsEnabled(ids::kDeleteSchedule));
+    view->m_scheduleList->SetSelectionMark(1);
+    EXPECT_TRUE(Commands().IsEnabled(ids::kEditSchedule));
+    EXPECT_TRUE(Commands().IsEnabled(ids::kDeleteSchedule));
+
+    RunDialog<CScheduleDlg>(ids::kEditSchedule, [](CScheduleDlg& dialog) {
+        EXPECT_EQ(dialog.Control<QLineEdit>(1031)->text(), "旅行");
+        dialog.Control<QLineEdit>(1031)->setText("出張");
+        dialog.accept();
+    });
+    EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 15 会議", " 16 出張", " 17 記念日"}));
+
+    view->m_scheduleList->SetSelectionMark(0);
+    {
+        NoModal quiet;
+        ASSERT_TRUE(Commands().Route(ids::kDeleteSchedule));
+    }
+    EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 出張", " 17 記念日"}));
+    EXPECT_EQ(Calendar().m_scheduleCount, 1);
+    EXPECT_FALSE(Commands().IsEnabled(ids::kDeleteSchedule));  // the refill left no selection
+}
+
+TEST_F(DateCommandsTest, AtMidnightInFullModeTheDateStaysAndPastEntriesGo)
+{
+    Show(2009, 6, 15);
+    host.today = {2009, 6, 16, 2};
+    RunTimerUntil([&] { return Calendar().m_scheduleCount == 1; });
+    EXPECT_EQ(Displayed(), "2009-6-15");
+    EXPECT_EQ(CellsWithBackground(kYellow), std::vector<int>{16});
+    EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{15});
+    ASSERT_EQ(Calendar().m_scheduleCount, 1);
+    EXPECT_EQ(Calendar().m_schedules[0].title, Sjis("旅行"));
+    EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
+    EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("旅行")), std::string::npos);
+    EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 旅行", " 17 記念日"}));
+}
+
+TEST_F(DateCommandsTest, AtMidnightInCompactModesTheDisplayFollows)
+{
+    ASSERT_TRUE(Commands().Route(ids::kModeMonth));
+    host.today = {2009, 6, 16, 2};
+    RunTimerUntil([&] { return Displayed() == "2009-6-16"; });
+    EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 旅行", " 17 記念日"}));
+
+    ASSERT_TRUE(Commands().Route(ids::kModeWeek));
+    host.today = {2009, 6, 17, 3};
+    RunTimerUntil([&] { return Displayed() == "2009-6-17"; });
+    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+    EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("旅行")), std::string::npos);
+    EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 17 記念日"}));
+    EXPECT_TRUE(view->m_weekCells[3]->Text().startsWith("17"));
+}
+
+TEST_F(DateCommandsTest, TheDayChangeWaitsForAnOpenDialog)
+{
+    Show(2009, 6, 15);
+    view->m_scheduleList->SetSelectionMark(1);
+    int todayWhileOpen = 0, countWhileOpen = 0;
+    RunDialog<CScheduleDlg>(ids::kEditSchedule, [&](CScheduleDlg& dialog) {
+        host.today = {2009, 6, 16, 2};
+        view->m_timer->start();
+        QTest::qWait(350);
+        todayWhileOpen = Calendar().m_todayDay;
+        countWhileOpen = Calendar().m_scheduleCount;
+        dialog.Control<QLineEdit>(1031)->setText("出張");
+        dialog.accept();
+    });
+    EXPECT_EQ(todayWhileOpen, 15);
+    EXPECT_EQ(countWhileOpen, 2);
+    RunTimerUntil([&] { return Calendar().m_scheduleCount == 1; });
+    ASSERT_EQ(Calendar().m_scheduleCount, 1);
+    EXPECT_EQ(Calendar().m_schedules[0].title, Sjis("出張"));
+    EXPECT_EQ(Calendar().m_schedules[0].day, 16);
+    EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("出張")), std::string::npos);
+    EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 出張", " 17 記念日"}));
+}
+
+// Takes the documents the desktop would open.
+class DocumentCatcher : public QObject {
+    Q_OBJECT
+public:
+    DocumentCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~DocumentCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    Q_INVOKABLE void Open(const QUrl& url) { opened.push_back(url); }
+
+    std::vector<QUrl> opened;
+};
+
+TEST_F(DateCommandsTest, HelpOpensThePageBesideTheProgram)
+{
+    DocumentCatcher desktop;
+    {
+        NoModal quiet;
+        ASSERT_TRUE(Commands().Route(ids::kHelp));  // no Help folder: nothing happens
+    }
+    EXPECT_TRUE(desktop.opened.empty());
+    fs::create_directory(folder.Path("Help"));
+    folder.WriteBytes("Help/index.html", "<!DOCTYPE html>\n");
+    ASSERT_TRUE(Commands().Route(ids::kHelp));
+    const QUrl page = QUrl::fromLocalFile(QString::fromStdString(folder.Path("Help/index.html")));
+    EXPECT_EQ(desktop.opened, std::vector<QUrl>{page});
+}
+
+TEST_F(DateCommandsTest, StartupRegistrationWritesOneEntryOnlyWhenTicked)
+{
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", folder.Path("config").c_str());
+    const fs::path autostart = folder.Path("config/autostart");
+    auto answer = [](bool tick, int button) {
+        return [tick, button](CSettingsDlg& dialog) {
+            EXPECT_FALSE(dialog.Control<QCheckBox>(1033)->isChecked());  // always starts unticked
+            if (tick)
+                dialog.Control<QCheckBox>(1033)->click();
+            Click(dialog, button);
+        };
+    };
+    RunDialog<CSettingsDlg>(ids::kStartupRegistration, answer(false, ids::kOk));
+    RunDialog<CSettingsDlg>(ids::kStartupRegistration, answer(true, ids::kCancel));
+    EXPECT_FALSE(fs::exists(autostart));
+
+    RunDialog<CSettingsDlg>(ids::kStartupRegistration, answer(true, ids::kOk));
+    RunDialog<CSettingsDlg>(ids::kStartupRegistration, answer(true, ids::kOk));
+    ASSERT_EQ(std::distance(fs::directory_iterator(autostart), fs::directory_iterator()), 1);
+    const ExecLine exec = ParseExecKey(folder.Read("config/autostart/Tavrine.desktop"));
+    EXPECT_EQ(exec.error, "");
+    ASSERT_EQ(exec.argv.size(), 1u);
+    EXPECT_TRUE(fs::equivalent(exec.argv[0], "/proc/self/exe"));  // the program itself
+
+    // Unticked later: the entry stays.
+    RunDialog<CSettingsDlg>(ids::kStartupRegistration, answer(false, ids::kOk));
+    EXPECT_TRUE(fs::exists(autostart / "Tavrine.desktop"));
+}
+
+}  // namespace
+
+#include "DateCommandsTest.moc"
