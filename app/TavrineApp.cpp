@@ -64,6 +64,16 @@ void CTavrineApp::Shutdown()
     m_frame.reset();     // writes the settings file
 }
 
+void CTavrineApp::BringToFront()
+{
+    if (!m_frame)
+        return;
+    m_frame->setWindowState(m_frame->windowState() & ~Qt::WindowMinimized);
+    m_frame->show();
+    m_frame->raise();
+    m_frame->activateWindow();
+}
+
 void CTavrineApp::OnAppAbout()
 {
     CAboutDlg about;

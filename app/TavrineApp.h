@@ -25,6 +25,8 @@ public:
     int Run();
     // Ends the program: the schedule file is written first, then the settings file.
     void Shutdown();
+    // Shows the main window in front of the others (a second start on the same folder).
+    void BringToFront();
 
     std::unique_ptr<CTavrineDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;

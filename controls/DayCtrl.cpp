@@ -2,7 +2,6 @@
 
 #include "CurrentView.h"
 #include "definitions/TavrineDoc.h"
-#include "platform/QtHost.h"
 
 #include <QMouseEvent>
 
@@ -71,11 +70,7 @@ void CDayCtrl::OnRButtonDown()
     CTavrineDoc* doc = CurrentDocument();
     if (!doc)
         return;
-    if (const char* refusal = doc->CannotCreateSchedule()) {
-        ShowMessage(refusal);  // no dialog for what cannot be stored
-    } else if (doc->EditSchedule(doc->m_calendar.m_scheduleCount) == 1) {
-        ++doc->m_calendar.m_scheduleCount;
-    }
+    doc->CreateSchedule();
     RefreshCurrentView();
 }
 

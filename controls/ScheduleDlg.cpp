@@ -59,3 +59,8 @@ bool ScheduleDialogEditor::EditSchedule(const char* title, const char* body, int
     result = {dialog.m_strTitle, dialog.m_strBody, dialog.m_strWeeks};
     return true;
 }
+
+void ScheduleDialogEditor::ShowMessage(const char* cp932Message)
+{
+    ::ShowMessage(cp932Message);
+}

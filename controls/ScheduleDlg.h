@@ -29,4 +29,5 @@ class ScheduleDialogEditor : public ScheduleEditor {
 public:
     bool EditSchedule(const char* title, const char* body, int noticeWeeks, const ScheduleCheck& check,
                       ScheduleEditResult& result) override;
+    void ShowMessage(const char* cp932Message) override;
 };

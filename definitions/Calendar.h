@@ -72,7 +72,10 @@ public:
 
     // Appointments.
     void ReadScheduleFile(const char* path);
+    // Writes the entries dated today or later; a file that cannot be written is fatal.
     void WriteScheduleFile(const char* path);
+    // The same write; false, and the old file intact, when it cannot be written.
+    bool SaveScheduleFile(const char* path) const;
 
     // m_year (the displayed and computed year) is a member of CYearTables.
     int m_todayYear = -1;

@@ -22,4 +22,6 @@ public:
     // user to change or to cancel.
     virtual bool EditSchedule(const char* title, const char* body, int noticeWeeks, const ScheduleCheck& check,
                               ScheduleEditResult& result) = 0;
+    // Tells the user why an appointment was not made or not saved (a CP932 message).
+    virtual void ShowMessage(const char* cp932Message) = 0;
 };

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,7 +32,7 @@ void ParseEntryLine(const char* line, CSchedule& entry)
     char title[kLineSize] = {};
     int consumed = -1;
     std::sscanf(line, "%511s %4d/%2d/%2d%n", title, &entry.year, &entry.month, &entry.day, &consumed);
-    cp932::CopyInto(entry.title, title);
+    CopyField(entry.title, title);
     entry.noticeWeeks = 1;  // missing or out of range
     if (consumed >= 0) {
         const char* rest = line + consumed;
@@ -44,23 +43,25 @@ void ParseEntryLine(const char* line, CSchedule& entry)
     }
 }
 
+// Writes the body's lines with line feeds between them; a line end in the body is a line feed,
+// a carriage return or both together, as the reader takes them.
 void AppendEscapedBody(std::string& out, std::string_view body)
 {
-    std::size_t start = 0;
     for (;;) {
-        std::size_t end = body.find_first_of("\r\n", start);
-        std::string_view line = body.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::size_t end = body.find_first_of("\r\n");
+        std::string_view line = body.substr(0, end);
         if (!line.empty() && NeedsEscape(line.front())) {
             // The escaped line must still fit one file line, or its tail would be read as a
             // line of its own; its last character gives way.
             out += '\\';
-            line = line.substr(0, cp932::FitLength(line, kLineSize - 2));
+            if (line.size() > kLineSize - 2)
+                line = line.substr(0, cp932::FitLength(line, kLineSize - 2));
         }
         out += line;
         if (end == std::string_view::npos)
             return;
-        out += body[end];
-        start = end + 1;
+        out += '\n';
+        body.remove_prefix(body.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
     }
 }
 
@@ -94,7 +95,7 @@ void CCalendar::ReadScheduleFile(const char* path)
             [&] {
                 if (current && !block.empty()) {
                     block.pop_back();  // the body does not end with the block's last line feed
-                    cp932::AppendInto(current->body, block);
+                    CopyField(current->body, current->body + block);  // further blocks are appended
                 }
                 block.clear();
             },
@@ -102,6 +103,12 @@ void CCalendar::ReadScheduleFile(const char* path)
 }
 
 void CCalendar::WriteScheduleFile(const char* path)
+{
+    if (!SaveScheduleFile(path))
+        Host().Fatal(kScheduleFileError.c_str());
+}
+
+bool CCalendar::SaveScheduleFile(const char* path) const
 {
     std::string out;
     out += kSeparatorLine;
@@ -114,22 +121,30 @@ void CCalendar::WriteScheduleFile(const char* path)
         const CSchedule& entry = m_schedules[i];
         if (CompareDates(m_todayYear, m_todayMonth, m_todayDay, entry.year, entry.month, entry.day) < 0)
             continue;
-        std::string_view title = entry.title;
-        int padding = std::max(1, std::abs(kTitleColumn - static_cast<int>(title.size())));
         char date[64];
-        std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d\n", entry.year, entry.month, entry.day,
-                      entry.noticeWeeks);
-        // A long title's padding gives way so that the entry line still fits one file line.
-        if (title.size() + static_cast<std::size_t>(padding) + std::strlen(date) - 1 > kLineSize - 1)
+        const int dateLength = std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d", entry.year, entry.month,
+                                             entry.day, entry.noticeWeeks);
+        std::string_view title = entry.title;
+        // A title read from a line that began with a blank may begin with "{"; a blank in front
+        // keeps it from opening a block, and the reader skips it again.
+        const int shift = !title.empty() && title.front() == '{' ? 1 : 0;
+        // The entry line must stay one line of the file: the padding gives way, and a title
+        // longer than a hand-written file may hold is cut.
+        const int room = kLineSize - 1 - shift - 1 - dateLength;
+        if (static_cast<int>(title.size()) > room)
+            title = title.substr(0, cp932::FitLength(title, static_cast<std::size_t>(room)));
+        int padding = std::max(1, std::abs(kTitleColumn - static_cast<int>(title.size())));
+        if (static_cast<int>(title.size()) + padding > room + 1)
             padding = 1;
+        out.append(static_cast<std::size_t>(shift), ' ');
         out += title;
         out.append(static_cast<std::size_t>(padding), ' ');
         out += date;
+        out += '\n';
         out += "{\n";
         AppendEscapedBody(out, entry.body);
         out += "\n}\n";
     }
 
-    if (!WriteFileAtomically(path, out))
-        Host().Fatal(kScheduleFileError.c_str());
+    return WriteFileAtomically(path, out);
 }

@@ -1,9 +1,11 @@
 #include "TavrineDoc.h"
 
+#include "DefinitionFile.h"
 #include "calendar/Cp932.h"
 #include "calendar/EngineHost.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +26,8 @@ inline constexpr Cp932Literal kTitleBlank{"項目名に空白は使えません�
 inline constexpr Cp932Literal kTitleMark{"項目名に「;」は使えず、「{」で始めることもできません。"};
 inline constexpr Cp932Literal kTitleLong{"項目名が長すぎます（498バイトまで）。"};
 inline constexpr Cp932Literal kBodyLong{"備考が長すぎます（511バイトまで）。"};
+inline constexpr Cp932Literal kBodyNul{"備考にNUL文字は使えません。"};
+inline constexpr Cp932Literal kNotSaved{"スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"};
 
 // A title must fit one line of the schedule file with its date: 511 - " 2009/06/20\t4".
 constexpr std::size_t kMaxTitleBytes = 498;
@@ -157,7 +161,8 @@ const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& text
     const std::string& title = texts.title;
     if (title.empty())
         return kTitleEmpty.c_str();
-    if (title.find_first_of(" \t\r\n\v\f") != std::string::npos)
+    // A NUL would end the text where it stands: the title as blank, the body as well.
+    if (title.find_first_of(std::string_view(" \t\r\n\v\f\0", 7)) != std::string::npos)
         return kTitleBlank.c_str();
     if (title.find(';') != std::string::npos || title.front() == '{')
         return kTitleMark.c_str();
@@ -165,6 +170,8 @@ const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& text
         return kTitleLong.c_str();
     if (texts.body.size() > kMaxBodyBytes)
         return kBodyLong.c_str();
+    if (texts.body.find('\0') != std::string::npos)
+        return kBodyNul.c_str();
     // The day may have changed while the dialog was open.
     CCalendar& c = m_calendar;
     const CSchedule& s = c.m_schedules[index];
@@ -175,7 +182,31 @@ const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& text
     return nullptr;
 }
 
+int CTavrineDoc::CreateSchedule()
+{
+    if (!m_editor)
+        return 0;
+    if (const char* refusal = CannotCreateSchedule()) {
+        m_editor->ShowMessage(refusal);  // no dialog for what cannot be stored
+        return 0;
+    }
+    CCalendar& c = m_calendar;
+    if (EditEntry(c.m_scheduleCount) != 1)
+        return 0;
+    ++c.m_scheduleCount;
+    SaveSchedule();
+    return 1;
+}
+
 int CTavrineDoc::EditSchedule(int index)
+{
+    if (index < 0 || index >= m_calendar.m_scheduleCount || EditEntry(index) != 1)
+        return 0;
+    SaveSchedule();
+    return 1;
+}
+
+int CTavrineDoc::EditEntry(int index)
 {
     CCalendar& c = m_calendar;
     if (index < 0 || index >= kTableCapacity || !m_editor)
@@ -194,8 +225,8 @@ int CTavrineDoc::EditSchedule(int index)
         s.day = 0;
         return 0;
     }
-    cp932::CopyInto(s.title, result.title);
-    cp932::CopyInto(s.body, result.body);
+    CopyField(s.title, result.title);
+    CopyField(s.body, result.body);
     int notice = 0;
     if (std::sscanf(result.notice.c_str(), "%d", &notice) != 1 || notice < kMinNoticeWeeks || notice > kMaxNoticeWeeks)
         notice = kMinNoticeWeeks;  // as the file reader would read it back
@@ -213,4 +244,13 @@ void CTavrineDoc::DeleteSchedule(int index)
         c.m_schedules[k] = c.m_schedules[k + 1];
     c.m_schedules[n - 1] = CSchedule{};  // the place after the last entry is always empty
     c.m_scheduleCount = n - 1;
+    SaveSchedule();
+}
+
+void CTavrineDoc::SaveSchedule()
+{
+    if (m_writeBack == ScheduleWriteBack::Never)
+        return;
+    if (!m_calendar.SaveScheduleFile(m_schedulePath.c_str()) && m_editor)
+        m_editor->ShowMessage(kNotSaved.c_str());
 }

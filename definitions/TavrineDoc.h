@@ -31,7 +31,14 @@ public:
     int UserDayOccurs(int index, int year, int month, int day);
     int ScheduleOccurs(int index, int year, int month, int day) const;
 
-    // Lets the user edit entry `index` (m_scheduleCount for a new one); 1 when it was stored.
+    // Every confirmed change of the appointments is written to the schedule file at once, so
+    // a program that is killed keeps it; a file that cannot be written is told through the
+    // editor and the change stays in the table for the next write.
+
+    // A new entry on the displayed date, made with the editor; 1 when it was stored. When none
+    // can be made now, the editor says why and opens no dialog.
+    int CreateSchedule();
+    // Lets the user edit entry `index` (below m_scheduleCount); 1 when it was stored.
     int EditSchedule(int index);
     // Why no new entry can be made now (a CP932 message: the table is full, or the displayed
     // date is before today), or nullptr.
@@ -53,6 +60,11 @@ public:
     std::string m_schedulePath;
 
 private:
+    // The dialog on entry `index`: 1 when its texts were stored in the table.
+    int EditEntry(int index);
+    // Writes the table to the schedule file after a change.
+    void SaveSchedule();
+
     ScheduleWriteBack m_writeBack;
     const int* m_displayMode = nullptr;
     ScheduleEditor* m_editor = nullptr;

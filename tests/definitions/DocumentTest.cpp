@@ -1,4 +1,5 @@
 #include "support/DocumentFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,11 @@ public:
         result = a.result;
         return true;
     }
+    void ShowMessage(const char* message) override { messages.push_back(message); }
     std::deque<Answer> answers;
     std::vector<ScheduleEditResult> shown;
     std::vector<std::string> refusals;
+    std::vector<std::string> messages;
 };
 
 TEST_F(DocumentTest, AcceptsOnlyRealDatesOfTheSupportedYears)
@@ -125,8 +128,8 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
 
     // A new entry takes the displayed date.
     editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
-    ASSERT_EQ(doc->EditSchedule(c.m_scheduleCount), 1);
-    ++c.m_scheduleCount;
+    ASSERT_EQ(doc->CreateSchedule(), 1);
+    EXPECT_EQ(c.m_scheduleCount, 1);
     EXPECT_EQ(c.m_schedules[0].title, Sjis("会議"));
     EXPECT_EQ(c.m_schedules[0].noticeWeeks, 2);
     EXPECT_EQ(doc->ScheduleOccurs(0, 2009, 6, 20), 0);
@@ -141,16 +144,23 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 14), 1);
     EXPECT_EQ(doc->CannotCreateSchedule(), Sjis("過去の日付には予定を登録できません。"));
     editor.answers.push_back({true, {"past", "", "1"}});
-    EXPECT_EQ(doc->EditSchedule(c.m_scheduleCount), 0);
+    const std::size_t dialogs = editor.shown.size();
+    EXPECT_EQ(doc->CreateSchedule(), 0);
+    EXPECT_EQ(editor.shown.size(), dialogs);
+    EXPECT_EQ(editor.messages.back(), Sjis("過去の日付には予定を登録できません。"));
+    EXPECT_EQ(c.m_scheduleCount, 1);
     EXPECT_EQ(c.m_schedules[1].day, 0);
-    EXPECT_EQ(editor.refusals.back(), Sjis("この予定の日付は過ぎたため、登録できません。"));
+    // The slot after the last entry is no entry to edit.
+    EXPECT_EQ(doc->EditSchedule(c.m_scheduleCount), 0);
+    EXPECT_EQ(editor.shown.size(), dialogs);
+    editor.answers.clear();
 
     // Editing an entry whose date has passed keeps the entry as it was and says why.
     ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
     EXPECT_EQ(doc->CannotCreateSchedule(), nullptr);
     editor.answers.push_back({true, {"second", "", "9"}});
-    ASSERT_EQ(doc->EditSchedule(c.m_scheduleCount), 1);
-    ++c.m_scheduleCount;
+    ASSERT_EQ(doc->CreateSchedule(), 1);
+    EXPECT_EQ(c.m_scheduleCount, 2);
     EXPECT_EQ(c.m_schedules[1].noticeWeeks, 1);  // out of range: read as 1
     host.today = {2009, 6, 21, 0};
     doc->ReadToday();
@@ -185,6 +195,8 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
         {"{title", "", "項目名に「;」は使えず、「{」で始めることもできません。"},
         {std::string(499, 't'), "", "項目名が長すぎます（498バイトまで）。"},
         {"ok", longBody, "備考が長すぎます（511バイトまで）。"},
+        {std::string("\0title", 6), "", "項目名に空白は使えません。"},  // would be stored empty
+        {"ok", std::string("two\0lines", 9), "備考にNUL文字は使えません。"},
     };
     for (const auto& k : cases) {
         const char* refusal = doc->CheckSchedule(doc->m_calendar.m_scheduleCount, {k.title, k.body, "1"});
@@ -210,11 +222,57 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     ASSERT_EQ(doc->SetDisplayedDate(2009, 7, 1), 1);
     EXPECT_EQ(doc->CannotCreateSchedule(), Sjis("予定は512件までです。これ以上は登録できません。"));
     editor.answers.push_back({true, {"more", "", "1"}});
-    EXPECT_EQ(doc->EditSchedule(c.m_scheduleCount), 0);
+    EXPECT_EQ(doc->CreateSchedule(), 0);
     EXPECT_TRUE(editor.shown.empty());
+    EXPECT_EQ(editor.messages, std::vector<std::string>{Sjis("予定は512件までです。これ以上は登録できません。")});
+    EXPECT_EQ(c.m_scheduleCount, 512);
     doc->DeleteSchedule(511);
     EXPECT_EQ(c.m_scheduleCount, 511);
     EXPECT_EQ(c.m_schedules[511].day, 0);
+}
+
+TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({.schedule = "旅行 2009/07/01 1\n"});
+    CCalendar& c = doc->m_calendar;
+    ScriptedEditor editor;
+    doc->SetScheduleEditor(&editor);
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
+    const auto fileHas = [&](const char* title) { return folder.Read("Schedule.Def").find(Sjis(title)) != std::string::npos; };
+
+    editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
+    ASSERT_EQ(doc->CreateSchedule(), 1);
+    EXPECT_TRUE(fileHas("会議"));
+
+    editor.answers.push_back({true, {Sjis("打合せ"), "", "1"}});
+    ASSERT_EQ(doc->EditSchedule(1), 1);
+    EXPECT_TRUE(fileHas("打合せ"));
+    EXPECT_FALSE(fileHas("会議"));
+
+    doc->DeleteSchedule(0);
+    EXPECT_FALSE(fileHas("旅行"));
+    EXPECT_TRUE(fileHas("打合せ"));
+
+    // Cancelled: nothing to write.
+    const std::string before = folder.Read("Schedule.Def");
+    ASSERT_EQ(doc->CreateSchedule(), 0);
+    EXPECT_EQ(folder.Read("Schedule.Def"), before);
+
+    // A write that fails says so; the change stays in the table and the old file stays whole,
+    // until a later write takes both.
+    editor.answers.push_back({true, {Sjis("出張"), Sjis("大阪"), "3"}});
+    {
+        FileSizeLimit limit(64);
+        ASSERT_EQ(doc->CreateSchedule(), 1);
+    }
+    EXPECT_EQ(editor.messages.back(), Sjis("スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"));
+    EXPECT_EQ(c.m_scheduleCount, 2);
+    EXPECT_EQ(folder.Read("Schedule.Def"), before);
+    editor.answers.push_back({true, {Sjis("打合せ"), Sjis("議題"), "1"}});
+    ASSERT_EQ(doc->EditSchedule(0), 1);
+    EXPECT_TRUE(fileHas("出張"));
+    EXPECT_TRUE(fileHas("議題"));
 }
 
 TEST_F(DocumentTest, ClosingWritesTheSchedule)

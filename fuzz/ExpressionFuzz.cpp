@@ -1,0 +1,35 @@
+// The date-expression evaluator over arbitrary bytes, years and displayed days.
+// Input: two bytes of year, a month byte, a day byte, then the expression.
+
+#include "FuzzSupport.h"
+
+#include "calendar/CivilDate.h"
+#include "calendar/Cp932.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::TheHost();
+    static const auto calendar = std::make_unique<CCalendar>();
+    CCalendar& c = *calendar;
+
+    fuzz::Input input(data, size);
+    const int year = 1600 + input.Number(1400);
+    const int month = 1 + input.Byte() % 12;
+    const int day = 1 + input.Byte() % MonthDays[IsLeapYear(year)][month - 1];
+    static_cast<CYearTables&>(c) = fuzz::TablesOf(year);
+    c.m_month = month;
+    c.m_day = day;
+
+    DayEntry entry;
+    CCalendar::ResetDayEntry(entry);
+    cp932::CopyInto(entry.name, "fuzz");
+    cp932::CopyInto(entry.expression, input.Rest());
+    try {
+        c.EvaluateEntry(0, &entry);
+    } catch (const fuzz::Fatal&) {
+        // a malformed expression, reported as the calendar reports it
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The user-day file reader over arbitrary file contents, then its rules on two displayed days.
+
+#include "FuzzSupport.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::TheHost();
+    const std::string path = fuzz::WriteScratchFile("user.Def", {reinterpret_cast<const char*>(data), size});
+    // One store for every input: each reader resets what it fills.
+    static const auto calendar = std::make_unique<CCalendar>();
+    CCalendar& c = *calendar;
+    c.ReadUserFile(path.c_str());
+    if (c.m_userDayCount < 0 || c.m_userDayCount > kTableCapacity)
+        fuzz::Violated("user day count out of the table");
+    try {
+        // Rules follow the displayed day: a Sunday, then a Monday.
+        fuzz::ShowDate(c, 2009, 6, 14);
+        fuzz::ShowDate(c, 2009, 6, 15);
+    } catch (const fuzz::Fatal&) {
+        // a malformed rule
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+// Settings files no program wrote: the frame either starts from what can be read, with a
+// position and a mode it can apply, or gets the settings error (a "[Frame]" line with nothing
+// after it); nothing crashes.
+
+#include "app/SettingsFile.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+TEST(HostileSettings, GarbageStartsWithWhatCanBeRead)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        bool ok;
+        FrameSettings expected;
+    } cases[] = {
+        {"64 KB of random bytes", RandomBytes(65536, 1), true, {300, 200, 0}},
+        {"a 10 MB line", std::string(10 * 1024 * 1024, '['), true, {300, 200, 0}},
+        {"a section cut by a NUL byte", "[Fr\0me]\n1,2,1\n"s, true, {300, 200, 0}},
+        {"NUL bytes in the values", "[Frame]\n12\0,34,1\n"s, true, {12, 200, 0}},
+        {"a section in a 600-byte line", std::string(511, ';') + "[Frame]\n5,6,1\n", true, {5, 6, 1}},
+        {"signs and blanks", "[Frame]\n+7, -8,1\n", true, {0, 0, 1}},
+        {"letters", "[Frame]\nleft,top,mode\n", true, {300, 200, 0}},
+        {"bytes that are not CP932", "[Frame]\n\x81\xFF,\x80\n[Frame]\n9,9,2\n", true, {9, 9, 2}},
+        {"a section at the very end after garbage", RandomBytes(1000, 2) + "\n[Frame]", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.WriteBytes("Tavrine.Ini", c.text);
+        FrameSettings settings;
+        ASSERT_EQ(ReadSettingsFile(folder.Path("Tavrine.Ini"), settings), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(settings.left, c.expected.left);
+        EXPECT_EQ(settings.top, c.expected.top);
+        EXPECT_EQ(settings.mode, c.expected.mode);
+    }
+}
+
+}  // namespace

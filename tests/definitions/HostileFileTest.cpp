@@ -1,0 +1,232 @@
+// Definition files no editor would write: each is read to its end without a crash or an access
+// out of bounds (the sanitizer build runs these too), and ends in the calendar's behaviour for
+// such lines or in its message for a malformed rule.
+
+#include "support/DocumentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// How many entries the table of a file holds, and the name of its last entry.
+struct Table {
+    std::function<int(const CCalendar&)> count;
+    std::function<std::string(const CCalendar&)> lastName;
+};
+
+const std::map<std::string, Table> kTables = {
+    {"元号.Def", {[](const CCalendar& c) { return c.m_eraLast + 1; },
+                  [](const CCalendar& c) { return std::string(c.m_eraNames[c.m_eraLast]); }}},
+    {"祝日.Def", {[](const CCalendar& c) { return c.m_holidayCount; },
+                  [](const CCalendar& c) { return std::string(c.m_holidays[c.m_holidayCount - 1].name); }}},
+    {"暦日.Def", {[](const CCalendar& c) { return c.m_almanacCount; },
+                  [](const CCalendar& c) { return std::string(c.m_almanacDays[c.m_almanacCount - 1].name); }}},
+    {"Usr.Def", {[](const CCalendar& c) { return c.m_userDayCount; },
+                 [](const CCalendar& c) { return std::string(c.m_userDays[c.m_userDayCount - 1].name); }}},
+    {"Schedule.Def", {[](const CCalendar& c) { return c.m_scheduleCount; },
+                      [](const CCalendar& c) { return std::string(c.m_schedules[c.m_scheduleCount - 1].title); }}},
+};
+
+// CP932 of UTF-8 text that may hold NUL bytes.
+std::string SjisWithNul(const std::string& utf8)
+{
+    std::string bytes;
+    std::size_t start = 0;
+    for (std::size_t nul; (nul = utf8.find('\0', start)) != std::string::npos; start = nul + 1)
+        bytes += Sjis(utf8.substr(start, nul - start)) + '\0';
+    return bytes + Sjis(utf8.substr(start));
+}
+
+class HostileFileTest : public DocumentTest {
+protected:
+    HostileFileTest() { host.today = {2009, 6, 15, 1}; }
+
+    // A document whose file `name` holds the bytes; the others are small and sound.
+    std::unique_ptr<CTavrineDoc> OpenWith(const std::string& name, const std::string& bytes)
+    {
+        Open({}, ScheduleWriteBack::Never).reset();
+        folder.WriteBytes(name, bytes);
+        return std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
+    }
+};
+
+TEST_F(HostileFileTest, ATenMegabyteLineIsReadAs511BytePieces)
+{
+    const std::string line(10 * 1024 * 1024, 'x');
+    for (const auto& [file, table] : kTables) {
+        SCOPED_TRACE(file);
+        auto doc = OpenWith(file, line);
+        EXPECT_EQ(table.count(doc->m_calendar), kTableCapacity);  // the pieces beyond are dropped
+        EXPECT_EQ(table.lastName(doc->m_calendar), std::string(file == "元号.Def" ? 127 : 511, 'x'));
+        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);  // no piece holds a rule
+    }
+}
+
+TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
+{
+    const std::map<std::string, std::string> lines = {
+        {"元号.Def", "平成 1989/01/07\n"},
+        {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n"},
+        {"暦日.Def", "冬至 Deg270\n"},
+        {"Usr.Def", "記念日 2000 / 6/15 1\n"},
+        {"Schedule.Def", "予定 2009/07/01 1\n"},
+    };
+    for (const auto& [file, line] : lines) {
+        SCOPED_TRACE(file);
+        std::string bytes;
+        for (int i = 0; i < 100000; ++i)
+            bytes += Sjis(line);
+        auto doc = OpenWith(file, bytes);
+        EXPECT_EQ(kTables.at(file).count(doc->m_calendar), kTableCapacity);
+        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+    }
+}
+
+TEST_F(HostileFileTest, NulBytesDoNotEndTheFile)
+{
+    using namespace std::string_literals;
+    // A line of NULs, a NUL inside a line and in a block; the lines after them read as usual.
+    const struct {
+        const char* file;
+        std::string text;
+        const char* lastName;
+    } cases[] = {
+        {"元号.Def", "令和 2019/04/30\n\0\0\n平\0成 1989/01/07\n昭和 1926/12/24\n"s, "昭和"},
+        {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n\0\n成人\0の日 ( 2000 - 3000 ) / 1/Mon2\n文化の日 ( 1948 - 3000 ) / 11/3\n"s, "文化の日"},
+        {"暦日.Def", "冬至 Deg270\n{\n注\0の行\n}\n\0\n夏至 Deg90\n"s, "夏至"},
+        {"Usr.Def", "誕\0生日 2000 / 5/10 2\n\0\0\n記念日 2000 / 6/15 1\n"s, "記念日"},
+        {"Schedule.Def", "会\0議 2009/06/20 2\n{\n\0\n}\n\0\n出張 2009/07/01 1\n"s, "出張"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto doc = OpenWith(c.file, SjisWithNul(c.text));
+        EXPECT_EQ(kTables.at(c.file).lastName(doc->m_calendar), Sjis(c.lastName));
+        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+    }
+}
+
+TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
+{
+    // Bytes no CP932 text holds (0x80, 0xA0, 0xFD to 0xFF, a lead byte without its trail) in a
+    // name; the line after it reads as usual.
+    const std::string odd = "\x80\xA0\xFD\xFE\xFF\x81";
+    const std::map<std::string, std::string> files = {
+        {"元号.Def", odd + " 2019/04/30\n" + Sjis("平成 1989/01/07\n")},
+        {"祝日.Def", odd + " ( 1949 - 3000 ) / 1/1\n" + Sjis("文化の日 ( 1948 - 3000 ) / 11/3\n")},
+        {"暦日.Def", odd + " 1/1\n{\n" + odd + "\n}\n" + Sjis("夏至 Deg90\n")},
+        {"Usr.Def", odd + " 2000 / 1/1 0\n" + Sjis("記念日 2000 / 6/15 1\n")},
+        {"Schedule.Def", odd + " 2009/06/20 2\n" + Sjis("出張 2009/07/01 1\n")},
+    };
+    const std::map<std::string, std::string> lastNames = {
+        {"元号.Def", "平成"}, {"祝日.Def", "文化の日"}, {"暦日.Def", "夏至"}, {"Usr.Def", "記念日"}, {"Schedule.Def", "出張"},
+    };
+    for (const auto& [file, bytes] : files) {
+        SCOPED_TRACE(file);
+        auto doc = OpenWith(file, bytes);
+        EXPECT_EQ(kTables.at(file).lastName(doc->m_calendar), Sjis(lastNames.at(file)));
+        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+    }
+
+    // The schedule file is written back: an appointment keeps such bytes as they stood, in its
+    // title and its body, also on a line the writer escapes.
+    const std::string body = odd + "\n}" + odd + "\n\\" + odd;
+    folder.WriteBytes("Schedule.Def", odd + " 2009/06/20 2\n{\n" + odd + "\n\\}" + odd + "\n\\\\" + odd + "\n}\n");
+    for (int round = 0; round < 2; ++round) {
+        auto doc = std::make_unique<CTavrineDoc>();
+        ASSERT_EQ(doc->m_calendar.m_scheduleCount, 1);
+        EXPECT_EQ(doc->m_calendar.m_schedules[0].title, odd);
+        EXPECT_EQ(doc->m_calendar.m_schedules[0].body, body);
+    }  // each closing writes the file, the next opening reads it
+
+    // A rule made of such bytes is malformed: the calendar's message, with the rule's name.
+    auto doc = OpenWith("暦日.Def", Sjis("変な日 ") + "\x81\xFF\n");
+    try {
+        doc->SetDisplayedDate(2009, 6, 15);
+        ADD_FAILURE() << "a malformed rule went through";
+    } catch (const FatalCalled& fatal) {
+        EXPECT_EQ(fatal.message, Sjis("変な日の表現式(null)に誤りがあります"));
+    }
+}
+
+TEST_F(HostileFileTest, BlocksWithoutAnEntryOrAnEnd)
+{
+    // A block before the first entry has no entry to belong to and is dropped; a block the file
+    // never closes ends with the file.
+    const struct {
+        const char* file;
+        std::string entry;
+        std::function<std::string(const CCalendar&)> text;  // the entry's note or body
+        std::string expected;
+    } cases[] = {
+        {"暦日.Def", "冬至 Deg270", [](const CCalendar& c) { return std::string(c.m_almanacDays[0].note); }, "一行目\n二行目\n"},
+        {"Usr.Def", "記念日 2000 / 6/15 1", [](const CCalendar& c) { return std::string(c.m_userDays[0].note); }, "一行目\n二行目"},
+        {"Schedule.Def", "出張 2009/07/01 1", [](const CCalendar& c) { return std::string(c.m_schedules[0].body); }, "一行目\n二行目"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto doc = OpenWith(c.file, Sjis("{\n孤立した注\n}\n" + c.entry + "\n{\n一行目\n二行目"));
+        const CCalendar& cal = doc->m_calendar;
+        EXPECT_EQ(kTables.at(c.file).count(cal), 1);
+        EXPECT_EQ(c.text(cal), Sjis(c.expected));
+        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+    }
+}
+
+TEST_F(HostileFileTest, WhatTheScheduleReaderTakesTheWriterWritesBack)
+{
+    // Entry lines a hand-written file can hold that the file's own form did not foresee: each
+    // is written so that it reads back, closing after closing.
+    const std::string longTitle(500, 'y');  // with its date the whole line the reader takes
+    const struct {
+        const char* what;
+        std::string line;
+        std::string read;     // the title as read from the file
+        std::string written;  // the title as read after the program wrote the file
+    } cases[] = {
+        {"a blank, then a title that begins with a brace", " " + Sjis("{括弧}") + " 2009/06/20 2", Sjis("{括弧}"), Sjis("{括弧}")},
+        {"a title that leaves no room for the notice", longTitle + " 2009/06/20", longTitle, longTitle.substr(0, 498)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open({}).reset();
+        folder.WriteBytes("Schedule.Def", c.line + "\n{\n" + Sjis("本文\n}\n次 2009/07/01 1\n"));
+        for (int round = 0; round < 3; ++round) {
+            auto doc = std::make_unique<CTavrineDoc>();  // its closing writes the file
+            const CCalendar& cal = doc->m_calendar;
+            ASSERT_EQ(cal.m_scheduleCount, 2) << "round " << round;
+            EXPECT_EQ(cal.m_schedules[0].title, round == 0 ? c.read : c.written);
+            EXPECT_EQ(cal.m_schedules[0].day, 20);
+            EXPECT_EQ(cal.m_schedules[0].body, Sjis("本文"));
+        }
+    }
+}
+
+TEST_F(HostileFileTest, CarriageReturnsInABodyAreWrittenAsTheReaderTakesThem)
+{
+    // A carriage return ends a line of the file, alone or before a line feed; a body's last one
+    // must not join the line feed that closes the block.
+    auto doc = OpenWith("Schedule.Def", "");
+    CCalendar& cal = doc->m_calendar;
+    const std::string bodies[][2] = {
+        {"a\r", "a\n"},
+        {"b\r\nc\rd", "b\nc\nd"},
+        {"\r\r}e", "\n\n}e"},
+    };
+    for (const auto& body : bodies) {
+        CSchedule& entry = cal.m_schedules[cal.m_scheduleCount++];
+        entry = {.title = {'t'}, .year = 2009, .month = 6, .day = 20, .noticeWeeks = 1};
+        std::copy(body[0].begin(), body[0].end(), entry.body);
+    }
+    cal.WriteScheduleFile(doc->m_schedulePath.c_str());
+    cal.ReadScheduleFile(doc->m_schedulePath.c_str());
+    ASSERT_EQ(cal.m_scheduleCount, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cal.m_schedules[i].body, bodies[i][1]) << i;
+}
+
+}  // namespace
