@@ -30,30 +30,25 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
     connect(this, &ReportList::ContextMenuRequested, this, &CEventList::OnContextMenu);
 }
 
-void CEventList::Remember(int row, int kind, int ref)
+void CEventList::AddRow(int row, const QStringList& texts, int kind, int ref)
 {
+    if (row < 0 || row >= kCapacity)
+        return;
     m_nKind[row] = kind;
     m_nRef[row] = ref;
+    InsertRow(row, texts);
+    if (kind >= KindAlmanacDay && kind <= KindSchedule)
+        SetRowColours(row, ToQColor(kEventKindColors[kind]), kRowBackground);
 }
 
 void CEventList::AddItem(int row, const char* text, int kind, int ref)
 {
-    if (row < 0 || row >= kCapacity)
-        return;
-    Remember(row, kind, ref);
-    InsertRow(row, {FromCp932(text)});
-    if (kind >= KindAlmanacDay && kind <= KindSchedule)
-        SetRowColours(row, ToQColor(kEventKindColors[kind]), kRowBackground);
+    AddRow(row, {FromCp932(text)}, kind, ref);
 }
 
 void CEventList::AddDatedItem(int row, int day, const char* text, int kind, int ref)
 {
-    if (row < 0 || row >= kCapacity)
-        return;
-    Remember(row, kind, ref);
-    InsertRow(row, {QString::asprintf("% 2d", day), FromCp932(text)});
-    if (kind >= KindAlmanacDay && kind <= KindSchedule)
-        SetRowColours(row, ToQColor(kEventKindColors[kind]), kRowBackground);
+    AddRow(row, {QString::asprintf("% 2d", day), FromCp932(text)}, kind, ref);
 }
 
 void CEventList::OnDoubleClick(int row)

@@ -28,5 +28,6 @@ public:
     int m_nRef[kCapacity] = {};
 
 private:
-    void Remember(int row, int kind, int ref);
+    // Stores the row's kind and reference and inserts its texts in the kind's colour.
+    void AddRow(int row, const QStringList& texts, int kind, int ref);
 };
