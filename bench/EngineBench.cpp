@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,7 +195,7 @@ BENCHMARK(BM_MoonPhaseOfDayPlain);
 // A document on small definition files in a temporary folder.
 class BenchHost final : public EngineHost {
 public:
-    BenchHost()
+    explicit BenchHost(std::string userFile = "誕生日 2000 / 5/10 2\n")
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -206,7 +207,7 @@ public:
                          "春分の日 ( 1948 - 3000 ) / Deg0\n敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
                          "秋分の日 ( 1948 - 3000 ) / Deg180\n"},
             {"暦日.Def", "節分 Deg315-1\n八十八夜 Deg315+87\n土用の丑 Deg117<十二支・丑\n十五夜 旧8/15\n"},
-            {"Usr.Def", "誕生日 2000 / 5/10 2\n"},
+            {"Usr.Def", userFile.c_str()},
             {"Schedule.Def", ""},
         };
         for (const auto& file : files) {
@@ -326,5 +327,65 @@ void BM_YearStepShipped(benchmark::State& state)
     }
 }
 BENCHMARK(BM_YearStepShipped)->Unit(benchmark::kMicrosecond);
+
+// 512 user rules that each walk far outside the calendar's years (41 offsets of 99999 days)
+// and then seek 48 moon phases: every date change evaluates them all.
+std::string CostlyUserFile()
+{
+    std::string rules;
+    for (int i = 0; i < 512; ++i) {
+        rules += "X 0 / 1/1";
+        for (int k = 0; k < 41; ++k)
+            rules += "+99999";
+        for (int k = 0; k < 48; ++k)
+            rules += k % 2 ? "=新月" : "=満月";
+        rules += " 1\n";
+    }
+    return rules;
+}
+
+// 512 user rules whose offsets land on days spread over 1600–2999 (seen from 2024), each
+// followed by 48 phase seeks there.
+std::string SpreadPhaseSeekFile()
+{
+    std::string rules;
+    for (int i = 0; i < 512; ++i) {
+        int offset = -150000 + i * 980;
+        rules += "X 0 / 1/1";
+        for (; offset != 0; offset -= offset > 0 ? std::min(offset, 99999) : std::max(offset, -99999))
+            rules += (offset > 0 ? "+" : "-") + std::to_string(std::min(std::abs(offset), 99999));
+        for (int k = 0; k < 48; ++k)
+            rules += k % 2 ? "=新月" : "=満月";
+        rules += " 1\n";
+    }
+    return rules;
+}
+
+// A date change within 2024: one evaluation pass over the user rules.
+void DayStepsOver(benchmark::State& state, const std::string& userFile)
+{
+    BenchHost host(userFile);
+    auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
+    DateTriple date{2024, 1, 1};
+    doc->SetDisplayedDate(date.year, date.month, date.day);
+    for (auto _ : state) {
+        date = AddDays(date, 1);
+        if (date.year != 2024)
+            date = {2024, 1, 1};
+        doc->SetDisplayedDate(date.year, date.month, date.day);
+    }
+}
+
+void BM_DayStepCostlyUserRules(benchmark::State& state)
+{
+    DayStepsOver(state, CostlyUserFile());
+}
+BENCHMARK(BM_DayStepCostlyUserRules)->Unit(benchmark::kMillisecond);
+
+void BM_DayStepSpreadPhaseSeeks(benchmark::State& state)
+{
+    DayStepsOver(state, SpreadPhaseSeekFile());
+}
+BENCHMARK(BM_DayStepSpreadPhaseSeeks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,41 +25,17 @@ double JulianDay(int year, int month, int day)
 
 void NormalizeDate(int& year, int& month, int& day)
 {
-    while (month > 12) {
-        ++year;
-        month -= 12;
-    }
-    while (month <= 0) {
-        --year;
-        month += 12;
-    }
-    while (day > MonthDays[IsLeapYear(year)][month - 1]) {
-        day -= MonthDays[IsLeapYear(year)][month - 1];
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
-    }
-    while (day <= 0) {
-        if (--month < 1) {
-            month = 12;
-            --year;
-        }
-        day += MonthDays[IsLeapYear(year)][month - 1];
-    }
+    const CivilDay date = CivilFromDays(DayNumber(year, month, day));
+    year = static_cast<int>(date.year);
+    month = date.month;
+    day = date.day;
 }
 
 int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2)
 {
-    NormalizeDate(y1, m1, d1);
-    NormalizeDate(y2, m2, d2);
-    if (y1 != y2)
-        return y1 < y2 ? 1 : -1;
-    if (m1 != m2)
-        return m1 < m2 ? 1 : -1;
-    if (d1 != d2)
-        return d1 < d2 ? 1 : -1;
-    return 0;
+    const std::int64_t a = DayNumber(y1, m1, d1);
+    const std::int64_t b = DayNumber(y2, m2, d2);
+    return a < b ? 1 : a > b ? -1 : 0;
 }
 
 int DayOfWeek(int year, int month, int day)

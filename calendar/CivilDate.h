@@ -1,6 +1,9 @@
 #pragma once
-// Proleptic Gregorian civil dates: leap years, month lengths, Julian day, normalisation,
-// ordering and weekday. Pure functions; triples outside their range are accepted as stated.
+// Proleptic Gregorian civil dates: leap years, month lengths, Julian day, day numbers,
+// normalisation, ordering and weekday. Pure functions; triples outside their range are accepted
+// as stated.
+
+#include <cstdint>
 
 struct DateTriple {
     int year = 0;
@@ -14,9 +17,53 @@ inline constexpr int MonthDays[2][12] = {
     {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
 };
 
+// The years the calendar computes: its tables, the displayed date and today.
+inline constexpr int kFirstCalendarYear = 1600;
+inline constexpr int kLastCalendarYear = 2999;
+
 int IsLeapYear(int year);
 // Julian day at 0h of the day; months 0..14 and any day are accepted (the day enters linearly).
 double JulianDay(int year, int month, int day);
+// Days from 1970-01-01 to a valid date (negative before it), and back: the civil-from-days
+// algorithms over 400-year eras, exact for every int year.
+constexpr std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
+{
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;  // [0, 399]
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+struct CivilDay {
+    std::int64_t year;
+    int month;
+    int day;
+};
+
+constexpr CivilDay CivilFromDays(std::int64_t days)
+{
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;  // [0, 146096]
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;  // [0, 399]
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shifted = (5 * dayOfYear + 2) / 153;  // March = 0 .. February = 11
+    const int day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    const int month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    return {yearOfEra + era * 400 + (month <= 2), month, day};
+}
+
+// The day number of any triple: months carry into years and the day enters linearly.
+constexpr std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int64_t day)
+{
+    const std::int64_t monthIndex = month - 1;
+    const std::int64_t carry = (monthIndex >= 0 ? monthIndex : monthIndex - 11) / 12;
+    return DaysFromCivil(year + carry, static_cast<int>(monthIndex - carry * 12 + 1), 1) + day - 1;
+}
+
 // Rewrites the triple as a valid date, carrying months and days into month and year.
 void NormalizeDate(int& year, int& month, int& day);
 // 1 when the first date is earlier, -1 when it is later, 0 for the same day (both normalised).

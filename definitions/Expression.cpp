@@ -7,6 +7,7 @@
 #include "calendar/EngineHost.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -390,6 +391,16 @@ void ApplyCutOff(const CCalendar& cal, DayEntry& e, const char* cutOff)
         e.day = 0;
 }
 
+// More than a year outside the calendar's years: nothing there can come back into them
+// without a walk that costs far more than it could give.
+bool FarOutsideRange(int year, int month, int day)
+{
+    static constexpr std::int64_t kFirst = DayNumber(kFirstCalendarYear - 1, 1, 1);
+    static constexpr std::int64_t kLast = DayNumber(kLastCalendarYear + 1, 12, 31);
+    const std::int64_t n = DayNumber(year, month, day);
+    return n < kFirst || n > kLast;
+}
+
 }  // namespace
 
 void CCalendar::EvaluateEntry(int index, DayEntry* table)
@@ -456,6 +467,8 @@ void CCalendar::EvaluateEntry(int index, DayEntry* table)
                 ReportBadExpression(e, text + op);
             const int days = ReadDigits(text, scan);
             e.day += c == '+' ? days : -days;
+            if (FarOutsideRange(m_year, e.month, e.day))
+                return;  // left unnormalised, the entry matches no day of this year
             continue;
         }
         scan = FindDayToken(text, op);

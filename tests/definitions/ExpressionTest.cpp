@@ -359,12 +359,49 @@ TEST_F(Expression, NumbersSaturate)
 
     EXPECT_FALSE(FatalMessage(many + "/1").empty());
 
-    // The longest expression of offsets stays exact, far from overflow.
+    // The longest expression of offsets stays exact while it stays within the calendar's years.
     std::string sum = "1/1";
-    int steps = 0;
-    for (; sum.size() + 6 <= 511; ++steps)
-        sum += "-99999";
-    EXPECT_EQ(Evaluate(sum).day, 1 - steps * 99999);
+    int ups = 0, downs = 0;
+    while (sum.size() + 6 <= 511) {
+        const bool up = ups == downs;
+        sum += up ? "+99998" : "-99999";
+        ++(up ? ups : downs);
+    }
+    EXPECT_EQ(Evaluate(sum).day, 1 + ups * 99998 - downs * 99999);
+}
+
+// An offset that leaves the calendar's years by more than a year ends the evaluation: the
+// entry matches no day of this year, however its expression goes on, and the costly seeks
+// that would follow (each far from the range) are never made.
+TEST_F(Expression, OffsetsFarOutsideTheYearsEndTheEntry)
+{
+    std::string costly = "1/1", outAndBack = "1/1";
+    for (int i = 0; i < 41; ++i) {
+        costly += "+99999";
+        outAndBack += "+99999";
+    }
+    for (int i = 0; i < 41; ++i)
+        outAndBack += "-99999";
+    for (int i = 0; i < 48; ++i)
+        costly += i % 2 ? Cp932Literal{"=新月"}.view() : Cp932Literal{"=満月"}.view();
+
+    const struct {
+        std::string expression;
+        bool inYear;
+    } cases[] = {
+        {costly, false},
+        {outAndBack, false},                      // came back to 1/1 before; now it ends on the way out
+        {"1/1+99999+99999+99999", false},         // 2830: within the years, another year
+        {"1/1-99999-99999+99999+99999", false},   // 1461 on the way: more than a year before 1600
+        {"1/1-99999+99999", true},                // 1735 and back
+    };
+    for (const auto& c : cases) {
+        const Outcome got = Evaluate(c.expression);
+        int year = 2009, month = got.month, day = got.day;
+        NormalizeDate(year, month, day);
+        EXPECT_EQ(year == 2009 && month == got.month && day == got.day, c.inYear) << cp932::ToUtf8(c.expression);
+    }
+    EXPECT_EQ(Evaluate("1/1-99999+99999").day, 1);
 }
 
 TEST_F(Expression, TextAfterTheTerminatorIsNotRead)
