@@ -24,6 +24,13 @@ grep -q '^Icon=tavrine$' "$entry" || fail "entry without icon"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 unquoted=$(printf '%s' "$exec_line" | sed -e 's/\\\\/\\/g' -e 's/^"\(.*\)"$/\1/' -e 's/\\\([\\"`$]\)/\1/g' -e 's/%%/%/g')
 [ "$unquoted" = "$folder/tavrine" ] || fail "Exec key '$exec_line' names '$unquoted'"
+# Every other line is the package's entry.
+diff <(grep -v '^Exec=' "$entry") <(grep -v '^Exec=' "$source_dir/packaging/tavrine.desktop") >&2 \
+  || fail "entry differs from packaging/tavrine.desktop"
+for page in tavrine tavrine-cal; do
+  gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null || fail "no manual page $page.1.gz"
+done
+[ ! -e "$folder/system-install" ] || fail "a per-user install is marked as a system install"
 
 # Both programs start from the installed folder.
 "$prefix/bin/tavrine-cal" day 2009-06-23 | grep -q '閏' || fail "tavrine-cal did not run"
@@ -45,6 +52,8 @@ after=$(cat "$folder/Schedule.Def" "$folder/Usr.Def" "$folder/Tavrine.Ini" | sha
 "$source_dir/scripts/uninstall" "$prefix" >/dev/null
 [ ! -e "$prefix/bin/tavrine" ] && [ ! -e "$folder/tavrine" ] && [ ! -e "$entry" ] || fail "uninstall left program files"
 [ ! -e "$prefix/share/icons/hicolor/48x48/apps/tavrine.png" ] || fail "uninstall left the icon"
+[ ! -e "$prefix/share/man/man1/tavrine.1.gz" ] && [ ! -e "$prefix/share/man/man1/tavrine-cal.1.gz" ] \
+  || fail "uninstall left a manual page"
 for f in tavrine-cal 元号.Def 祝日.Def 暦日.Def .installed; do
   [ ! -e "$folder/$f" ] || fail "uninstall left $f"
 done
