@@ -2,7 +2,10 @@
 
 #include "AboutDlg.h"
 #include "MainFrame.h"
+#include "calendar/Cp932.h"
+#include "calendar/EngineHost.h"
 #include "definitions/TavrineDoc.h"
+#include "platform/QtHost.h"
 #include "platform/SessionEnd.h"
 #include "resources/Ids.h"
 
@@ -10,6 +13,12 @@
 #include "view/TavrineView.h"
 
 #include <QApplication>
+
+namespace {
+
+inline constexpr Cp932Literal kClockOutOfRange{"時計の日付が範囲外です（1600年から2999年まで）。"};
+
+}  // namespace
 
 CTavrineApp::CTavrineApp()
 {
@@ -22,9 +31,18 @@ CTavrineApp::~CTavrineApp()
     Shutdown();
 }
 
+void RequireCalendarClock()
+{
+    LocalDate today;
+    if (!CalendarToday(today))
+        FatalMessage(kClockOutOfRange.c_str());
+}
+
 bool CTavrineApp::InitInstance()
 {
     m_document = std::make_unique<CTavrineDoc>();
+    if (!m_document->HasToday())
+        FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
     m_scheduleEditor = std::make_unique<ScheduleDialogEditor>();
     m_document->SetScheduleEditor(m_scheduleEditor.get());
     m_frame = std::make_unique<CMainFrame>();
@@ -38,9 +56,13 @@ bool CTavrineApp::InitInstance()
 
     m_sessionEnd = std::make_unique<SessionEndWatcher>();
     QObject::connect(m_sessionEnd.get(), &SessionEndWatcher::sessionEnding, m_frame.get(), [this](bool terminate) {
+        // No one is there to answer: a write that fails ends the program on stderr.
+        SetUnattended(true);
         m_frame->OnQueryEndSession();
         if (terminate)
             QApplication::quit();
+        else
+            SetUnattended(false);
     });
 
     m_frame->showNormal();

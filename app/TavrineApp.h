@@ -13,6 +13,10 @@ class CTavrineView;
 class ScheduleDialogEditor;
 class SessionEndWatcher;
 
+// Ends the program with a message and exit code 3 when the clock's date lies outside the
+// calendar's years (1600..2999), before anything is written.
+void RequireCalendarClock();
+
 class CTavrineApp : public CommandTarget {
 public:
     CTavrineApp();

@@ -1,10 +1,14 @@
 #include "SingleInstance.h"
 #include "TavrineApp.h"
 #include "calendar/Cp932.h"
+#include "calendar/EngineHost.h"
+#include "platform/DisplayCheck.h"
 #include "platform/QtHost.h"
 #include "resources/AppIcon.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 namespace {
 
@@ -14,9 +18,15 @@ inline constexpr Cp932Literal kAlreadyRunning{"Tavrineは既に起動してい�
 
 int main(int argc, char* argv[])
 {
+    // Qt would abort; nothing is written or made before the display is known.
+    if (DisplayMissing(argc, argv)) {
+        std::fputs("Tavrine: 画面がありません（DISPLAYもWAYLAND_DISPLAYも設定されていません）。\n", stderr);
+        return kFatalExitCode;
+    }
     QApplication application(argc, argv);
     QApplication::setWindowIcon(AppIcon());
     QtHost host;
+    RequireCalendarClock();
     // A second calendar on the same files brings the first to the front and writes nothing.
     SingleInstance instance(host.ProgramFolder());
     if (!instance.Acquire()) {

@@ -1,6 +1,8 @@
 #include "EngineHost.h"
 
+#include "CivilDate.h"
 #include "Cp932.h"
+#include "TerminalText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,7 @@ class ConsoleHost final : public EngineHost {
 public:
     [[noreturn]] void Fatal(const char* cp932Message) override
     {
-        std::fprintf(stderr, "Tavrine: %s\n", cp932::ToUtf8(cp932Message).c_str());
+        std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
         std::exit(kFatalExitCode);
     }
 
@@ -27,15 +29,7 @@ public:
         return true;
     }
 
-    std::string ProgramFolder() override
-    {
-        char path[4096];
-        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-        if (n <= 0)
-            return "./";
-        std::string folder(path, static_cast<std::size_t>(n));
-        return folder.substr(0, folder.rfind('/') + 1);
-    }
+    std::string ProgramFolder() override { return FolderOfProgram(); }
 };
 
 ConsoleHost g_consoleHost;
@@ -51,4 +45,38 @@ EngineHost& Host()
 void SetHost(EngineHost* host)
 {
     g_host = host ? host : &g_consoleHost;
+}
+
+bool CalendarToday(LocalDate& today)
+{
+    LocalDate clock;
+    if (!Host().LocalToday(clock) || clock.year < kFirstCalendarYear || clock.year > kLastCalendarYear)
+        return false;
+    today = clock;
+    return true;
+}
+
+const std::string& ProgramPath()
+{
+    static const std::string path = [] {
+        std::string bytes(256, '\0');
+        for (;;) {
+            const ssize_t n = readlink("/proc/self/exe", bytes.data(), bytes.size());
+            if (n <= 0)
+                return std::string();
+            if (static_cast<std::size_t>(n) < bytes.size()) {
+                bytes.resize(static_cast<std::size_t>(n));
+                return bytes;
+            }
+            bytes.resize(bytes.size() * 2);  // it may have been cut
+        }
+    }();
+    return path;
+}
+
+std::string FolderOfProgram()
+{
+    const std::string& path = ProgramPath();
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }

@@ -28,3 +28,13 @@ inline constexpr int kFatalExitCode = 3;
 EngineHost& Host();
 // Installs a host; nullptr restores the console host. The caller keeps ownership.
 void SetHost(EngineHost* host);
+
+// Today from the installed host's clock, only when it can be read and lies within the
+// calendar's years (1600..2999): a clock outside them never becomes today.
+bool CalendarToday(LocalDate& today);
+
+// The running program's path as the file system has its bytes, read once from
+// /proc/self/exe; empty when it cannot be read.
+const std::string& ProgramPath();
+// Its folder with a trailing "/" ("./" without a path): where the program's files lie.
+std::string FolderOfProgram();

@@ -25,7 +25,8 @@ const char* const kUsage =
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
-    "Dates lie within 1600-01-01 to 2999-12-31. Exit status: 0 done, 2 a malformed command\n"
+    "Dates lie within 1600-01-01 to 2999-12-31. Exit status: 0 done, 1 today is needed but the\n"
+    "clock lies outside those years, or the output cannot be written, 2 a malformed command\n"
     "line or date, 3 a definition file that cannot be read.\n";
 
 namespace {

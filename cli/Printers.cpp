@@ -1,6 +1,7 @@
 #include "cli/Printers.h"
 
 #include "calendar/Cp932.h"
+#include "calendar/TerminalText.h"
 #include "definitions/HolidayNames.h"
 #include "definitions/TavrineDoc.h"
 #include "view/CalendarViewModel.h"
@@ -16,6 +17,12 @@ namespace {
 constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};  // by CellTone
 constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32"};   // by EventKind
 constexpr const char* kTodaySgr = ";7";                            // reverse video
+
+// Calendar text for the terminal: a control character from a file shows as "?".
+std::string Shown(std::string_view cp932Text)
+{
+    return ReplaceControls(cp932::ToUtf8(cp932Text));
+}
 
 std::string Painted(const std::string& text, const std::string& sgr, bool color)
 {
@@ -55,7 +62,7 @@ std::string CellText(const DayCell& cell, int column)
 void PrintEventRows(std::FILE* out, const std::vector<EventRow>& rows, const std::string& prefix, bool color)
 {
     for (const EventRow& row : rows)
-        PrintLine(out, prefix + Painted(cp932::ToUtf8(row.text), kKindSgr[row.kind], color));
+        PrintLine(out, prefix + Painted(Shown(row.text), kKindSgr[row.kind], color));
 }
 
 // JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
@@ -158,12 +165,12 @@ void PrintMonth(CTavrineDoc& doc, bool color, std::FILE* out)
 {
     CCalendar& c = doc.m_calendar;
     const DayGrid grid = FillDayGrid(c);
-    PrintLine(out, cp932::ToUtf8(HeaderLine(c)));
+    PrintLine(out, Shown(HeaderLine(c)));
 
     std::string line;
     for (int column = 0; column < kGridColumns; ++column) {
         const auto tone = column == 0 ? CellTone::Red : column == kGridColumns - 1 ? CellTone::Blue : CellTone::Black;
-        line += Painted(" " + cp932::ToUtf8(WeekdayName(column)) + " ", kToneSgr[static_cast<int>(tone)], color);
+        line += Painted(" " + Shown(WeekdayName(column)) + " ", kToneSgr[static_cast<int>(tone)], color);
     }
     PrintGridLine(out, line, color);
     for (int row = 0; row < kGridRows; ++row) {
@@ -199,16 +206,16 @@ void PrintDay(CTavrineDoc& doc, bool color, std::FILE* out)
 {
     const InfoPanel panel = RefreshView(doc).panel;
     for (const std::string* text : {&panel.header, &panel.japanese, &panel.oldDate, &panel.moon})
-        PrintLine(out, cp932::ToUtf8(*text));
+        PrintLine(out, Shown(*text));
 
-    PrintLine(out, "\n" + cp932::ToUtf8(kEventListCaption.view()));
+    PrintLine(out, "\n" + Shown(kEventListCaption.view()));
     PrintEventRows(out, panel.events, "  ", color);
 
-    PrintLine(out, "\n" + cp932::ToUtf8(kScheduleDayCaption.view()) + "  " + cp932::ToUtf8(kScheduleListCaption.view()));
+    PrintLine(out, "\n" + Shown(kScheduleDayCaption.view()) + "  " + Shown(kScheduleListCaption.view()));
     for (const ScheduleRow& row : panel.schedules) {
         std::string day = row.dayText;
         day.resize(4, ' ');
-        PrintLine(out, day + Painted(cp932::ToUtf8(row.text), kKindSgr[row.kind], color));
+        PrintLine(out, day + Painted(Shown(row.text), kKindSgr[row.kind], color));
     }
 }
 
@@ -216,6 +223,7 @@ void PrintDump(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, s
 {
     for (DateTriple d = from; CompareDates(d, to) >= 0; d = AddDays(d, 1)) {
         doc.SetDisplayedDate(d.year, d.month, d.day);
-        std::fputs(DumpLine(doc).c_str(), out);
+        if (std::fputs(DumpLine(doc).c_str(), out) == EOF)
+            return;  // the output is gone: the caller says so
     }
 }

@@ -2,12 +2,14 @@
 // read-only, so no file is ever written.
 
 #include "calendar/EngineHost.h"
+#include "calendar/TerminalText.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
 #include "definitions/TavrineDoc.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 constexpr int kNoTodayExitCode = 1;
+constexpr int kWriteErrorExitCode = 1;
 
 // The installed host with the definition files read from another folder.
 class FolderHost final : public EngineHost {
@@ -43,6 +46,19 @@ bool UseColor(ColorWhen when)
     const char* noColor = std::getenv("NO_COLOR");
     const char* term = std::getenv("TERM");
     return isatty(STDOUT_FILENO) && !(noColor && *noColor) && !(term && std::strcmp(term, "dumb") == 0);
+}
+
+// Ends the output: one that could not be written all (a full disk, a closed pipe with SIGPIPE
+// ignored) is one line on stderr and exit code 1.
+int EndOutput(int status)
+{
+    const int earlier = errno;  // why an earlier write failed, when one did
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = errno ? errno : earlier;
+    std::fprintf(stderr, "tavrine-cal: cannot write the output%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+    return kWriteErrorExitCode;
 }
 
 int Run(const Options& options)
@@ -77,7 +93,7 @@ int Run(const Options& options)
         PrintDay(*doc, color, stdout);
         break;
     }
-    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return EndOutput(EXIT_SUCCESS);
 }
 
 }  // namespace
@@ -86,17 +102,17 @@ int main(int argc, char* argv[])
 {
     const auto parsed = ParseOptions(argc, argv);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "%s\n", error->message.c_str());
+        std::fprintf(stderr, "%s\n", EscapeControls(error->message).c_str());
         return kUsageExitCode;
     }
     const Options& options = std::get<Options>(parsed);
     if (options.command == Command::Help) {
         std::fputs(kUsage, stdout);
-        return EXIT_SUCCESS;
+        return EndOutput(EXIT_SUCCESS);
     }
     if (options.command == Command::Version) {
         std::puts("tavrine-cal " TAVRINE_VERSION);
-        return EXIT_SUCCESS;
+        return EndOutput(EXIT_SUCCESS);
     }
     std::unique_ptr<FolderHost> folderHost;
     if (!options.folder.empty()) {

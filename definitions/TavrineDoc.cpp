@@ -70,16 +70,26 @@ CTavrineDoc::~CTavrineDoc()
         g_currentDocument = nullptr;
 }
 
-void CTavrineDoc::ReadToday()
+bool CTavrineDoc::ReadToday()
 {
     CCalendar& c = m_calendar;
     LocalDate today;
-    if (!Host().LocalToday(today))
-        today = {0, 0, 0, -1};
+    if (!CalendarToday(today) || (today.year == c.m_todayYear && today.month == c.m_todayMonth && today.day == c.m_todayDay))
+        return false;
     c.m_todayYear = today.year;
     c.m_todayMonth = today.month;
     c.m_todayDay = today.day;
     c.m_todayWeekday = today.weekday;
+    return true;
+}
+
+DateTriple CTavrineDoc::TodayForCheck() const
+{
+    LocalDate today;
+    if (CalendarToday(today))
+        return {today.year, today.month, today.day};
+    const CCalendar& c = m_calendar;
+    return {c.m_todayYear, c.m_todayMonth, c.m_todayDay};
 }
 
 int CTavrineDoc::SetDisplayedDate(int year, int month, int day)
@@ -150,8 +160,7 @@ const char* CTavrineDoc::CannotCreateSchedule()
     CCalendar& c = m_calendar;
     if (c.m_scheduleCount >= kTableCapacity)
         return kTableFull.c_str();
-    ReadToday();
-    if (CompareDates(c.m_todayYear, c.m_todayMonth, c.m_todayDay, c.m_year, c.m_month, c.m_day) < 0)
+    if (CompareDates(TodayForCheck(), {c.m_year, c.m_month, c.m_day}) < 0)
         return kPastDate.c_str();
     return nullptr;
 }
@@ -175,9 +184,8 @@ const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& text
     // The day may have changed while the dialog was open.
     CCalendar& c = m_calendar;
     const CSchedule& s = c.m_schedules[index];
-    ReadToday();
     const int y = s.day == 0 ? c.m_year : s.year, m = s.day == 0 ? c.m_month : s.month, d = s.day == 0 ? c.m_day : s.day;
-    if (CompareDates(c.m_todayYear, c.m_todayMonth, c.m_todayDay, y, m, d) < 0)
+    if (CompareDates(TodayForCheck(), {y, m, d}) < 0)
         return kDatePassed.c_str();
     return nullptr;
 }

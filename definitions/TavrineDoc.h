@@ -4,6 +4,7 @@
 
 #include "Calendar.h"
 #include "ScheduleEditor.h"
+#include "calendar/CivilDate.h"
 
 #include <string>
 
@@ -21,8 +22,12 @@ public:
     CTavrineDoc(const CTavrineDoc&) = delete;
     CTavrineDoc& operator=(const CTavrineDoc&) = delete;
 
-    // Today's local date into the store's today fields.
-    void ReadToday();
+    // Today's local date into the store's today fields, the one today of the program; true
+    // when it is another day than the one kept. A clock that cannot be read or lies outside
+    // 1600..2999 leaves today as it was.
+    bool ReadToday();
+    // Whether a today was ever read (the clock lay within the calendar's years).
+    bool HasToday() const { return m_calendar.m_todayYear >= kFirstCalendarYear; }
     // 1 when the date was accepted and everything depending on it recomputed, 0 otherwise.
     int SetDisplayedDate(int year, int month, int day);
 
@@ -60,6 +65,9 @@ public:
     std::string m_schedulePath;
 
 private:
+    // Today for a check, from the clock now (the day may have changed while a dialog was
+    // open); a clock outside the calendar's years gives the day kept.
+    DateTriple TodayForCheck() const;
     // The dialog on entry `index`: 1 when its texts were stored in the table.
     int EditEntry(int index);
     // Writes the table to the schedule file after a change.

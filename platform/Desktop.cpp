@@ -2,17 +2,12 @@
 
 #include "definitions/AtomicFile.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include <sys/stat.h>
 
@@ -52,19 +47,16 @@ bool MakeFolders(const std::string& folder)
 
 bool OpenDocument(const std::string& path)
 {
-    const QString file = QFile::decodeName(path.c_str());
-    if (!QFileInfo(file).isFile())
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return QDesktopServices::openUrl(FileUrl(path));
 }
 
-std::string ProgramPath()
+QUrl FileUrl(const std::string& path)
 {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        return exe.string();
-    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
 }
 
 std::string AutostartFolder()

@@ -2,6 +2,8 @@
 // What the program asks of the desktop: opening a document with its default application, and
 // the autostart entry (freedesktop) that starts the program with the session.
 
+#include <QUrl>
+
 #include <string>
 #include <string_view>
 
@@ -9,8 +11,8 @@
 // file is missing or nothing took it; nothing is shown either way.
 bool OpenDocument(const std::string& path);
 
-// The full path of the running program.
-std::string ProgramPath();
+// A file URL that keeps the path's bytes (percent-encoded), also those that are not UTF-8.
+QUrl FileUrl(const std::string& path);
 
 // $XDG_CONFIG_HOME/autostart, or $HOME/.config/autostart when XDG_CONFIG_HOME is unset, empty
 // or relative; empty when neither gives an absolute folder.

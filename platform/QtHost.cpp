@@ -1,6 +1,8 @@
 #include "QtHost.h"
 
 #include "QtText.h"
+#include "calendar/Cp932.h"
+#include "calendar/TerminalText.h"
 
 #include <QApplication>
 #include <QDate>
@@ -13,6 +15,7 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Tavrine");
+bool g_unattended = false;
 
 // A message box can be shown only with an application whose platform has a screen.
 bool CanShowWindows()
@@ -33,12 +36,17 @@ void ShowMessage(const char* cp932Message)
 
 void FatalMessage(const char* cp932Message)
 {
-    std::fprintf(stderr, "Tavrine: %s\n", FromCp932(cp932Message).toLocal8Bit().constData());
-    if (CanShowWindows()) {
+    std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
+    if (CanShowWindows() && !g_unattended) {
         QMessageBox box(QMessageBox::Critical, kTitle, FromCp932(cp932Message), QMessageBox::Ok);
         box.exec();
     }
     std::exit(kFatalExitCode);
+}
+
+void SetUnattended(bool unattended)
+{
+    g_unattended = unattended;
 }
 
 void QtHost::Fatal(const char* cp932Message)
@@ -57,5 +65,5 @@ bool QtHost::LocalToday(LocalDate& today)
 
 std::string QtHost::ProgramFolder()
 {
-    return QCoreApplication::applicationDirPath().toStdString() + "/";
+    return FolderOfProgram();
 }

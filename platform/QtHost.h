@@ -17,8 +17,13 @@ public:
 };
 
 // Shows a CP932 message with only an OK button, titled "Tavrine", and ends the process with
-// exit code 3. Without a screen to show it on, the message goes to stderr.
+// exit code 3. The message also goes to stderr, alone when there is no screen to show it on or
+// no one to answer it.
 [[noreturn]] void FatalMessage(const char* cp932Message);
+
+// Whether the program ends without anyone there to answer a message (a signal, the end of the
+// session): a fatal message then ends the process at once.
+void SetUnattended(bool unattended);
 
 // Shows a CP932 message with only an OK button, titled "Tavrine"; returns when it is closed.
 void ShowMessage(const char* cp932Message);

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "calendar/Cp932.h"
+#include "calendar/EngineHost.h"
 #include "controls/CurrentView.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
@@ -150,8 +151,8 @@ void CTavrineView::OnInitialUpdate()
     m_scheduleList->AddColumn(QStringLiteral("日"), ReportList::Align::Centre, kCell);
     m_scheduleList->AddColumn(QStringLiteral("ス ケ ジ ュ ー ル"), ReportList::Align::Centre, 100);
 
+    // Today is the document's, read when it was made; a day that began since is the timer's.
     CTavrineDoc& doc = Doc();
-    Host().LocalToday(m_lastToday);
     doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
     const int mode = CurrentFrame() ? CurrentFrame()->ApplyDisplayMode() : ModeFull;
     if (mode == ModeFull || mode == ModeMonth)
@@ -241,8 +242,8 @@ void CTavrineView::OnModeCommand(int mode)
     ShowGrid(mode != ModeWeek);
     frame->SetDisplayMode(mode);
     if (mode != ModeFull) {
+        FollowTheDay();
         CTavrineDoc& doc = Doc();
-        doc.ReadToday();
         doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
     }
     RefreshView();
@@ -260,8 +261,8 @@ void CTavrineView::OnNavigate(int command)
 
 void CTavrineView::OnToday()
 {
+    FollowTheDay();
     CTavrineDoc& doc = Doc();
-    doc.ReadToday();
     doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
     RefreshView();
 }
@@ -294,14 +295,15 @@ void CTavrineView::OnTimer()
     // under edit there.
     if (QApplication::activeModalWidget())
         return;
-    LocalDate today;
-    if (!Host().LocalToday(today))
-        today = {0, 0, 0, -1};
-    if (today.year == m_lastToday.year && today.month == m_lastToday.month && today.day == m_lastToday.day)
-        return;
-    m_lastToday = today;
+    FollowTheDay();
+}
+
+void CTavrineView::FollowTheDay()
+{
+    // A clock that cannot be read or lies outside the calendar's years changes nothing.
     CTavrineDoc& doc = Doc();
-    doc.ReadToday();
+    if (!doc.ReadToday())
+        return;
     if (Mode() != ModeFull)
         doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
     doc.m_calendar.WriteScheduleFile(doc.m_schedulePath.c_str());

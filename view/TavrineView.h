@@ -2,7 +2,6 @@
 // The calendar view: the month grid or the week row, the header and the information panel,
 // laid out at fixed pixel rectangles over a 300 x 225 form, filled from the view model.
 
-#include "calendar/EngineHost.h"
 #include "platform/CommandRouter.h"
 #include "view/CalendarViewModel.h"
 
@@ -61,13 +60,15 @@ private:
     void OnDeleteSchedule();
     bool HasSelectedSchedule() const;
     void OnTimer();
+    // The day change: when the document's today moves to another day, the compact modes follow
+    // it and the appointments of past days go.
+    void FollowTheDay();
     void OnDirectDate();
     void OnIndirectDate();
     void OnEraConvert();
     void OnHelp();
     void OnStartupRegistration();
 
-    LocalDate m_lastToday;  // the day the timer last saw
     std::string m_helpPath;  // Help/index.html beside the program
 };
 

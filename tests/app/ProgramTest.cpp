@@ -5,19 +5,25 @@
 #include "calendar/CivilDate.h"
 #include "definitions/Calendar.h"
 #include "support/FakeHost.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <optional>
 #include <stdexcept>
 #include <cstdio>
+#include <string_view>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
@@ -37,10 +43,31 @@ using namespace std::chrono_literals;
 
 constexpr auto kPatience = 60s;  // a start under the sanitizers on a busy machine
 
+// Changes to the environment a program starts with: a value, or nullopt to unset it.
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
+// This process's environment on the offscreen platform, with the changes.
+std::vector<std::string> Environment(EnvironmentChanges changes)
+{
+    changes.emplace("QT_QPA_PLATFORM", "offscreen");
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (!changes.contains(std::string(entry.substr(0, entry.find('=')))))
+            env.emplace_back(entry);
+    }
+    for (const auto& [name, value] : changes) {
+        if (value)
+            env.push_back(name + "=" + *value);
+    }
+    return env;
+}
+
 // A started program: its standard output read line by line, its errors kept in a file.
 class Program {
 public:
-    Program(const std::string& executable, const std::vector<std::string>& args, const std::string& errorFile)
+    Program(const std::string& executable, const std::vector<std::string>& args, const std::string& errorFile,
+            std::vector<std::string> env)
     {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0)
@@ -56,11 +83,6 @@ public:
         for (std::string& s : strings)
             argv.push_back(s.data());
         argv.push_back(nullptr);
-        std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
-        for (char** e = environ; *e; ++e) {
-            if (std::string_view(*e).substr(0, 16) != "QT_QPA_PLATFORM=")
-                env.emplace_back(*e);
-        }
         std::vector<char*> envp;
         for (std::string& s : env)
             envp.push_back(s.data());
@@ -118,9 +140,9 @@ public:
     }
 
     // Its exit code, 128 + the signal that ended it, or -1 when it is still running in time.
-    int Wait()
+    int Wait(std::chrono::milliseconds patience = kPatience)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         while (Running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(20ms);
         if (!m_status)
@@ -161,19 +183,39 @@ std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const
 
 class ProgramTest : public testing::Test {
 protected:
-    // The program's folder as the build lays it out, with the user's files of the test.
-    void Install(const std::string& executable, const std::string& schedule)
+    // The program's folder as the build lays it out, with the user's files of the test; in a
+    // folder of that name inside the test's folder when one is given.
+    void Install(const std::string& executable, const std::string& schedule, const std::string& subfolder = "")
     {
-        fs::copy_file(executable, folder.Path("tavrine"));
+        m_home = folder.Folder() + subfolder;
+        if (!subfolder.empty())
+            fs::create_directory(m_home);
+        fs::copy_file(executable, m_home + "tavrine");
         for (const char* name : {"元号.Def", "祝日.Def", "暦日.Def"})
-            fs::copy_file(std::string(TAVRINE_DATA_DIR) + name, folder.Path(name));
-        folder.Write("Usr.Def", "");
-        folder.Write("Schedule.Def", schedule);
+            fs::copy_file(std::string(TAVRINE_DATA_DIR) + name, m_home + name);
+        folder.Write(subfolder + "Usr.Def", "");
+        folder.Write(subfolder + "Schedule.Def", schedule);
     }
 
-    std::unique_ptr<Program> Start(const std::vector<std::string>& args = {})
+    std::unique_ptr<Program> Start(const std::vector<std::string>& args = {}, const EnvironmentChanges& changes = {})
     {
-        return std::make_unique<Program>(folder.Path("tavrine"), args, errors.Path("stderr-" + std::to_string(++m_started)));
+        return std::make_unique<Program>(m_home + "tavrine", args, errors.Path("stderr-" + std::to_string(++m_started)),
+                                         Environment(changes));
+    }
+
+    // The clock of the programs started with ClockEnvironment() (libfaketime): a local time
+    // that stands still until the test moves it.
+    void SetClock(const std::string& localTime) const { errors.WriteBytes("clock", localTime + "\n"); }
+    EnvironmentChanges ClockEnvironment() const
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return {
+            {"LD_PRELOAD", TAVRINE_FAKETIME_LIB},
+            {"FAKETIME_TIMESTAMP_FILE", errors.Path("clock")},
+            {"FAKETIME_NO_CACHE", "1"},
+            {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},  // Qt's timers keep running
+            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"},
+        };
     }
 
     std::string Errors() const { return errors.Read("stderr-" + std::to_string(m_started)); }
@@ -182,8 +224,18 @@ protected:
     std::unique_ptr<CCalendar> ReadSchedule()
     {
         auto calendar = std::make_unique<CCalendar>();
-        calendar->ReadScheduleFile(folder.Path("Schedule.Def").c_str());
+        calendar->ReadScheduleFile((m_home + "Schedule.Def").c_str());
         return calendar;
+    }
+
+    // The titles of the schedule file, in file order, as UTF-8.
+    std::vector<std::string> ScheduleTitles()
+    {
+        auto calendar = ReadSchedule();
+        std::vector<std::string> titles;
+        for (int i = 0; i < calendar->m_scheduleCount; ++i)
+            titles.push_back(cp932::ToUtf8(calendar->m_schedules[i].title));
+        return titles;
     }
 
     FakeHost host;
@@ -192,6 +244,7 @@ protected:
 
 private:
     int m_started = 0;
+    std::string m_home;  // the folder the program lies in, with a trailing "/"
 };
 
 TEST_F(ProgramTest, EveryConfirmedChangeSurvivesAKill)
@@ -278,6 +331,110 @@ TEST_F(ProgramTest, ASecondStartOnTheSameFolderWritesNothing)
     EXPECT_EQ(first->Wait(), 0);
     EXPECT_EQ(ReadSchedule()->m_scheduleCount, 1);
     EXPECT_NE(folder.Read("Tavrine.Ini").find("[Frame]"), std::string::npos);
+}
+
+// A clock outside the calendar's years stops the start with a message, before anything is
+// written or made (the lock file included); within them the same start runs.
+TEST_F(ProgramTest, AClockOutsideTheYearsStopsTheStart)
+{
+    Install(TAVRINE_DRIVEN, "会議 2999/12/31 1\n{\n資料\n}\n");
+    const auto before = Snapshot(folder);
+    for (const char* clock : {"3000-01-01 00:00:01", "3001-07-01 12:00:00", "1599-12-31 23:59:59"}) {
+        SCOPED_TRACE(clock);
+        SetClock(clock);
+        auto program = Start({}, ClockEnvironment());
+        EXPECT_EQ(program->Wait(), 3) << Errors();
+        EXPECT_NE(Errors().find("Tavrine: 時計の日付が範囲外です（1600年から2999年まで）。\n"), std::string::npos) << Errors();
+        EXPECT_TRUE(Snapshot(folder) == before) << "the program's folder changed";
+    }
+    SetClock("2999-12-31 23:59:59");
+    auto program = Start({}, ClockEnvironment());
+    ASSERT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(ScheduleTitles(), std::vector<std::string>{"会議"});
+}
+
+// The day change follows the clock within the calendar's years; a clock that leaves them
+// changes nothing, so no appointment goes as past.
+TEST_F(ProgramTest, TheDayChangeIgnoresAClockOutsideTheYears)
+{
+    Install(TAVRINE_DRIVEN, "大晦日前 2999/12/30 1\n大晦日 2999/12/31 1\n");
+    SetClock("2999-12-30 10:00:00");
+    auto program = Start({}, ClockEnvironment());
+    ASSERT_EQ(program->ReadLine(), "ready") << Errors();
+
+    SetClock("2999-12-31 10:00:00");
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ScheduleTitles().size() != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(ScheduleTitles(), std::vector<std::string>{"大晦日"}) << "no day change within the years";
+
+    SetClock("3000-01-01 10:00:00");
+    std::this_thread::sleep_for(1500ms);  // the timer looks every 100 ms
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(ScheduleTitles(), std::vector<std::string>{"大晦日"});
+}
+
+// The program in a folder whose name is not UTF-8 finds its files there and makes its own
+// files there.
+TEST_F(ProgramTest, AFolderNameThatIsNotUtf8)
+{
+    const std::string name = "\xff\xfe\x8e\x9e\x8c\x76/";  // "時計" in CP932: not UTF-8
+    Install(TAVRINE_DRIVEN, "会議 " + Date(AddDays(Today(), 3)) + " 1\n", name);
+    auto program = Start();
+    ASSERT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    for (const char* made : {"Tavrine.Ini", "Tavrine.lock"})
+        EXPECT_TRUE(fs::exists(folder.Path(name + made))) << made;
+    EXPECT_NE(folder.Read(name + "Schedule.Def").find("Tavrine Ver"), std::string::npos) << "not written at the end";
+    EXPECT_EQ(ScheduleTitles(), std::vector<std::string>{"会議"});
+}
+
+// A signal ends the program with no one there to answer: a write that fails is reported on
+// stderr and the program ends with 3 at once, even where a message box could be shown (the
+// minimal platform has a screen); the file stays as it was.
+TEST_F(ProgramTest, AFailedWriteAtASignalEndsAtOnce)
+{
+    std::string schedule;
+    for (const char* title : {"会議", "出張", "面談"})
+        schedule += std::string(title) + " " + Date(AddDays(Today(), 3)) + " 1\n{\n" + std::string(500, 'x') + "\n}\n";
+    Install(TAVRINE_DRIVEN, schedule);
+    const std::string before = folder.Read("Schedule.Def");
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::unique_ptr<Program> program;
+        {
+            FileSizeLimit limit(1024);  // inherited: the settings file fits, the schedule file does not
+            program = Start({}, {{"QT_QPA_PLATFORM", "minimal"}});
+        }
+        ASSERT_EQ(program->ReadLine(), "ready") << Errors();
+        program->Signal(signal);
+        EXPECT_EQ(program->Wait(20s), 3) << "it waits for an answer; " << Errors();
+        EXPECT_NE(Errors().find("Tavrine: スケジュール定義ファイルが開けません"), std::string::npos) << Errors();
+        EXPECT_EQ(folder.Read("Schedule.Def"), before);
+    }
+}
+
+// Without a display server to reach, one line and exit code 3 before anything is written or
+// made; a platform that needs none (offscreen, as every other test here) starts.
+TEST_F(ProgramTest, WithoutADisplayOneLineAndThree)
+{
+    Install(TAVRINE_PROGRAM, "");
+    const auto before = Snapshot(folder);
+    const std::optional<std::string> platforms[] = {std::nullopt, "", "xcb", "wayland", "wayland-egl;xcb"};
+    for (const auto& platform : platforms) {
+        SCOPED_TRACE(platform.value_or("(unset)"));
+        auto program = Start({}, {{"QT_QPA_PLATFORM", platform}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+        EXPECT_EQ(program->Wait(), 3);
+        const std::string said = Errors();
+        EXPECT_EQ(said.rfind("Tavrine: ", 0), 0u) << said;
+        EXPECT_NE(said.find("DISPLAY"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(Snapshot(folder) == before) << "the program's folder changed";
+    }
 }
 
 }  // namespace

@@ -37,4 +37,38 @@ TEST(EngineHost, DoubleInterceptsTheFatalPathAndRestoresTheConsole)
     EXPECT_EQ(&Host(), console);
 }
 
+TEST(EngineHost, OnlyAClockWithinTheCalendarsYearsGivesToday)
+{
+    FakeHost host;
+    const struct {
+        LocalDate clock;
+        bool today;
+    } cases[] = {
+        {{1599, 12, 31, 0}, false},
+        {{1600, 1, 1, 6}, true},
+        {{2999, 12, 31, 2}, true},
+        {{3000, 1, 1, 3}, false},
+        {{30000, 1, 1, 1}, false},
+    };
+    for (const auto& k : cases) {
+        host.today = k.clock;
+        LocalDate today{1, 2, 3, 4};
+        EXPECT_EQ(CalendarToday(today), k.today) << k.clock.year;
+        EXPECT_EQ(today.year, k.today ? k.clock.year : 1) << "an out-of-range clock is no today";
+    }
+    host.clockWorks = false;
+    LocalDate today;
+    EXPECT_FALSE(CalendarToday(today));
+}
+
+TEST(EngineHost, TheProgramsFolderIsThatOfItsPath)
+{
+    const std::string& path = ProgramPath();
+    ASSERT_FALSE(path.empty());
+    const std::string folder = FolderOfProgram();
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(path.substr(0, folder.size()), folder);
+    EXPECT_EQ(path.find('/', folder.size()), std::string::npos);
+}
+
 }  // namespace

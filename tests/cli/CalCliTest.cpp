@@ -8,9 +8,17 @@
 #include <spawn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <algorithm>
+#include <csignal>
 #include <cmath>
+#include <regex>
+#include <csignal>
+#include <thread>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -27,33 +35,69 @@ struct Result {
     std::string err;
 };
 
-// One run with stdout and stderr caught in files of a folder of their own.
-Result RunCal(const std::vector<std::string>& args)
+// Where a run's standard output goes.
+enum class Output { File, DevFull, ClosedPipe };
+
+// One run with stdout and stderr caught in files of a folder of their own; env holds
+// "NAME=value" entries that replace this process's.
+Result RunCal(const std::vector<std::string>& args, Output output = Output::File,
+              const std::vector<std::string>& env = {}, const std::string& program = TAVRINE_CAL)
 {
     TempFolder capture;
     const std::string outPath = capture.Path("out"), errPath = capture.Path("err");
-    std::vector<std::string> words = {TAVRINE_CAL};
+    std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> entries = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const auto name = entry.substr(0, entry.find('=') + 1);
+        if (std::none_of(env.begin(), env.end(), [&](const std::string& own) { return own.starts_with(name); }))
+            entries.emplace_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : entries)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
+    int pipeEnds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output == Output::ClosedPipe && pipe(pipeEnds) == 0) {
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, output == Output::DevFull ? "/dev/full" : outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // An ignored SIGPIPE stays ignored in the child: a closed pipe is a write error there.
+    const auto oldPipeHandler = std::signal(SIGPIPE, output == Output::ClosedPipe ? SIG_IGN : SIG_DFL);
     pid_t pid = 0;
     Result result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    std::signal(SIGPIPE, oldPipeHandler);
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0)
+        close(pipeEnds[1]);
     result.out = capture.Read("out");
     result.err = capture.Read("err");
     return result;
+}
+
+// The environment of a run whose clock stands at a local time (libfaketime).
+std::vector<std::string> ClockAt(const std::string& localTime)
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" TAVRINE_FAKETIME_LIB, "FAKETIME=" + localTime,
+            "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
 }
 
 class CalCliTest : public testing::Test {
@@ -308,6 +352,131 @@ TEST_F(CalCliTest, NoFileChanges)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// Every message is one line: control characters from the command line or a file are
+// written as escapes.
+TEST_F(CalCliTest, MessagesShowControlCharactersEscaped)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"day", "2009\n07-01"}, 2, "tavrine-cal: malformed date '2009\\n07-01' (expected YYYY-MM-DD)\n"},
+        {{"week\x1b[2J"}, 2, "tavrine-cal: unknown command 'week\\x1b[2J'\n"},
+        {{"--color=\ta\r"}, 2, "tavrine-cal: --color takes auto, always or never, not '\\ta\\r'\n"},
+        {With({"day", "2009-07-01"}), 3, nullptr},  // the almanac file's message names the entry
+    };
+    folder.WriteBytes("暦日.Def", Sjis("壊れ") + "\x1b[5m\x07 1/1+\n");
+    for (const auto& k : cases) {
+        const Result r = RunCal(k.args);
+        EXPECT_EQ(r.status, k.status) << r.err;
+        if (k.message) {
+            EXPECT_EQ(r.err, k.message);
+        } else {
+            EXPECT_NE(r.err.find("壊れ\\x1b[5m\\x07"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(std::count_if(r.err.begin(), r.err.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }), 0) << r.err;
+    }
+}
+
+// Output that cannot be written all is one line on stderr and exit code 1.
+TEST_F(CalCliTest, AWriteErrorEndsWithOneAndOneLine)
+{
+    const std::vector<std::string> commands[] = {
+        With({"day", "2009-07-01"}),
+        With({"dump", "1600-01-01", "2999-12-31", "--json"}),  // stops at the error
+        {"--help"},
+    };
+    for (const Output output : {Output::DevFull, Output::ClosedPipe}) {
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args.back() + (output == Output::DevFull ? " > /dev/full" : " > closed pipe"));
+            const Result r = RunCal(args, output);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.rfind("tavrine-cal: cannot write the output: ", 0), 0u) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+}
+
+// A control character in a name from a file shows as "?" in the text output, with or without
+// colours; the only escape sequences left are the colours themselves.
+TEST_F(CalCliTest, TextShowsAControlCharacterFromAFileAsAQuestionMark)
+{
+    folder.WriteBytes("元号.Def", Sjis("令和") + "\x1b[2J 2019/04/30\n" + Sjis("平成 1989/01/07\n"));
+    folder.WriteBytes("祝日.Def", Sjis("元日") + "\x7f ( 1948 - 3000 ) / 1/1\n");
+    folder.WriteBytes("暦日.Def", Sjis("悪") + "\x1b[5m\x07 1/2\n");
+    folder.WriteBytes("Usr.Def", Sjis("私") + "\x1f 2000 / 1/3 1\n");
+    folder.WriteBytes("Schedule.Def", Sjis("会") + "\x01 2020/01/04 1\n");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {With({"month", "2020-01", "--color=never"}), {" 2020 / 令和?[2J 2年 1月", " 1/ 1 元日?", " 1/ 2 悪?[5m?"}},
+        {With({"month", "2020-01", "--color=always"}), {"令和?[2J 2年", "元日?", "悪?[5m?"}},
+        {With({"day", "2020-01-03", "--color=never"}), {"令和?[2J 2年", "  私?", " 4  会?"}},
+        {With({"day", "2020-01-02", "--color=always"}), {"悪?[5m?", "会?"}},
+    };
+    const std::regex colours("\x1b\\[[0-9;]*m");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.args[2] + " " + k.args[3] + " " + k.args[4]);
+        const Result r = RunCal(k.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const char* text : k.shown)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+        const std::string plain = std::regex_replace(r.out, colours, "");
+        EXPECT_EQ(std::count_if(plain.begin(), plain.end(),
+                                [](char c) { return (c != '\n' && static_cast<unsigned char>(c) < 0x20) || c == 0x7f; }),
+                  0)
+            << r.out;
+    }
+    // The JSON dump keeps the names as they are, escaped for JSON.
+    const Result dump = RunCal(With({"dump", "2020-01-02", "2020-01-02", "--json"}));
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(nlohmann::json::parse(dump.out)["almanac"][0], "悪\x1b[5m\x07");
+}
+
+// Today from a clock outside 1600..2999 is none: a command that needs today ends with 1, one
+// that is given a date runs and marks no day as today.
+TEST_F(CalCliTest, AClockOutsideTheYearsIsNoToday)
+{
+    const struct {
+        const char* clock;
+        std::vector<std::string> args;
+        int status;
+        bool todayMarked;
+    } cases[] = {
+        {"3001-01-01 12:00:00", With({"day"}), 1, false},
+        {"3000-01-01 00:00:00", With({}), 1, false},
+        {"1599-12-31 23:59:59", With({"month"}), 1, false},
+        {"3001-01-01 12:00:00", With({"month", "2999-12"}), 0, false},
+        {"2999-12-31 12:00:00", With({"month"}), 0, true},
+        {"2009-07-01 12:00:00", With({"month", "2009-07"}), 0, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.clock);
+        const Result r = RunCal(k.args, Output::File, ClockAt(k.clock));
+        EXPECT_EQ(r.status, k.status) << r.err;
+        if (k.status == 1) {
+            EXPECT_EQ(r.err, "tavrine-cal: today's date cannot be read or lies outside 1600 to 2999; give a date\n");
+        }
+        EXPECT_EQ(r.out.find('[') != std::string::npos, k.todayMarked) << r.out;
+    }
+}
+
+// The program in a folder whose name is not UTF-8 reads the files beside it.
+TEST_F(CalCliTest, AFolderNameThatIsNotUtf8)
+{
+    const std::string home = folder.Path("\xff\xfe\x8e\x9e/");
+    std::filesystem::create_directory(home);
+    for (const char* name : {"元号.Def", "祝日.Def", "暦日.Def", "Usr.Def", "Schedule.Def"})
+        std::filesystem::copy_file(folder.Path(name), home + name);
+    std::filesystem::copy_file(TAVRINE_CAL, home + "tavrine-cal");
+    const Result there = RunCal({"day", "2009-07-01"}, Output::File, {}, home + "tavrine-cal");
+    EXPECT_EQ(there.status, 0) << there.err;
+    EXPECT_EQ(there.out, RunCal(With({"day", "2009-07-01"})).out);
 }
 
 }  // namespace

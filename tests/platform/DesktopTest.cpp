@@ -1,3 +1,4 @@
+#include "calendar/EngineHost.h"
 #include "platform/Desktop.h"
 #include "support/DesktopEntry.h"
 #include "support/TempFolder.h"
@@ -125,6 +126,13 @@ TEST(OpenDocument, AMissingFileIsNotHandedOn)
     TempFolder folder;
     EXPECT_FALSE(OpenDocument(folder.Path("Help/index.html")));
     EXPECT_FALSE(OpenDocument(folder.Folder()));  // a folder is no document
+}
+
+TEST(OpenDocument, TheUrlKeepsThePathsBytes)
+{
+    EXPECT_EQ(FileUrl("/tmp/a b/index.html"), QUrl::fromLocalFile(QStringLiteral("/tmp/a b/index.html")));
+    EXPECT_EQ(FileUrl("/tmp/日付/index.html"), QUrl::fromLocalFile(QStringLiteral("/tmp/日付/index.html")));
+    EXPECT_EQ(FileUrl("/tmp/\xff\x8e/index.html").toEncoded(), "file:///tmp/%FF%8E/index.html");
 }
 
 TEST(ProgramPath, IsTheRunningProgram)

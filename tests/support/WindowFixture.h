@@ -10,24 +10,32 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class WindowTest : public DocumentTest {
 protected:
-    ~WindowTest() override
+    ~WindowTest() override { CloseWindow(); }
+
+    void CloseWindow()
     {
         Commands().SetTargets({});
         frame.reset();
+        view = nullptr;
         if (doc)
             doc->SetScheduleEditor(nullptr);
         doc.reset();
     }
 
     // Opens the window with today's date set and the files given; ini is "Tavrine.Ini".
-    void OpenWindow(const DefinitionTexts& texts, const std::string& ini = "")
+    // betweenDocumentAndView runs once the document is made, before the frame and the view.
+    void OpenWindow(const DefinitionTexts& texts, const std::string& ini = "",
+                    const std::function<void()>& betweenDocumentAndView = {})
     {
         folder.WriteBytes("Tavrine.Ini", ini);
         doc = Open(texts);
+        if (betweenDocumentAndView)
+            betweenDocumentAndView();
         doc->SetScheduleEditor(&editor);
         frame = std::make_unique<CMainFrame>();
         doc->SetDisplayModeSource(&frame->m_nDisplayMode);

@@ -7,6 +7,7 @@
 #include "controls/EventList.h"
 #include "controls/IndirectDateDlg.h"
 #include "controls/SettingsDlg.h"
+#include "app/SettingsFile.h"
 #include "resources/Ids.h"
 #include "support/DesktopEntry.h"
 #include "support/ModalAnswer.h"
@@ -491,6 +492,54 @@ TEST_F(DateCommandsTest, TheDayChangeWaitsForAnOpenDialog)
     EXPECT_EQ(Calendar().m_schedules[0].day, 16);
     EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("出張")), std::string::npos);
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 出張", " 17 記念日"}));
+}
+
+TEST_F(DateCommandsTest, AClockOutsideTheYearsChangesNothingUntilItIsBack)
+{
+    ASSERT_TRUE(Commands().Route(ids::kModeMonth));
+    for (const LocalDate& clock : {LocalDate{3000, 1, 1, 3}, LocalDate{1599, 12, 31, 0}}) {
+        SCOPED_TRACE(clock.year);
+        host.today = clock;
+        view->m_timer->start();
+        QTest::qWait(350);
+        view->m_timer->stop();
+        ASSERT_TRUE(Commands().Route(ids::kToday));
+        EXPECT_EQ(Displayed(), "2009-6-15");
+        EXPECT_EQ(Calendar().m_todayYear, 2009);
+        EXPECT_EQ(view->m_yearAndMonth->Text(), " 2009 / 平成21年 6月");
+        EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 15 会議", " 16 旅行", " 17 記念日"}));
+        // The schedule dialog's checks take the day kept, not the clock.
+        EXPECT_EQ(doc->CannotCreateSchedule(), nullptr);
+        EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
+    }
+    host.today = {2009, 6, 16, 2};
+    RunTimerUntil([&] { return Displayed() == "2009-6-16"; });
+    EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 旅行", " 17 記念日"}));
+}
+
+// Midnight after the document read today and before the view first showed it: the view
+// has no today of its own, so the timer still makes that day change.
+class MidnightAtStartTest : public WindowTest {};
+
+TEST_F(MidnightAtStartTest, TheDayChangeStillComes)
+{
+    const struct {
+        int mode;
+        const char* displayed;  // after the day change
+    } cases[] = {{ModeFull, "2009-6-15"}, {ModeMonth, "2009-6-16"}, {ModeWeek, "2009-6-16"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.mode);
+        host.today = {2009, 6, 15, 1};
+        OpenWindow(kFiles, FormatSettings({0, 0, k.mode}), [&] { host.today = {2009, 6, 16, 2}; });
+        EXPECT_EQ(Calendar().m_todayDay, 15);
+        view->m_timer->start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Calendar().m_todayDay == 16 && Calendar().m_scheduleCount == 1; }, 5000));
+        view->m_timer->stop();
+        const CCalendar& c = Calendar();
+        EXPECT_EQ(std::to_string(c.m_year) + "-" + std::to_string(c.m_month) + "-" + std::to_string(c.m_day), k.displayed);
+        EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
+        CloseWindow();
+    }
 }
 
 // Takes the documents the desktop would open.

@@ -1,0 +1,14 @@
+#pragma once
+// Whether the window can reach a display before Qt tries: without one, Qt's display plugins
+// abort the process.
+
+#include <string_view>
+
+// Whether a platform request in the form of QT_QPA_PLATFORM (names separated by ";", each
+// with options after ":") names only plugins that need a display server (xcb, wayland...);
+// an empty request is Qt's default, xcb.
+bool NeedsDisplayServer(std::string_view platforms);
+
+// True when the platform asked for ("-platform NAME" on the command line, else
+// QT_QPA_PLATFORM) needs a display server and neither DISPLAY nor WAYLAND_DISPLAY is set.
+bool DisplayMissing(int argc, char* argv[]);
