@@ -13,6 +13,7 @@
 #include "view/TavrineView.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -66,6 +67,8 @@ bool CTavrineApp::InitInstance()
     });
 
     m_frame->showNormal();
+    // What the files' reading could not keep, told over the window once it is up.
+    QTimer::singleShot(0, m_frame.get(), [this] { m_document->ShowNotices(); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // tavrine-cal: the calendar of the window in a terminal and as data. It opens the document
 // read-only, so no file is ever written.
 
+#include "calendar/Cp932.h"
 #include "calendar/EngineHost.h"
 #include "calendar/TerminalText.h"
 #include "cli/Options.h"
@@ -64,6 +65,8 @@ int EndOutput(int status)
 int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
+    for (const std::string& notice : doc->TakeNotices())
+        std::fprintf(stderr, "tavrine-cal: %s\n", cp932::ToUtf8(notice).c_str());
     const CCalendar& c = doc->m_calendar;
     const DateTriple today{c.m_todayYear, c.m_todayMonth, c.m_todayDay};
     const bool color = UseColor(options.color);

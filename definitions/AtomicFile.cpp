@@ -1,15 +1,22 @@
 #include "AtomicFile.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>  // mkstemp
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr std::string_view kTemporaryMark = ".tavrine-";
+constexpr std::string_view kTemporaryTemplate = "XXXXXX";
+constexpr int kMaxCopyNumber = 9999;
 
 std::string FolderOf(const std::string& path)
 {
@@ -17,6 +24,12 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file a write to path lands in: path, or the file its chain of symbolic links ends at.
@@ -37,14 +50,42 @@ bool ResolveTarget(const std::string& path, std::string& target)
     return false;  // a loop of links
 }
 
-mode_t ModeFor(const std::string& target)
+// The permission bits the new file gets: those of a regular file its owner may write, or the
+// default for a file not there yet; false for anything else, which must not be replaced.
+bool ModeFor(const std::string& target, mode_t& mode)
 {
     struct stat st;
-    if (stat(target.c_str(), &st) == 0)
-        return st.st_mode & 0777;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 0777;
+        return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
+    }
+    if (errno != ENOENT)
+        return false;
     mode_t mask = umask(0);
     umask(mask);
-    return 0644 & ~mask;
+    mode = 0644 & ~mask;
+    return true;
+}
+
+// A new temporary file beside target, named so that nothing else matches: ".NAME.tavrine-XXXXXX".
+int MakeTemporary(const std::string& target, std::string& temporary)
+{
+    temporary = FolderOf(target) + "/." + NameOf(target) + std::string(kTemporaryMark) + std::string(kTemporaryTemplate);
+    return mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+bool IsTemporaryOf(std::string_view entry, std::string_view name)
+{
+    const std::size_t stem = 1 + name.size() + kTemporaryMark.size();
+    if (entry.size() != stem + kTemporaryTemplate.size() || entry.front() != '.' || entry.substr(1, name.size()) != name ||
+        entry.substr(1 + name.size(), kTemporaryMark.size()) != kTemporaryMark)
+        return false;
+    for (char c : entry.substr(stem)) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum)
+            return false;
+    }
+    return true;
 }
 
 bool WriteAll(int fd, std::string_view bytes)
@@ -61,6 +102,23 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+bool CopyAll(int from, int to)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(from, chunk, sizeof chunk);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!WriteAll(to, {chunk, static_cast<std::size_t>(n)}))
+            return false;
+    }
+}
+
 void SyncFolder(const std::string& folder)
 {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -75,13 +133,14 @@ void SyncFolder(const std::string& folder)
 bool WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
     std::string target;
-    if (path.empty() || !ResolveTarget(path, target))
+    mode_t mode = 0;
+    if (path.empty() || !ResolveTarget(path, target) || !ModeFor(target, mode))
         return false;
-    std::string temporary = target + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
+    std::string temporary;
+    int fd = MakeTemporary(target, temporary);
     if (fd < 0)
         return false;
-    bool written = fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
     if (close(fd) != 0)
         written = false;
     if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -90,4 +149,65 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes)
     }
     SyncFolder(FolderOf(target));
     return true;
+}
+
+bool AppendFileAtomically(const std::string& path, std::string_view header, std::string_view bytes)
+{
+    std::string contents;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 ? !ReadRegularFile(path, contents) : errno != ENOENT)
+        return false;
+    if (contents.empty())
+        contents = header;
+    else if (contents.back() != '\n' && contents.back() != '\r')
+        contents += '\n';
+    contents += bytes;
+    return WriteFileAtomically(path, contents);
+}
+
+bool CopyToFreeName(const std::string& source, const std::string& name, std::string& used)
+{
+    const int from = OpenRegularFile(source.c_str());
+    if (from < 0)
+        return false;
+    struct stat st;
+    std::string temporary;
+    const int to = fstat(from, &st) == 0 ? MakeTemporary(name, temporary) : -1;
+    bool copied = to >= 0 && fchmod(to, st.st_mode & 0777) == 0 && CopyAll(from, to) && fsync(to) == 0;
+    close(from);
+    if (to >= 0 && close(to) != 0)
+        copied = false;
+    if (to < 0)
+        return false;
+    // A hard link takes a name only when it is free, and the temporary name goes again; where
+    // the file system has no hard links, a rename that never replaces does the same.
+    bool linked = false;
+    for (int number = 1; copied && !linked && number <= kMaxCopyNumber; ++number) {
+        used = number == 1 ? name : name + std::to_string(number);
+        if (link(temporary.c_str(), used.c_str()) == 0 ||
+            (errno != EEXIST && renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, used.c_str(), RENAME_NOREPLACE) == 0))
+            linked = true;
+        else if (errno != EEXIST)
+            break;
+    }
+    unlink(temporary.c_str());  // gone already after a rename
+    if (linked)
+        SyncFolder(FolderOf(name));
+    return linked;
+}
+
+void RemoveLeftoverTemporaries(const std::string& path)
+{
+    std::string target;
+    if (!ResolveTarget(path, target))
+        return;
+    const std::string folder = FolderOf(target), name = NameOf(target);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (IsTemporaryOf(entry->d_name, name))
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }

@@ -5,7 +5,22 @@
 #include <string_view>
 
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path.
-// The old file's permission bits are kept; a new file gets 0644 less the umask. A symbolic
-// link at path is followed and its target replaced. On failure the temporary file is removed,
-// the old file stays as it was, and the result is false.
+// A symbolic link at path is followed; its target is replaced only when it is a regular file
+// whose permission bits let its owner write it (whoever runs the program, root too), and it
+// is created when it does not exist. The new file keeps the old one's permission bits; a new
+// file gets 0644 less the umask. On failure the temporary file is removed, the old file stays
+// as it was, and the result is false.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same write with the old contents in front of bytes; a file that does not exist yet, or
+// is empty, starts with header instead. An old file that does not end its last line gets a
+// line feed first.
+bool AppendFileAtomically(const std::string& path, std::string_view header, std::string_view bytes);
+
+// Copies the regular file source to name, or when that exists to name + "2", "3", ...; an
+// existing file is never replaced. The name used goes to `used`; false when no copy was made.
+bool CopyToFreeName(const std::string& source, const std::string& name, std::string& used);
+
+// Removes the temporary files that writes to path left behind when they were killed; only
+// names of the form ".NAME.tavrine-XXXXXX" beside path's target match.
+void RemoveLeftoverTemporaries(const std::string& path);

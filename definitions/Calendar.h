@@ -4,6 +4,8 @@
 
 #include "calendar/YearTables.h"
 
+#include <string>
+
 inline constexpr int kTableCapacity = 512;
 inline constexpr int kTextSize = 512;
 inline constexpr int kEraNameSize = 128;
@@ -33,7 +35,28 @@ struct CSchedule {
     int month = 0;
     int day = 0;          // 0 marks an entry cancelled by an edit
     int noticeWeeks = 0;  // 1..4
+    bool archived = false;  // past, and already appended to the archive file
 };
+
+// What the last read of the schedule file could not keep; a write would lose it for good.
+struct ScheduleReadLoss {
+    int entries = 0;  // entry lines past the table's capacity, with their blocks
+    int bodies = 0;   // bodies cut to their field
+    int blocks = 0;   // note blocks before the first entry line
+    int lines = 0;    // lines longer than a line holds, cut into pieces
+    bool Any() const { return entries > 0 || bodies > 0 || blocks > 0 || lines > 0; }
+};
+
+// What one write of the schedule file moved to the archive file.
+struct ScheduleArchiveReport {
+    int moved = 0;
+    int afterLastToday = 0;  // of them, dated after the today of the previous read or write
+};
+
+// Beside the schedule file: the entries its writes dropped as past, in the same format, and
+// the copy of a file that was read with a loss.
+inline constexpr const char* kScheduleArchiveName = "ScheduleArchive.Def";
+inline constexpr const char* kScheduleBackupSuffix = ".bak";
 
 class CCalendar : public CCenter, public CYearTables {
 public:
@@ -70,12 +93,17 @@ public:
     void ReadUserFile(const char* path);
     void EvaluateUserDays();
 
-    // Appointments.
+    // Appointments. A read that cannot keep everything (m_scheduleLoss) makes a backup due.
     void ReadScheduleFile(const char* path);
-    // Writes the entries dated today or later; a file that cannot be written is fatal.
-    void WriteScheduleFile(const char* path);
-    // The same write; false, and the old file intact, when it cannot be written.
-    bool SaveScheduleFile(const char* path) const;
+    // Keeps a byte copy of the schedule file beside it (path + ".bak", or the next free name)
+    // when a backup is due; the name used goes to `kept`. False when the copy cannot be made.
+    bool BackUpScheduleFile(const char* path, std::string& kept);
+    // Writes the entries dated today or later. Before it, a backup that is due is made and the
+    // past entries are appended to the archive file beside path; when either fails, nothing
+    // more is written. A file that cannot be written is fatal.
+    void WriteScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr);
+    // The same write; false, and the schedule file intact, when it cannot be written.
+    bool SaveScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr);
 
     // m_year (the displayed and computed year) is a member of CYearTables.
     int m_todayYear = -1;
@@ -104,4 +132,7 @@ public:
     int m_userDayCount = 0;
     CSchedule m_schedules[kTableCapacity];
     int m_scheduleCount = 0;
+    ScheduleReadLoss m_scheduleLoss;
+    bool m_scheduleBackupDue = false;
+    DateTriple m_scheduleToday{};  // today at the last read or write of the schedule file
 };

@@ -1,10 +1,11 @@
 #include "DefinitionFile.h"
 
+#include "RegularFile.h"
 #include "calendar/EngineHost.h"
 
 #include <cctype>
 #include <cstring>
-#include <sys/stat.h>
+#include <unistd.h>
 
 DefinitionFile::~DefinitionFile()
 {
@@ -14,12 +15,10 @@ DefinitionFile::~DefinitionFile()
 
 bool DefinitionFile::Open(const char* path)
 {
-    m_file = std::fopen(path, "rb");
-    struct stat info {};
-    if (m_file && (fstat(fileno(m_file), &info) != 0 || S_ISDIR(info.st_mode))) {
-        std::fclose(m_file);  // a folder opens but has no lines to read
-        m_file = nullptr;
-    }
+    // Only a regular file: a folder has no lines, a named pipe or a device may never end.
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0 && !(m_file = fdopen(fd, "rb")))
+        close(fd);
     return m_file != nullptr;
 }
 
@@ -31,6 +30,8 @@ void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
 
 bool DefinitionFile::ReadLine(char (&line)[kLineSize])
 {
+    const bool continuing = m_continuing;  // this piece continues a cut line
+    m_continuing = false;
     int length = 0;
     int c = EOF;
     while (length < kLineSize - 1 && (c = std::getc(m_file)) != EOF) {
@@ -54,6 +55,9 @@ bool DefinitionFile::ReadLine(char (&line)[kLineSize])
                 std::ungetc(after, m_file);
         } else if (next != '\n' && next != EOF) {
             std::ungetc(next, m_file);
+            if (!continuing)
+                ++m_cutLines;
+            m_continuing = true;
         }
         return true;
     }

@@ -19,15 +19,20 @@ public:
     DefinitionFile(const DefinitionFile&) = delete;
     DefinitionFile& operator=(const DefinitionFile&) = delete;
 
-    // Opens the file for reading; false when it cannot be opened.
+    // Opens the file for reading; false when it cannot be opened or is not a regular file (a
+    // folder, a named pipe, a device). Opening never blocks.
     bool Open(const char* path);
     // Opens the file; when it cannot be opened, shows the CP932 message and ends the program.
     void OpenOrFail(const char* path, const char* cannotOpenMessage);
     // The next line, NUL-terminated, without its terminator; false at the end of the file.
     bool ReadLine(char (&line)[kLineSize]);
+    // How many lines so far were longer than a line holds and so were cut into pieces.
+    int CutLines() const { return m_cutLines; }
 
 private:
     std::FILE* m_file = nullptr;
+    int m_cutLines = 0;
+    bool m_continuing = false;
 };
 
 // Cuts a line at its first ";" (the rest is a comment).

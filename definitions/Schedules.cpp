@@ -1,5 +1,5 @@
 // The schedule file: appointments read at start-up and after a change of day, written back
-// without those dated before today.
+// without those dated before today, which go to the archive file beside it.
 
 #include "AtomicFile.h"
 #include "Calendar.h"
@@ -10,10 +10,13 @@
 #include "calendar/EngineHost.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,50 +68,7 @@ void AppendEscapedBody(std::string& out, std::string_view body)
     }
 }
 
-}  // namespace
-
-void CCalendar::ReadScheduleFile(const char* path)
-{
-    for (CSchedule& entry : m_schedules)
-        entry = CSchedule{};
-    m_scheduleCount = 0;
-
-    DefinitionFile file;
-    file.OpenOrFail(path, kScheduleFileError.c_str());
-
-    // The entry a block belongs to: none before the first entry line, nor once the table is full.
-    CSchedule* current = nullptr;
-    std::string block;
-    ReadBlockedFile(file, {
-        .onEntry =
-            [&](const char* line) {
-                current = m_scheduleCount < kTableCapacity ? &m_schedules[m_scheduleCount++] : nullptr;
-                if (current)
-                    ParseEntryLine(line, *current);
-            },
-        .onBlockLine =
-            [&](const char* line) {
-                block += line[0] == '\\' ? line + 1 : line;
-                block += '\n';
-            },
-        .onBlockEnd =
-            [&] {
-                if (current && !block.empty()) {
-                    block.pop_back();  // the body does not end with the block's last line feed
-                    CopyField(current->body, current->body + block);  // further blocks are appended
-                }
-                block.clear();
-            },
-    });
-}
-
-void CCalendar::WriteScheduleFile(const char* path)
-{
-    if (!SaveScheduleFile(path))
-        Host().Fatal(kScheduleFileError.c_str());
-}
-
-bool CCalendar::SaveScheduleFile(const char* path) const
+std::string Header()
 {
     std::string out;
     out += kSeparatorLine;
@@ -116,35 +76,178 @@ bool CCalendar::SaveScheduleFile(const char* path) const
     out += kHeaderTitle.view();
     out += '\n';
     out += kSeparatorLine;
+    return out;
+}
 
+void AppendEntry(std::string& out, const CSchedule& entry)
+{
+    char date[64];
+    const int dateLength = std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d", entry.year, entry.month, entry.day,
+                                         entry.noticeWeeks);
+    std::string_view title = entry.title;
+    // A title read from a line that began with a blank may begin with "{"; a blank in front
+    // keeps it from opening a block, and the reader skips it again.
+    const int shift = !title.empty() && title.front() == '{' ? 1 : 0;
+    // The entry line must stay one line of the file: the padding gives way, and a title
+    // longer than a hand-written file may hold is cut.
+    const int room = kLineSize - 1 - shift - 1 - dateLength;
+    if (static_cast<int>(title.size()) > room)
+        title = title.substr(0, cp932::FitLength(title, static_cast<std::size_t>(room)));
+    int padding = std::max(1, std::abs(kTitleColumn - static_cast<int>(title.size())));
+    if (static_cast<int>(title.size()) + padding > room + 1)
+        padding = 1;
+    out.append(static_cast<std::size_t>(shift), ' ');
+    out += title;
+    out.append(static_cast<std::size_t>(padding), ' ');
+    out += date;
+    out += '\n';
+    out += "{\n";
+    AppendEscapedBody(out, entry.body);
+    out += "\n}\n";
+}
+
+std::string SiblingPath(const char* path, const char* name)
+{
+    const std::string_view p = path;
+    const std::size_t slash = p.rfind('/');
+    return std::string(slash == std::string_view::npos ? std::string_view() : p.substr(0, slash + 1)) + name;
+}
+
+// Text kept up to a body's capacity and a byte more, so that whether it was cut and how the
+// field is cut stay as with the whole text; the rest is only noted.
+struct BoundedText {
+    std::string text;
+    bool cut = false;
+
+    void Append(std::string_view more)
+    {
+        const std::size_t room = kTextSize - text.size();
+        if (more.size() > room) {
+            more = more.substr(0, room);
+            cut = true;
+        }
+        text += more;
+    }
+};
+
+}  // namespace
+
+void CCalendar::ReadScheduleFile(const char* path)
+{
+    for (CSchedule& entry : m_schedules)
+        entry = CSchedule{};
+    m_scheduleCount = 0;
+    m_scheduleLoss = {};
+
+    DefinitionFile file;
+    file.OpenOrFail(path, kScheduleFileError.c_str());
+
+    // The entry a block belongs to: none before the first entry line, nor once the table is full.
+    CSchedule* current = nullptr;
+    bool currentCut = false;  // its body was already counted as cut
+    bool beforeFirst = true;
+    BoundedText block;
+    bool strayText = false;  // a block before the first entry holds a line
+    ReadBlockedFile(file, {
+        .onEntry =
+            [&](const char* line) {
+                beforeFirst = false;
+                current = m_scheduleCount < kTableCapacity ? &m_schedules[m_scheduleCount++] : nullptr;
+                currentCut = false;
+                if (current)
+                    ParseEntryLine(line, *current);
+                else
+                    ++m_scheduleLoss.entries;
+            },
+        .onBlockLine =
+            [&](const char* line) {
+                strayText = strayText || beforeFirst;
+                if (!current)
+                    return;  // dropped with its entry, or before the first one
+                block.Append(line[0] == '\\' ? line + 1 : line);
+                block.Append("\n");
+            },
+        .onBlockEnd =
+            [&] {
+                if (current && !block.text.empty()) {
+                    if (!block.cut)
+                        block.text.pop_back();  // the body does not end with the block's last line feed
+                    const std::string body = current->body + block.text;  // further blocks are appended
+                    if ((block.cut || body.size() >= sizeof current->body) && !currentCut) {
+                        ++m_scheduleLoss.bodies;
+                        currentCut = true;
+                    }
+                    CopyField(current->body, body);
+                } else if (beforeFirst && strayText) {
+                    ++m_scheduleLoss.blocks;
+                }
+                block = {};
+                strayText = false;
+            },
+    });
+    m_scheduleLoss.lines = file.CutLines();
+    m_scheduleBackupDue = m_scheduleLoss.Any();
+    m_scheduleToday = {m_todayYear, m_todayMonth, m_todayDay};
+}
+
+bool CCalendar::BackUpScheduleFile(const char* path, std::string& kept)
+{
+    kept.clear();
+    if (!m_scheduleBackupDue)
+        return true;
+    struct stat info {};
+    if (stat(path, &info) != 0 && errno == ENOENT) {
+        m_scheduleBackupDue = false;  // nothing left to keep
+        return true;
+    }
+    if (!CopyToFreeName(path, std::string(path) + kScheduleBackupSuffix, kept))
+        return false;
+    m_scheduleBackupDue = false;
+    return true;
+}
+
+void CCalendar::WriteScheduleFile(const char* path, ScheduleArchiveReport* report)
+{
+    if (!SaveScheduleFile(path, report))
+        Host().Fatal(kScheduleFileError.c_str());
+}
+
+bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report)
+{
+    std::string kept;
+    if (!BackUpScheduleFile(path, kept))
+        return false;
+
+    const DateTriple today{m_todayYear, m_todayMonth, m_todayDay};
+    std::string out, past;
+    ScheduleArchiveReport moved;
     for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
         const CSchedule& entry = m_schedules[i];
-        if (CompareDates(m_todayYear, m_todayMonth, m_todayDay, entry.year, entry.month, entry.day) < 0)
-            continue;
-        char date[64];
-        const int dateLength = std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d", entry.year, entry.month,
-                                             entry.day, entry.noticeWeeks);
-        std::string_view title = entry.title;
-        // A title read from a line that began with a blank may begin with "{"; a blank in front
-        // keeps it from opening a block, and the reader skips it again.
-        const int shift = !title.empty() && title.front() == '{' ? 1 : 0;
-        // The entry line must stay one line of the file: the padding gives way, and a title
-        // longer than a hand-written file may hold is cut.
-        const int room = kLineSize - 1 - shift - 1 - dateLength;
-        if (static_cast<int>(title.size()) > room)
-            title = title.substr(0, cp932::FitLength(title, static_cast<std::size_t>(room)));
-        int padding = std::max(1, std::abs(kTitleColumn - static_cast<int>(title.size())));
-        if (static_cast<int>(title.size()) + padding > room + 1)
-            padding = 1;
-        out.append(static_cast<std::size_t>(shift), ' ');
-        out += title;
-        out.append(static_cast<std::size_t>(padding), ' ');
-        out += date;
-        out += '\n';
-        out += "{\n";
-        AppendEscapedBody(out, entry.body);
-        out += "\n}\n";
+        if (CompareDates(today.year, today.month, today.day, entry.year, entry.month, entry.day) >= 0) {
+            AppendEntry(out, entry);
+        } else if (!entry.archived) {
+            AppendEntry(past, entry);
+            ++moved.moved;
+            if (CompareDates(m_scheduleToday.year, m_scheduleToday.month, m_scheduleToday.day, entry.year, entry.month,
+                             entry.day) > 0)
+                ++moved.afterLastToday;
+        }
     }
 
-    return WriteFileAtomically(path, out);
+    // The past entries are safe in the archive before the file that no longer has them is written.
+    if (!past.empty()) {
+        if (!AppendFileAtomically(SiblingPath(path, kScheduleArchiveName), Header(), past))
+            return false;
+        for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
+            CSchedule& entry = m_schedules[i];
+            if (CompareDates(today.year, today.month, today.day, entry.year, entry.month, entry.day) < 0)
+                entry.archived = true;
+        }
+    }
+    if (report)
+        *report = moved;
+    if (!WriteFileAtomically(path, Header() + out))
+        return false;
+    m_scheduleToday = today;
+    return true;
 }

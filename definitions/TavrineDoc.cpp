@@ -1,6 +1,8 @@
 #include "TavrineDoc.h"
 
+#include "AtomicFile.h"
 #include "DefinitionFile.h"
+#include "ScheduleNotices.h"
 #include "calendar/Cp932.h"
 #include "calendar/EngineHost.h"
 
@@ -58,7 +60,14 @@ CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack) : m_writeBack(writeBack)
     m_calendar.ReadHolidayFile(m_holidayPath.c_str());
     m_calendar.ReadAlmanacFile(m_almanacPath.c_str());
     m_calendar.ReadUserFile(m_userPath.c_str());
+    if (m_writeBack == ScheduleWriteBack::OnClose) {
+        // What writes killed half-way left; no other calendar writes here (the folder's lock).
+        for (const std::string& path : {m_schedulePath, m_schedulePath + kScheduleBackupSuffix,
+                                        folder + kScheduleArchiveName})
+            RemoveLeftoverTemporaries(path);
+    }
     m_calendar.ReadScheduleFile(m_schedulePath.c_str());
+    NoteReadLoss();
     g_currentDocument = this;  // once it is whole
 }
 
@@ -259,6 +268,58 @@ void CTavrineDoc::SaveSchedule()
 {
     if (m_writeBack == ScheduleWriteBack::Never)
         return;
-    if (!m_calendar.SaveScheduleFile(m_schedulePath.c_str()) && m_editor)
-        m_editor->ShowMessage(kNotSaved.c_str());
+    ScheduleArchiveReport report;
+    const bool saved = m_calendar.SaveScheduleFile(m_schedulePath.c_str(), &report);
+    NoteArchive(report);
+    if (!saved)
+        m_notices.push_back(kNotSaved.c_str());
+    ShowNotices();
+}
+
+void CTavrineDoc::RenewSchedule()
+{
+    if (m_writeBack == ScheduleWriteBack::Never)
+        return;
+    ScheduleArchiveReport report;
+    m_calendar.WriteScheduleFile(m_schedulePath.c_str(), &report);
+    NoteArchive(report);
+    m_calendar.ReadScheduleFile(m_schedulePath.c_str());
+    NoteReadLoss();
+}
+
+void CTavrineDoc::NoteReadLoss()
+{
+    const ScheduleReadLoss& loss = m_calendar.m_scheduleLoss;
+    if (!loss.Any())
+        return;
+    std::string kept;
+    ReadLossKept how = ReadLossKept::Untouched;
+    if (m_writeBack == ScheduleWriteBack::OnClose)
+        how = m_calendar.BackUpScheduleFile(m_schedulePath.c_str(), kept) ? ReadLossKept::Backup : ReadLossKept::NoBackup;
+    m_notices.push_back(ReadLossMessage(loss, how, kept.substr(kept.rfind('/') + 1)));
+}
+
+void CTavrineDoc::NoteArchive(const ScheduleArchiveReport& report)
+{
+    // Only a clock that jumped, or a machine that slept over days, moves entries dated after
+    // the day the table was last read or written.
+    if (report.afterLastToday > 0)
+        m_notices.push_back(ArchiveMessage(report.moved));
+}
+
+void CTavrineDoc::ShowNotices()
+{
+    if (!m_editor)
+        return;
+    std::vector<std::string> notices;
+    notices.swap(m_notices);
+    for (const std::string& notice : notices)
+        m_editor->ShowMessage(notice.c_str());
+}
+
+std::vector<std::string> CTavrineDoc::TakeNotices()
+{
+    std::vector<std::string> notices;
+    notices.swap(m_notices);
+    return notices;
 }

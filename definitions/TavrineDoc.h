@@ -7,6 +7,7 @@
 #include "calendar/CivilDate.h"
 
 #include <string>
+#include <vector>
 
 // Display modes of the main frame; the compact modes always show today.
 enum DisplayMode { ModeFull = 0, ModeMonth = 1, ModeWeek = 2 };
@@ -52,6 +53,14 @@ public:
     const char* CheckSchedule(int index, const ScheduleEditResult& texts);
     void DeleteSchedule(int index);
 
+    // The day change: writes the schedule file (a failure is fatal) and reads it again.
+    void RenewSchedule();
+    // Shows through the editor what the user must be told once: what a read of the schedule
+    // file could not keep, entries a write moved to the archive. Without an editor they wait.
+    void ShowNotices();
+    // The waiting notices (CP932), for a program without an editor; they are not shown again.
+    std::vector<std::string> TakeNotices();
+
     // The frame's display mode field; without one the mode is ModeFull.
     void SetDisplayModeSource(const int* mode) { m_displayMode = mode; }
     int DisplayMode() const { return m_displayMode ? *m_displayMode : ModeFull; }
@@ -72,10 +81,15 @@ private:
     int EditEntry(int index);
     // Writes the table to the schedule file after a change.
     void SaveSchedule();
+    // A notice for what the last read of the schedule file dropped; a document that writes
+    // first keeps a backup of the file.
+    void NoteReadLoss();
+    void NoteArchive(const ScheduleArchiveReport& report);
 
     ScheduleWriteBack m_writeBack;
     const int* m_displayMode = nullptr;
     ScheduleEditor* m_editor = nullptr;
+    std::vector<std::string> m_notices;
 };
 
 // The one document of the process, registered by its constructor; nullptr when none.

@@ -306,9 +306,9 @@ void CTavrineView::FollowTheDay()
         return;
     if (Mode() != ModeFull)
         doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
-    doc.m_calendar.WriteScheduleFile(doc.m_schedulePath.c_str());
-    doc.m_calendar.ReadScheduleFile(doc.m_schedulePath.c_str());
+    doc.RenewSchedule();
     RefreshView();
+    doc.ShowNotices();  // entries moved to the archive, a file read again with a loss
 }
 
 void CTavrineView::OnDirectDate()

@@ -5,7 +5,8 @@
 //   create TITLE BODY WEEKS        right click on today's cell; the schedule dialog: texts, OK
 //   edit OLD TITLE BODY WEEKS      select the upcoming row titled OLD; its menu: 編集; texts, OK
 //   delete OLD                     select the upcoming row titled OLD; its menu: 削除
-// Arguments are UTF-8; "\n" in a body is a line break.
+// Arguments are UTF-8; "\n" in a body is a line break. Every message box the program shows,
+// from the start on, is printed as "message TEXT" and answered with OK.
 
 #include "controls/DayCtrl.h"
 #include "controls/EventList.h"
@@ -13,10 +14,12 @@
 #include "view/TavrineView.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -127,9 +130,25 @@ void Act(CTavrineView& view)
     }
 }
 
+// Prints and closes each message box, whichever event loop shows it.
+void AnswerMessageBoxes()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        Say(("message " + box->text()).toUtf8().constData());
+        box->button(QMessageBox::Ok)->click();
+    });
+    timer->start(kPollMs);
+}
+
 void StartDriver()
 {
     QTimer::singleShot(kGiveUpMs, [] { Fail("not killed in time"); });
+    AnswerMessageBoxes();
     WhenReady([] {
         CTavrineView* view = CurrentView();
         if (!view || !view->window()->isVisible())

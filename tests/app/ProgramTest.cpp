@@ -437,4 +437,212 @@ TEST_F(ProgramTest, WithoutADisplayOneLineAndThree)
     }
 }
 
+// The names in a folder.
+std::set<std::string> NamesIn(const std::string& path)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path))
+        names.insert(entry.path().filename());
+    return names;
+}
+
+// The lines a program still prints until it ends.
+std::vector<std::string> RestOfOutput(Program& program)
+{
+    std::vector<std::string> lines;
+    for (std::string line; !(line = program.ReadLine()).empty();)
+        lines.push_back(line);
+    return lines;
+}
+
+// Titles with their dates of a schedule-format file, in file order, as UTF-8.
+std::vector<std::string> EntriesOf(const std::string& path)
+{
+    auto calendar = std::make_unique<CCalendar>();
+    calendar->ReadScheduleFile(path.c_str());
+    std::vector<std::string> entries;
+    for (int i = 0; i < calendar->m_scheduleCount; ++i) {
+        const CSchedule& s = calendar->m_schedules[i];
+        entries.push_back(cp932::ToUtf8(s.title) + " " + Date({s.year, s.month, s.day}));
+    }
+    return entries;
+}
+
+// A clock that jumps ahead makes the day change drop every entry before the new day: they go
+// to the archive first, and the window says so once. An archive that cannot be written stops
+// the write, and the day change ends the program as any failed write there.
+TEST_F(ProgramTest, AClockThatJumpsAheadMovesEntriesToTheArchive)
+{
+    const std::string schedule = "明日 2030/06/11 1\n{\n議題\n}\n週末 2030/06/15 2\n来年 2031/08/01 1\n";
+    for (const bool archiveWritable : {true, false}) {
+        SCOPED_TRACE(archiveWritable ? "the archive can be written" : "a read-only archive");
+        const std::string home = archiveWritable ? "writable/" : "read-only/";
+        Install(TAVRINE_DRIVEN, schedule, home);
+        const std::string archive = folder.Path(home + "ScheduleArchive.Def");
+        if (!archiveWritable)
+            chmod(folder.WriteBytes(home + "ScheduleArchive.Def", "").c_str(), 0444);
+        const std::string before = folder.Read(home + "Schedule.Def");
+        SetClock("2030-06-10 10:00:00");
+        auto program = Start({}, ClockEnvironment());
+        ASSERT_EQ(program->ReadLine(), "ready") << Errors();
+
+        SetClock("2030-07-10 10:00:00");
+        if (!archiveWritable) {
+            EXPECT_EQ(program->Wait(), 3);
+            EXPECT_NE(Errors().find("Tavrine: スケジュール定義ファイルが開けません"), std::string::npos) << Errors();
+            EXPECT_EQ(folder.Read(home + "Schedule.Def"), before);
+            EXPECT_EQ(folder.Read(home + "ScheduleArchive.Def"), "");
+            continue;
+        }
+        EXPECT_EQ(program->ReadLine(),
+                  "message 日付の過ぎた予定2件をScheduleArchive.Defに移しました。時計が合っているか確かめてください。")
+            << Errors();
+        EXPECT_EQ(EntriesOf(archive), (std::vector<std::string>{"明日 2030/06/11", "週末 2030/06/15"}));
+        EXPECT_EQ(ScheduleTitles(), std::vector<std::string>{"来年"});
+
+        // The next day changes nothing more and says nothing.
+        const auto written = fs::last_write_time(folder.Path(home + "Schedule.Def"));
+        SetClock("2030-07-11 10:00:00");
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (fs::last_write_time(folder.Path(home + "Schedule.Def")) == written &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        program->Signal(SIGTERM);
+        EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
+        EXPECT_EQ(program->Wait(), 0) << Errors();
+        EXPECT_EQ(EntriesOf(archive), (std::vector<std::string>{"明日 2030/06/11", "週末 2030/06/15"}));
+    }
+}
+
+// A file with more than the table holds is cut on reading: the window says so once, and the
+// file as it was is kept beside it under a name no backup has yet, before anything is written.
+TEST_F(ProgramTest, AFileCutOnReadingIsToldAndKept)
+{
+    std::string schedule = "長い " + Date(AddDays(Today(), 30)) + " 1\n{\n" + std::string(300, 'a') + "\n" +
+                           std::string(300, 'b') + "\n}\n";
+    for (int i = 1; i < 513; ++i)
+        schedule += "予定" + std::to_string(i) + " " + Date(AddDays(Today(), 30)) + " 1\n{\n本文\n}\n";
+    const struct {
+        std::vector<std::string> backups;  // there before the start
+        std::string made;
+    } cases[] = {{{}, "Schedule.Def.bak"}, {{"Schedule.Def.bak"}, "Schedule.Def.bak2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        const std::string home = c.made + "/";
+        Install(TAVRINE_DRIVEN, schedule, home);
+        for (const std::string& name : c.backups)
+            folder.WriteBytes(home + name, "older");
+        const std::string original = folder.Read(home + "Schedule.Def");
+
+        auto program = Start();
+        std::vector<std::string> lines{program->ReadLine(), program->ReadLine()};
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "message スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件、長すぎる備考1件）。"
+                             "元のファイルは" + c.made + "に残しました。",
+                             "ready"}))
+            << Errors();
+        EXPECT_EQ(folder.Read(home + c.made), original);
+        program->Signal(SIGTERM);
+        EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
+        EXPECT_EQ(program->Wait(), 0) << Errors();
+        EXPECT_EQ(ScheduleTitles().size(), 512u);
+        EXPECT_EQ(folder.Read(home + c.made), original);
+        for (const std::string& name : c.backups)
+            EXPECT_EQ(folder.Read(home + name), "older");
+
+        // The file the program wrote reads whole: nothing more to tell or to keep.
+        const auto files = NamesIn(folder.Path(home));
+        program = Start();
+        EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+        std::this_thread::sleep_for(500ms);
+        program->Signal(SIGTERM);
+        EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
+        EXPECT_EQ(program->Wait(), 0) << Errors();
+        EXPECT_EQ(NamesIn(folder.Path(home)), files);
+    }
+}
+
+// A read-only schedule file is not replaced, by root nor by another user: the change is not
+// saved (the window says so), and the write at the end fails as any failed write there.
+TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)
+{
+    const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    for (const bool nobody : {false, true}) {
+        SCOPED_TRACE(nobody ? "as nobody" : "as root");
+        const std::string home = nobody ? "nobody/" : "root/";
+        Install(TAVRINE_DRIVEN, "会議 " + Date(AddDays(Today(), 3)) + " 1\n{\n議題\n}\n", home);
+        chmod(folder.Path(home + "Schedule.Def").c_str(), 0444);
+        const std::string before = folder.Read(home + "Schedule.Def");
+        std::vector<std::string> command = {folder.Path(home + "tavrine"), "create", "新規", "本文", "1"};
+        if (nobody) {
+            // The user may pass the test's folder and write the program's.
+            ASSERT_EQ(chmod(folder.Folder().c_str(), 0711), 0);
+            ASSERT_EQ(chmod(folder.Path(home).c_str(), 0777), 0);
+            command.insert(command.begin(), asNobody.begin(), asNobody.end());
+        }
+        const std::string said = home.substr(0, home.size() - 1) + "-stderr";
+        Program program(command.front(), {command.begin() + 1, command.end()}, errors.Path(said), Environment({}));
+        EXPECT_EQ(program.ReadLine(), "ready") << errors.Read(said);
+        EXPECT_EQ(program.ReadLine(), "message スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。")
+            << errors.Read(said);
+        EXPECT_EQ(program.ReadLine(), "done");
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(), 3);
+        EXPECT_EQ(folder.Read(home + "Schedule.Def"), before);
+        struct stat info {};
+        ASSERT_EQ(stat(folder.Path(home + "Schedule.Def").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0444u);
+        for (const std::string& name : NamesIn(folder.Path(home)))
+            EXPECT_EQ(name.find(".tavrine-"), std::string::npos) << name;
+    }
+}
+
+// A definition file that is a named pipe or an endless device ends the start with its own
+// message instead of holding the program.
+TEST_F(ProgramTest, ADefinitionFileThatIsNotARegularFileEndsTheStart)
+{
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* message;
+    } cases[] = {
+        {"Usr.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "Tavrine: ユーザー定義ファイルが開けません\n"},
+        {"Schedule.Def", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "Tavrine: スケジュール定義ファイルが開けません.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string home = std::string(c.name) + "-case/";
+        Install(TAVRINE_PROGRAM, "", home);
+        fs::remove(folder.Path(home + c.name));
+        c.make(folder.Path(home + c.name));
+        auto program = Start();
+        EXPECT_EQ(program->Wait(), 3);
+        EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
+    }
+}
+
+// What a killed write left is removed at the next start; nothing else is.
+TEST_F(ProgramTest, LeftoversOfAKilledWriteGoAtTheNextStart)
+{
+    Install(TAVRINE_DRIVEN, "");
+    const std::vector<std::string> leftovers = {".Schedule.Def.tavrine-Ab12Cd", ".ScheduleArchive.Def.tavrine-x9Y8z7",
+                                                ".Schedule.Def.bak.tavrine-000000"};
+    const std::vector<std::string> kept = {"Schedule.Def.bak", "ScheduleArchive.Def", "Schedule.Def.Ab12Cd",
+                                           ".Schedule.Def.tavrine-Ab12C"};
+    for (const auto* names : {&leftovers, &kept}) {
+        for (const std::string& name : *names)
+            folder.WriteBytes(name, "half");
+    }
+    auto program = Start();
+    ASSERT_EQ(program->ReadLine(), "ready") << Errors();
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(folder.Path(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(folder.Read(name), "half") << name;
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+}
+
 }  // namespace

@@ -30,9 +30,10 @@ extern char** environ;
 namespace {
 
 struct Result {
-    int status = -1;  // exit code, or -1 when it did not exit normally
+    int status = -1;  // exit code, or -1 when it did not exit normally (or in a minute)
     std::string out;
     std::string err;
+    long maxResidentKb = 0;  // the most memory it held at once
 };
 
 // Where a run's standard output goes.
@@ -352,6 +353,63 @@ TEST_F(CalCliTest, NoFileChanges)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// A schedule file cut on reading is told once on stderr; the file stays as it was.
+TEST_F(CalCliTest, AScheduleFileCutOnReadingIsToldOnce)
+{
+    std::string schedule;
+    for (int i = 0; i < 514; ++i)
+        schedule += "予定" + std::to_string(i) + " 2009/07/03 1\n";
+    folder.Write("Schedule.Def", schedule);
+    const auto before = std::filesystem::last_write_time(folder.Path("Schedule.Def"));
+    const Result r = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tavrine-cal: スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定2件）。"
+                     "ファイルは変更していません。\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Folder()), std::filesystem::directory_iterator()), 5);
+    EXPECT_EQ(std::filesystem::last_write_time(folder.Path("Schedule.Def")), before);
+}
+
+// A definition file that is a named pipe or an endless device ends with the reader's message.
+TEST_F(CalCliTest, ADefinitionFileThatIsNotARegularFileEndsWithThree)
+{
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* message;
+    } cases[] = {
+        {"暦日.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "Tavrine: 暦日定義ファイルが開けません\n"},
+        {"Schedule.Def", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "Tavrine: スケジュール定義ファイルが開けません.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.Path(c.name));
+        c.make(folder.Path(c.name));
+        const Result r = RunCal(With({"day", "2009-07-03"}));
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, c.message);
+        std::filesystem::remove(folder.Path(c.name));
+        SetUp();
+    }
+}
+
+// A block that never ends costs no more memory than the body it fills.
+TEST_F(CalCliTest, AnEndlessBlockIsReadWithinTheBodysRoom)
+{
+    const Result small = RunCal(With({"day", "2009-07-03"}));
+    ASSERT_EQ(small.status, 0) << small.err;
+    {
+        std::ofstream file(folder.Path("Schedule.Def"), std::ios::binary);
+        file << "x 2009/07/03 1\n{\n";
+        const std::string line(99, 'a');
+        for (int i = 0; i < 600000; ++i)  // 60 MB
+            file << line << '\n';
+    }
+    const Result huge = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(huge.status, 0) << huge.err;
+    EXPECT_LT(huge.maxResidentKb - small.maxResidentKb, 16 * 1024) << "KB more than with a small file";
 }
 
 // Every message is one line: control characters from the command line or a file are

@@ -320,4 +320,55 @@ TEST_F(DocumentTest, RulesAreEvaluatedOncePerYearOrAtEveryMove)
     EXPECT_EQ(c.FindHoliday(4, 15), 0);
 }
 
+TEST_F(DocumentTest, AFileReadWithALossIsToldOnceAndKept)
+{
+    std::string schedule;
+    for (int i = 0; i < 513; ++i)
+        schedule += "予定" + std::to_string(i) + " 2030/01/01 1\n{\n本文\n}\n";
+    const struct {
+        ScheduleWriteBack writeBack;
+        const char* told;  // the end of the message
+        bool backup;
+    } cases[] = {
+        {ScheduleWriteBack::OnClose, "元のファイルはSchedule.Def.bakに残しました。", true},
+        {ScheduleWriteBack::Never, "ファイルは変更していません。", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        std::filesystem::remove(folder.Path("Schedule.Def.bak"));
+        auto doc = Open({.schedule = schedule}, c.writeBack);
+        EXPECT_EQ(std::filesystem::exists(folder.Path("Schedule.Def.bak")), c.backup);
+        const std::vector<std::string> told = doc->TakeNotices();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(cp932::ToUtf8(told[0]),
+                  std::string("スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件）。") + c.told);
+        EXPECT_TRUE(doc->TakeNotices().empty());
+        if (c.backup) {
+            EXPECT_EQ(folder.Read("Schedule.Def.bak"), Sjis(schedule));
+        }
+    }
+
+    // The window's editor shows it once, when it is asked to.
+    auto doc = Open({.schedule = schedule});
+    ScriptedEditor editor;
+    doc->SetScheduleEditor(&editor);
+    doc->ShowNotices();
+    doc->ShowNotices();
+    ASSERT_EQ(editor.messages.size(), 1u);
+    EXPECT_NE(cp932::ToUtf8(editor.messages[0]).find("Schedule.Def.bakに残しました"), std::string::npos);
+}
+
+TEST_F(DocumentTest, OnlyADocumentThatWritesRemovesLeftoverTemporaries)
+{
+    for (const ScheduleWriteBack writeBack : {ScheduleWriteBack::Never, ScheduleWriteBack::OnClose}) {
+        for (const char* name : {".Schedule.Def.tavrine-Ab12Cd", ".ScheduleArchive.Def.tavrine-Ab12Cd",
+                                 ".Schedule.Def.bak.tavrine-Ab12Cd"})
+            folder.WriteBytes(name, "half");
+        auto doc = Open({}, writeBack);
+        for (const char* name : {".Schedule.Def.tavrine-Ab12Cd", ".ScheduleArchive.Def.tavrine-Ab12Cd",
+                                 ".Schedule.Def.bak.tavrine-Ab12Cd"})
+            EXPECT_EQ(std::filesystem::exists(folder.Path(name)), writeBack == ScheduleWriteBack::Never) << name;
+    }
+}
+
 }  // namespace

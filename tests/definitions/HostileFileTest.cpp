@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +231,42 @@ TEST_F(HostileFileTest, CarriageReturnsInABodyAreWrittenAsTheReaderTakesThem)
     ASSERT_EQ(cal.m_scheduleCount, 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(cal.m_schedules[i].body, bodies[i][1]) << i;
+}
+
+TEST_F(HostileFileTest, AFileThatIsNotARegularFileIsNotOpened)
+{
+    // A named pipe without a writer or an endless device would hold the reader for ever; the
+    // alarm ends a reader that waits.
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+    } kinds[] = {
+        {"a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+        {"a link to an endless device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    const std::map<std::string, const char*> messages = {
+        {"元号.Def", "元号定義ファイルが開けません"}, {"祝日.Def", "祝日定義ファイルが開けません"},
+        {"暦日.Def", "暦日定義ファイルが開けません"}, {"Usr.Def", "ユーザー定義ファイルが開けません"},
+        {"Schedule.Def", "スケジュール定義ファイルが開けません."},
+    };
+    for (const auto& kind : kinds) {
+        for (const auto& [name, message] : messages) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + name);
+            Open({}, ScheduleWriteBack::Never).reset();
+            std::filesystem::remove(folder.Path(name));
+            kind.make(folder.Path(name));
+            alarm(60);
+            try {
+                CTavrineDoc doc(ScheduleWriteBack::Never);
+                ADD_FAILURE() << "opened";
+            } catch (const FatalCalled& fatal) {
+                EXPECT_EQ(fatal.message, Sjis(message));
+            }
+            alarm(0);
+            std::filesystem::remove_all(folder.Path(name));
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "ScheduleNotices.h"
+
+#include "calendar/Cp932.h"
+
+#include <string_view>
+
+namespace {
+
+inline constexpr Cp932Literal kLossStart{"スケジュール定義ファイルの一部を読み込めませんでした（"};
+inline constexpr Cp932Literal kLossEnd{"）。"};
+inline constexpr Cp932Literal kComma{"、"};
+inline constexpr Cp932Literal kEntries{"513件目からの予定"};
+inline constexpr Cp932Literal kBodies{"長すぎる備考"};
+inline constexpr Cp932Literal kBlocks{"最初の予定より前の備考"};
+inline constexpr Cp932Literal kLines{"長すぎる行"};
+inline constexpr Cp932Literal kCount{"件"};
+inline constexpr Cp932Literal kLineCount{"行"};
+inline constexpr Cp932Literal kKeptAs{"元のファイルは"};
+inline constexpr Cp932Literal kKeptAsEnd{"に残しました。"};
+inline constexpr Cp932Literal kNotKept{"元のファイルを残せないため、スケジュール定義ファイルには書き込みません。"};
+inline constexpr Cp932Literal kUntouched{"ファイルは変更していません。"};
+inline constexpr Cp932Literal kMovedStart{"日付の過ぎた予定"};
+inline constexpr Cp932Literal kMovedEnd{"件をScheduleArchive.Defに移しました。時計が合っているか確かめてください。"};
+
+struct LossPart {
+    int ScheduleReadLoss::*count;
+    std::string_view what;
+    std::string_view unit;
+};
+
+constexpr LossPart kLossParts[] = {
+    {&ScheduleReadLoss::entries, kEntries, kCount},
+    {&ScheduleReadLoss::bodies, kBodies, kCount},
+    {&ScheduleReadLoss::blocks, kBlocks, kCount},
+    {&ScheduleReadLoss::lines, kLines, kLineCount},
+};
+
+}  // namespace
+
+std::string ReadLossMessage(const ScheduleReadLoss& loss, ReadLossKept kept, const std::string& backupName)
+{
+    std::string text(kLossStart);
+    bool first = true;
+    for (const LossPart& part : kLossParts) {
+        if (loss.*part.count <= 0)
+            continue;
+        if (!first)
+            text += kComma;
+        first = false;
+        text += part.what;
+        text += std::to_string(loss.*part.count);
+        text += part.unit;
+    }
+    text += kLossEnd;
+    switch (kept) {
+    case ReadLossKept::Backup:
+        text += kKeptAs;
+        text += backupName;
+        text += kKeptAsEnd;
+        break;
+    case ReadLossKept::NoBackup:
+        text += kNotKept;
+        break;
+    case ReadLossKept::Untouched:
+        text += kUntouched;
+        break;
+    }
+    return text;
+}
+
+std::string ArchiveMessage(int moved)
+{
+    return std::string(kMovedStart) + std::to_string(moved) + std::string(kMovedEnd);
+}

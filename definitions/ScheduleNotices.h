@@ -1,0 +1,17 @@
+#pragma once
+// What the user is told when the schedule file could not be kept whole as read, and when a
+// write moved entries to the archive file. CP932 texts.
+
+#include "Calendar.h"
+
+#include <string>
+
+// How the file as read was kept.
+enum class ReadLossKept {
+    Backup,     // a copy under the name given
+    NoBackup,   // no copy could be made, so the file is not written
+    Untouched,  // a reader that never writes
+};
+
+std::string ReadLossMessage(const ScheduleReadLoss& loss, ReadLossKept kept, const std::string& backupName);
+std::string ArchiveMessage(int moved);

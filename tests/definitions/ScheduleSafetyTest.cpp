@@ -1,0 +1,262 @@
+// What the schedule file's reader cannot keep, the backup of such a file, and the archive that
+// takes the entries a write drops as past.
+#include "definitions/Calendar.h"
+
+#include "calendar/Cp932.h"
+#include "support/FakeHost.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Entry(const std::string& title, const std::string& date, const std::string& body = "本文")
+{
+    return title + " " + date + " 1\n{\n" + body + "\n}\n";
+}
+
+std::string Entries(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += Entry("予定" + std::to_string(i), "2030/01/01");
+    return text;
+}
+
+std::tuple<int, int, int, int> Fields(const ScheduleReadLoss& loss)
+{
+    return {loss.entries, loss.bodies, loss.blocks, loss.lines};
+}
+
+class ScheduleSafetyTest : public testing::Test {
+protected:
+    ScheduleSafetyTest() { SetToday({2009, 6, 15}); }
+
+    void SetToday(const DateTriple& today)
+    {
+        cal->m_todayYear = today.year;
+        cal->m_todayMonth = today.month;
+        cal->m_todayDay = today.day;
+    }
+
+    // Titles with their dates, in file order, of a file as the reader takes it.
+    std::vector<std::string> TitlesIn(const std::string& name) const
+    {
+        auto read = std::make_unique<CCalendar>();
+        read->ReadScheduleFile(folder.Path(name).c_str());
+        std::vector<std::string> titles;
+        for (int i = 0; i < read->m_scheduleCount; ++i) {
+            const CSchedule& s = read->m_schedules[i];
+            titles.push_back(cp932::ToUtf8(s.title) + " " + std::to_string(s.year) + "/" + std::to_string(s.month) +
+                             "/" + std::to_string(s.day) + " " + cp932::ToUtf8(s.body));
+        }
+        return titles;
+    }
+
+    FakeHost host;
+    TempFolder folder;
+    std::string path = folder.Path("Schedule.Def");
+    std::unique_ptr<CCalendar> cal = std::make_unique<CCalendar>();
+};
+
+TEST_F(ScheduleSafetyTest, TheReaderCountsWhatItCannotKeep)
+{
+    const std::string long300(300, 'a');
+    const struct {
+        const char* what;
+        std::string file;
+        std::tuple<int, int, int, int> loss;  // entries, bodies, blocks, lines
+    } cases[] = {
+        {"a file it keeps whole", Entry("会議", "2009/07/01", "一行目\n二行目"), {0, 0, 0, 0}},
+        {"512 entries", Entries(512), {0, 0, 0, 0}},
+        {"513 entries", Entries(513), {1, 0, 0, 0}},
+        {"515 entries", Entries(515), {3, 0, 0, 0}},
+        {"a body of 511 bytes", Entry("会議", "2009/07/01", std::string(255, 'a') + "\n" + std::string(255, 'b')),
+         {0, 0, 0, 0}},
+        {"a body of 512 bytes", Entry("会議", "2009/07/01", std::string(256, 'a') + "\n" + std::string(255, 'b')),
+         {0, 1, 0, 0}},
+        {"two blocks that together overflow, counted once",
+         Entry("会議", "2009/07/01", long300) + "{\n" + long300 + "\n}\n{\n" + long300 + "\n}\n", {0, 1, 0, 0}},
+        {"a block with text before the first entry", "{\n前書き\n}\n" + Entry("会議", "2009/07/01"), {0, 0, 1, 0}},
+        {"an empty block before the first entry", "{\n}\n" + Entry("会議", "2009/07/01"), {0, 0, 0, 0}},
+        {"an entry line of 600 bytes", std::string(590, 'x') + " 2009/07/01 1\n", {0, 0, 0, 1}},
+        {"a body line of 600 bytes", Entry("会議", "2009/07/01", std::string(600, 'a')), {0, 1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Write("Schedule.Def", c.file);
+        cal->ReadScheduleFile(path.c_str());
+        EXPECT_EQ(Fields(cal->m_scheduleLoss), c.loss);
+        EXPECT_EQ(cal->m_scheduleBackupDue, cal->m_scheduleLoss.Any());
+    }
+}
+
+TEST_F(ScheduleSafetyTest, AHugeUnclosedBlockKeepsWhatTheFieldHolds)
+{
+    // A double-byte character across the field's last byte is left out whole.
+    const std::string start = std::string(509, 'a') + Sjis("漢字");
+    std::string file = Sjis("会議") + " 2009/07/01 1\n{\n" + start;
+    for (int i = 0; i < 20000; ++i)
+        file += "\n" + std::string(100, 'b');
+    folder.WriteBytes("Schedule.Def", file);
+    cal->ReadScheduleFile(path.c_str());
+    ASSERT_EQ(cal->m_scheduleCount, 1);
+    EXPECT_EQ(std::string(cal->m_schedules[0].body), start.substr(0, 511));
+    EXPECT_EQ(Fields(cal->m_scheduleLoss), std::make_tuple(0, 1, 0, 1));  // its first line is 513 bytes
+}
+
+TEST_F(ScheduleSafetyTest, PastEntriesGoToTheArchiveBeforeTheFileIsWritten)
+{
+    folder.Write("Schedule.Def", Entry("昨日", "2009/06/14", "議題\n二行目") + Entry("来週", "2009/06/22") +
+                                     Entry("去年", "2008/01/01") + Entry("日付なし", "いつか"));
+    cal->ReadScheduleFile(path.c_str());
+
+    ScheduleArchiveReport report;
+    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
+    EXPECT_EQ(report.moved, 3);
+    EXPECT_EQ(report.afterLastToday, 0);
+    EXPECT_EQ(TitlesIn("Schedule.Def"), std::vector<std::string>{"来週 2009/6/22 本文"});
+    const std::vector<std::string> archived{"昨日 2009/6/14 議題\n二行目", "去年 2008/1/1 本文", "日付なし 0/0/0 本文"};
+    EXPECT_EQ(TitlesIn("ScheduleArchive.Def"), archived);
+    // The same header as the schedule file, so an entry can be copied back as it stands.
+    const std::string schedule = folder.Read("Schedule.Def"), archive = folder.Read("ScheduleArchive.Def");
+    const std::size_t header = schedule.find('\n', schedule.find('\n', schedule.find('\n') + 1) + 1) + 1;
+    EXPECT_EQ(archive.substr(0, header), schedule.substr(0, header));
+
+    // Archived entries are not archived again; a later day's are appended.
+    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
+    EXPECT_EQ(report.moved, 0);
+    EXPECT_EQ(folder.Read("ScheduleArchive.Def"), archive);
+    SetToday({2009, 6, 23});
+    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
+    EXPECT_EQ(report.moved, 1);
+    std::vector<std::string> all = archived;
+    all.push_back("来週 2009/6/22 本文");
+    EXPECT_EQ(TitlesIn("ScheduleArchive.Def"), all);
+    EXPECT_EQ(TitlesIn("Schedule.Def"), std::vector<std::string>{});
+}
+
+TEST_F(ScheduleSafetyTest, OnlyEntriesAfterTheLastTodayTellOfAJump)
+{
+    const struct {
+        const char* what;
+        DateTriple next;  // today at the write; the file was read on 2009-06-15
+        int moved, afterLastToday;
+    } cases[] = {
+        {"the same day", {2009, 6, 15}, 1, 0},
+        {"the next day", {2009, 6, 16}, 2, 0},
+        {"a clock a month ahead", {2009, 7, 15}, 4, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder.Path("ScheduleArchive.Def"));
+        folder.Write("Schedule.Def", Entry("先週", "2009/06/08") + Entry("今日", "2009/06/15") +
+                                         Entry("明日", "2009/06/16") + Entry("来週", "2009/06/22") +
+                                         Entry("来年", "2010/01/01"));
+        SetToday({2009, 6, 15});
+        cal->ReadScheduleFile(path.c_str());
+        SetToday(c.next);
+        ScheduleArchiveReport report;
+        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
+        EXPECT_EQ(report.moved, c.moved);
+        EXPECT_EQ(report.afterLastToday, c.afterLastToday);
+    }
+}
+
+TEST_F(ScheduleSafetyTest, AnArchiveThatCannotBeWrittenStopsTheWrite)
+{
+    const struct {
+        const char* what;
+        void (*make)(const std::string& archive);
+    } cases[] = {
+        {"a read-only archive",
+         [](const std::string& a) {
+             std::ofstream(a) << "";
+             chmod(a.c_str(), 0444);
+         }},
+        {"a named pipe", [](const std::string& a) { mkfifo(a.c_str(), 0644); }},
+        {"a folder", [](const std::string& a) { fs::create_directory(a); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder.Path("ScheduleArchive.Def"));
+        c.make(folder.Path("ScheduleArchive.Def"));
+        const std::string file = Entry("昨日", "2009/06/14") + Entry("来週", "2009/06/22");
+        folder.Write("Schedule.Def", file);
+        cal->ReadScheduleFile(path.c_str());
+        EXPECT_FALSE(cal->SaveScheduleFile(path.c_str()));
+        EXPECT_EQ(folder.Read("Schedule.Def"), Sjis(file));
+
+        // Once the archive can be written, the entry goes there.
+        fs::remove_all(folder.Path("ScheduleArchive.Def"));
+        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        EXPECT_EQ(TitlesIn("ScheduleArchive.Def"), std::vector<std::string>{"昨日 2009/6/14 本文"});
+    }
+}
+
+TEST_F(ScheduleSafetyTest, AFileReadWithALossIsCopiedOnceBeforeTheFirstWrite)
+{
+    const struct {
+        std::vector<std::string> existing;  // backups already there
+        const char* made;
+    } cases[] = {
+        {{}, "Schedule.Def.bak"},
+        {{"Schedule.Def.bak"}, "Schedule.Def.bak2"},
+        {{"Schedule.Def.bak", "Schedule.Def.bak2"}, "Schedule.Def.bak3"},
+    };
+    const std::string file = Sjis(Entries(513));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        TempFolder here;
+        const std::string schedule = here.WriteBytes("Schedule.Def", file);
+        for (const std::string& name : c.existing)
+            here.WriteBytes(name, "older " + name);
+        cal->ReadScheduleFile(schedule.c_str());
+        ASSERT_TRUE(cal->SaveScheduleFile(schedule.c_str()));
+        EXPECT_EQ(here.Read(c.made), file);
+        for (const std::string& name : c.existing)
+            EXPECT_EQ(here.Read(name), "older " + name);
+        EXPECT_NE(here.Read("Schedule.Def"), file);
+
+        // The copy is made once for a read.
+        const std::string once = here.Read(c.made);
+        ASSERT_TRUE(cal->SaveScheduleFile(schedule.c_str()));
+        EXPECT_EQ(std::distance(fs::directory_iterator(here.Folder()), fs::directory_iterator()),
+                  static_cast<long>(c.existing.size()) + 2);
+    }
+
+    // A file read whole gets no copy.
+    folder.Write("Schedule.Def", Entries(3));
+    cal->ReadScheduleFile(path.c_str());
+    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+    EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak")));
+}
+
+TEST_F(ScheduleSafetyTest, ABackupThatCannotBeMadeStopsTheWrite)
+{
+    // A long note before the first entry is dropped: the file is large, what is written small.
+    const std::string file = Sjis("{\n" + std::string(8000, 'a') + "\n}\n" + Entry("来週", "2009/06/22"));
+    folder.WriteBytes("Schedule.Def", file);
+    cal->ReadScheduleFile(path.c_str());
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(cal->SaveScheduleFile(path.c_str()));
+    }
+    EXPECT_EQ(folder.Read("Schedule.Def"), file);
+    EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak")));
+    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+    EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
+}
+
+}  // namespace
