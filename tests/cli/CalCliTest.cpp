@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cmath>
-#include <regex>
 #include <csignal>
 #include <thread>
 #include <filesystem>
@@ -477,14 +476,25 @@ TEST_F(CalCliTest, TextShowsAControlCharacterFromAFileAsAQuestionMark)
         {With({"day", "2020-01-03", "--color=never"}), {"令和?[2J 2年", "  私?", " 4  会?"}},
         {With({"day", "2020-01-02", "--color=always"}), {"悪?[5m?", "会?"}},
     };
-    const std::regex colours("\x1b\\[[0-9;]*m");
+    // The output without its colour sequences (ESC [ digits and ";" m).
+    const auto withoutColours = [](const std::string& text) {
+        std::string plain;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::size_t end = text.find_first_not_of("0123456789;", i + 2);
+            if (text.compare(i, 2, "\x1b[") == 0 && end != std::string::npos && text[end] == 'm')
+                i = end;
+            else
+                plain += text[i];
+        }
+        return plain;
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.args[2] + " " + k.args[3] + " " + k.args[4]);
         const Result r = RunCal(k.args);
         ASSERT_EQ(r.status, 0) << r.err;
         for (const char* text : k.shown)
             EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
-        const std::string plain = std::regex_replace(r.out, colours, "");
+        const std::string plain = withoutColours(r.out);
         EXPECT_EQ(std::count_if(plain.begin(), plain.end(),
                                 [](char c) { return (c != '\n' && static_cast<unsigned char>(c) < 0x20) || c == 0x7f; }),
                   0)
