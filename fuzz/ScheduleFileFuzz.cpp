@@ -3,6 +3,7 @@
 
 #include "FuzzSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,12 +16,24 @@ std::string ReadWhole(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The archive and the backups that writes make beside the file would pile up over a run.
+void RemoveWhatWritesLeave(const std::string& folder)
+{
+    const std::string backup = std::string("Schedule.Def") + kScheduleBackupSuffix;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename();
+        if (name == kScheduleArchiveName || name.rfind(backup, 0) == 0)
+            std::filesystem::remove(entry.path());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Host& host = fuzz::TheHost();
     host.today = {2009, 6, 15, 1};
+    RemoveWhatWritesLeave(fuzz::ScratchFolder());
     const std::string path = fuzz::WriteScratchFile("Schedule.Def", {reinterpret_cast<const char*>(data), size});
     // One store for every input: each reader resets what it fills.
     static const auto calendar = std::make_unique<CCalendar>();
