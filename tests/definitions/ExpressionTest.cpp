@@ -8,12 +8,15 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace {
 
 // The bytes of a Cp932Literal in a fixed-size buffer, so that cases share one table.
+// Literals sit only in static constexpr tables and constants: Clang 14 crashes generating a
+// function that evaluates more than one of them at run time.
 struct Text {
     template <std::size_t N>
     constexpr Text(const Cp932Literal<N>& literal) : utf8(literal.utf8()), size(literal.size())
@@ -51,10 +54,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_cal = std::make_unique<CCalendar>();
-        s_cal->m_year = 2009;
-        s_cal->BuildSolarTerms(2009);
-        s_cal->BuildNewMoons(2009);
-        s_cal->NumberLunarMonths();
+        s_cal->BuildYear(2009);
         s_cal->m_month = 6;
         s_cal->m_day = 15;
     }
@@ -91,7 +91,7 @@ protected:
         return {};
     }
 
-    static void ExpectCases(std::initializer_list<Case> cases)
+    static void ExpectCases(std::span<const Case> cases)
     {
         for (const Case& c : cases) {
             const Outcome got = Evaluate(c.expression.view());
@@ -111,7 +111,7 @@ std::unique_ptr<CCalendar> Expression::s_cal;
 
 TEST_F(Expression, CalendarBases)
 {
-    ExpectCases({
+    static constexpr Case kCases[] = {
         {Cp932Literal{"1/1"}, {1, 1, 0}},
         {Cp932Literal{"0/15"}, {6, 15, 0}},  // the displayed month
         {Cp932Literal{"3月/21日"}, {3, 21, 0}},
@@ -122,12 +122,13 @@ TEST_F(Expression, CalendarBases)
         {Cp932Literal{"1/1-1"}, {1, 0, 0}},
         {Cp932Literal{"2/29"}, {3, 1, 0}},
         {Cp932Literal{"2/30-90"}, {2, -60, 0}},  // 2008: kept unnormalised
-    });
+    };
+    ExpectCases(kCases);
 }
 
 TEST_F(Expression, OrdinalDays)
 {
-    ExpectCases({
+    static constexpr Case kCases[] = {
         {Cp932Literal{"1/Mon2"}, {1, 12, 0}},
         {Cp932Literal{"9/Mon3"}, {9, 21, 0}},
         {Cp932Literal{"10/Mon99"}, {10, 26, 0}},
@@ -143,12 +144,13 @@ TEST_F(Expression, OrdinalDays)
         {Cp932Literal{"7/十干・己3"}, {7, 23, 0}},
         {Cp932Literal{"6/十干・己1"}, {6, 3, 0}},
         {Cp932Literal{"6/十干・癸99"}, {6, 27, 0}},
-    });
+    };
+    ExpectCases(kCases);
 }
 
 TEST_F(Expression, Operations)
 {
-    ExpectCases({
+    static constexpr Case kCases[] = {
         {Cp932Literal{"6/15<Sun"}, {6, 21, 0}},
         {Cp932Literal{"6/14<Sun"}, {6, 14, 0}},
         {Cp932Literal{"6/15>Sat"}, {6, 13, 0}},
@@ -161,12 +163,13 @@ TEST_F(Expression, Operations)
         {Cp932Literal{"Deg315-1"}, {2, 3, 1}},
         {Cp932Literal{"Deg117<十二支・丑"}, {7, 19, 1}},
         {Cp932Literal{"1/31+1>十二支・亥"}, {1, 30, 0}},
-    });
+    };
+    ExpectCases(kCases);
 }
 
 TEST_F(Expression, CutOffs)
 {
-    ExpectCases({
+    static constexpr Case kCases[] = {
         {Cp932Literal{"3/20|3"}, {3, 0, 0}},
         {Cp932Literal{"2/20|3"}, {2, 20, 0}},
         {Cp932Literal{"6/10|Deg90"}, {6, 10, 0}},
@@ -177,12 +180,13 @@ TEST_F(Expression, CutOffs)
         {Cp932Literal{"5/31|Deg90"}, {5, 31, 0}},
         {Cp932Literal{"6/10+1|7"}, {6, 11, 0}},
         {Cp932Literal{"1/31+1|2"}, {2, 0, 0}},  // applied to the normalised date
-    });
+    };
+    ExpectCases(kCases);
 }
 
 TEST_F(Expression, DegreesMatchTheSunsLongitude)
 {
-    const struct {
+    static constexpr struct {
         Text expression;
         double degrees;
     } cases[] = {
@@ -199,13 +203,15 @@ TEST_F(Expression, DegreesMatchTheSunsLongitude)
         EXPECT_EQ(got.day, day) << c.expression.utf8;
         EXPECT_EQ(got.lunar, kEarlier.lunar) << c.expression.utf8;  // a Deg base keeps the flag
     }
-    EXPECT_EQ(Evaluate(Cp932Literal{"Deg0"}.view()).day, 20);  // the vernal equinox, 2009-03-20
+    static constexpr Cp932Literal kEquinox{"Deg0"};
+    EXPECT_EQ(Evaluate(kEquinox.view()).day, 20);  // the vernal equinox, 2009-03-20
 }
 
 TEST_F(Expression, MoonPhasesFromTheirDay)
 {
     // 3/1<満月: the first full-moon day from March 1 on.
-    const Outcome full = Evaluate(Cp932Literal{"3/1<満月"}.view());
+    static constexpr Cp932Literal kFullFrom{"3/1<満月"};
+    const Outcome full = Evaluate(kFullFrom.view());
     ASSERT_EQ(full.month, 3);
     EXPECT_EQ(Phase(3, full.day), 180);
     for (int d = 1; d < full.day; ++d)
@@ -213,7 +219,8 @@ TEST_F(Expression, MoonPhasesFromTheirDay)
     EXPECT_EQ(full.day, 11);
 
     // 3/31>新月: the last new-moon day on or before March 31.
-    const Outcome newMoon = Evaluate(Cp932Literal{"3/31>新月"}.view());
+    static constexpr Cp932Literal kNewBefore{"3/31>新月"};
+    const Outcome newMoon = Evaluate(kNewBefore.view());
     ASSERT_EQ(newMoon.month, 3);
     EXPECT_EQ(Phase(3, newMoon.day), 0);
     for (int d = newMoon.day + 1; d <= 31; ++d)
@@ -221,7 +228,8 @@ TEST_F(Expression, MoonPhasesFromTheirDay)
     EXPECT_EQ(newMoon.day, 27);
 
     // 3/15=上弦: the nearest first-quarter day.
-    const Outcome quarter = Evaluate(Cp932Literal{"3/15=上弦"}.view());
+    static constexpr Cp932Literal kQuarterNearest{"3/15=上弦"};
+    const Outcome quarter = Evaluate(kQuarterNearest.view());
     ASSERT_EQ(quarter.month, 3);
     EXPECT_EQ(Phase(3, quarter.day), 90);
     const int distance = std::abs(quarter.day - 15);
@@ -235,13 +243,19 @@ TEST_F(Expression, MoonPhasesFromTheirDay)
     EXPECT_EQ(quarter.day, 4);
 
     // A phase keyword as the day part selects by its number: the first day 0..31 with that code.
-    ExpectCases({
-        {Cp932Literal{"3/満月180"}, {3, full.day, 0}},
-        {Cp932Literal{"3/下弦270"}, {3, 19, 0}},
-        {Cp932Literal{"3/満月"}, {3, newMoon.day, 0}},  // no number seeks code 0
-        {Cp932Literal{"3/満月45"}, {3, kEarlier.day, 0}},  // no day has that code
-        {Cp932Literal{"12/20=上弦"}, {12, 25, 0}},
-    });
+    static constexpr Text kFull180 = Cp932Literal{"3/満月180"};
+    static constexpr Text kLast270 = Cp932Literal{"3/下弦270"};
+    static constexpr Text kFullNoNumber = Cp932Literal{"3/満月"};
+    static constexpr Text kFull45 = Cp932Literal{"3/満月45"};
+    static constexpr Text kQuarterDec = Cp932Literal{"12/20=上弦"};
+    const Case byCode[] = {
+        {kFull180, {3, full.day, 0}},
+        {kLast270, {3, 19, 0}},
+        {kFullNoNumber, {3, newMoon.day, 0}},  // no number seeks code 0
+        {kFull45, {3, kEarlier.day, 0}},       // no day has that code
+        {kQuarterDec, {12, 25, 0}},
+    };
+    ExpectCases(byCode);
     EXPECT_EQ(Phase(12, 25), 90);
 }
 
@@ -249,7 +263,7 @@ TEST_F(Expression, MoonSearchesFromBeyondTheMonth)
 {
     // A start past the month's end is the day it names: the searches walk on from there.
     // Past the end of the year the entry keeps its unnormalised day.
-    ExpectCases({
+    static constexpr Case kCases[] = {
         {Cp932Literal{"3/31+20<満月"}, {5, 9, 0}},  // from April 20: the full moon of May 9
         {Cp932Literal{"12/31+5<新月"}, {12, 46, 0}},  // January 15 of the next year
         {Cp932Literal{"Deg284<新月"}, {13, 15, 1}},
@@ -257,7 +271,8 @@ TEST_F(Expression, MoonSearchesFromBeyondTheMonth)
         {Cp932Literal{"1/31+5>満月|1"}, {1, 0, 0}},
         {Cp932Literal{"2/28+3=新月"}, {2, 25, 0}},  // from March 3, nearer back than ahead
         {Cp932Literal{"1/31+3=新月"}, {1, 26, 0}},
-    });
+    };
+    ExpectCases(kCases);
     EXPECT_EQ(Phase(5, 9), 180);
     EXPECT_EQ(Phase(13, 15), 0);
     EXPECT_EQ(Phase(1, 11), 180);
@@ -274,8 +289,8 @@ TEST_F(Expression, MoonSearchesFromBeyondTheMonth)
 TEST_F(Expression, OrdinalZeroOnAnotherDayLeavesTheEntry)
 {
     // 2009-06-15 is a Monday of stem 辛 and branch 卯.
-    const Text cases[] = {Cp932Literal{"6/Sun0"}, Cp932Literal{"0/Sun0+3|1"},
-                          Cp932Literal{"旧0/十干・甲0-2"}, Cp932Literal{"1/十二支・子0<Sun|Deg0"}};
+    static constexpr Text cases[] = {Cp932Literal{"6/Sun0"}, Cp932Literal{"0/Sun0+3|1"},
+                                     Cp932Literal{"旧0/十干・甲0-2"}, Cp932Literal{"1/十二支・子0<Sun|Deg0"}};
     for (const Text& expression : cases) {
         const Outcome got = Evaluate(expression.view());
         EXPECT_EQ(got.month, kEarlier.month) << expression.utf8;
@@ -287,22 +302,24 @@ TEST_F(Expression, OrdinalZeroOnAnotherDayLeavesTheEntry)
         EXPECT_EQ(fresh.lunar, 0) << expression.utf8;
     }
     // Matching the displayed date, the rest of the expression applies.
-    ExpectCases({
+    static constexpr Case kCases[] = {
         {Cp932Literal{"0/Mon0+3"}, {6, 18, 0}},
         {Cp932Literal{"0/十干・辛0|6"}, {6, 0, 0}},
         {Cp932Literal{"1/十二支・卯0"}, {1, 15, 0}},
-    });
+    };
+    ExpectCases(kCases);
 }
 
 TEST_F(Expression, MonkeyBranchUnderBothNames)
 {
-    ExpectCases({
+    static constexpr Case kCases[] = {
         {Cp932Literal{"7/十二支・甲1"}, {7, 2, 0}},
         {Cp932Literal{"7/十二支・申1"}, {7, 2, 0}},
         {Cp932Literal{"7/1<十二支・申"}, {7, 2, 0}},
         {Cp932Literal{"7/3>十二支・申"}, {7, 2, 0}},
         {Cp932Literal{"7/十二支・申99"}, {7, 26, 0}},
-    });
+    };
+    ExpectCases(kCases);
 }
 
 TEST_F(Expression, MalformedExpressionsAreFatal)
@@ -382,8 +399,9 @@ TEST_F(Expression, OffsetsFarOutsideTheYearsEndTheEntry)
     }
     for (int i = 0; i < 41; ++i)
         outAndBack += "-99999";
+    static constexpr Cp932Literal kNearestNew{"=新月"}, kNearestFull{"=満月"};
     for (int i = 0; i < 48; ++i)
-        costly += i % 2 ? Cp932Literal{"=新月"}.view() : Cp932Literal{"=満月"}.view();
+        costly += i % 2 ? kNearestNew.view() : kNearestFull.view();
 
     const struct {
         std::string expression;
@@ -406,7 +424,7 @@ TEST_F(Expression, OffsetsFarOutsideTheYearsEndTheEntry)
 
 TEST_F(Expression, TextAfterTheTerminatorIsNotRead)
 {
-    const Text cases[] = {
+    static constexpr Text cases[] = {
         Cp932Literal{"3/Mon"}, Cp932Literal{"3/1"}, Cp932Literal{"Deg90"}, Cp932Literal{"3/1<Sun"},
         Cp932Literal{"3/新月"}, Cp932Literal{"1/1+"}, Cp932Literal{"3/1<"}, Cp932Literal{"Deg"},
         Cp932Literal{"旧"},    Cp932Literal{"3/"},  Cp932Literal{"1/1|"},  Cp932Literal{"1/1|Deg"},
@@ -435,12 +453,12 @@ TEST_F(Expression, RandomExpressionsEnd)
 {
     // Pieces put together at random, mostly after a valid base: every evaluation ends, either
     // with a date or with one of the two messages, and the sanitizers see nothing.
-    const Text bases[] = {
+    static constexpr Text bases[] = {
         Cp932Literal{"3/1"},    Cp932Literal{"旧8/15"},        Cp932Literal{"Deg284"},
         Cp932Literal{"0/Mon2"}, Cp932Literal{"12/31"},         Cp932Literal{"1/十二支・申99"},
         Cp932Literal{"3/満月180"}, Cp932Literal{""},
     };
-    const Text pieces[] = {
+    static constexpr Text pieces[] = {
         Cp932Literal{"旧"},  Cp932Literal{"Deg"}, Cp932Literal{"/"},   Cp932Literal{"+"},
         Cp932Literal{"-"},   Cp932Literal{"<"},   Cp932Literal{">"},   Cp932Literal{"="},
         Cp932Literal{"|"},   Cp932Literal{"0"},   Cp932Literal{"1"},   Cp932Literal{"12"},
@@ -450,8 +468,8 @@ TEST_F(Expression, RandomExpressionsEnd)
         Cp932Literal{"新月"}, Cp932Literal{"満月"}, Cp932Literal{"上弦"}, Cp932Literal{"下"},
         Cp932Literal{"月"},   Cp932Literal{"x"},
     };
-    const Text bad = Cp932Literal{"テスト日の表現式"};
-    const Text badCutOff = Cp932Literal{"日付表現式 テスト日 の "};
+    static constexpr Text bad = Cp932Literal{"テスト日の表現式"};
+    static constexpr Text badCutOff = Cp932Literal{"日付表現式 テスト日 の "};
     std::mt19937 random(20090615);
     int evaluated = 0;
     for (int i = 0; i < 1500; ++i) {
