@@ -171,5 +171,5 @@ void CMainFrame::OnQueryEndSession()
     RecordPosition();
     SaveSettings();
     if (CTavrineDoc* doc = CurrentDocument())
-        doc->m_calendar.WriteScheduleFile(doc->m_schedulePath.c_str());
+        doc->SaveNow();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One calendar per program folder. The first instance holds a lock on "Tavrine.lock" beside the
-// program for as long as it runs and answers later instances, which ask it to come to the
+// One calendar per folder of the user's files. The first instance holds a lock on
+// "Tavrine.lock" in that folder for as long as it runs and answers later instances, which ask it to come to the
 // front and end without touching a file: two instances would overwrite each other's
 // appointments.
 
@@ -14,7 +14,7 @@ class QLocalServer;
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // folder: the program's folder with a trailing "/".
+    // folder: the folder of the user's files (FileLocations) with a trailing "/".
     explicit SingleInstance(const std::string& folder);
     ~SingleInstance() override;
 

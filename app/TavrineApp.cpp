@@ -32,6 +32,18 @@ CTavrineApp::~CTavrineApp()
     Shutdown();
 }
 
+CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame)
+{
+    doc.SetDisplayModeSource(&frame.m_nDisplayMode);
+    // The view keeps its 300 x 225 layout; the narrow modes clip it.
+    auto* clip = new QWidget(&frame);
+    auto* view = new CTavrineView(clip);
+    frame.setCentralWidget(clip);
+    QObject::connect(view, &CTavrineView::DisplayModeRequested, &frame, &CMainFrame::SetDisplayMode);
+    frame.ApplyDisplayMode();
+    return view;
+}
+
 void RequireCalendarClock()
 {
     LocalDate today;
@@ -47,11 +59,7 @@ bool CTavrineApp::InitInstance()
     m_scheduleEditor = std::make_unique<ScheduleDialogEditor>();
     m_document->SetScheduleEditor(m_scheduleEditor.get());
     m_frame = std::make_unique<CMainFrame>();
-    m_document->SetDisplayModeSource(&m_frame->m_nDisplayMode);
-    // The view keeps its 300 x 225 layout; the narrow modes clip it.
-    auto* clip = new QWidget(m_frame.get());
-    m_view = new CTavrineView(clip);
-    m_frame->setCentralWidget(clip);
+    m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
 

@@ -13,6 +13,11 @@ class CTavrineView;
 class ScheduleDialogEditor;
 class SessionEndWatcher;
 
+// Makes the view inside the frame and wires the two: the document reads the frame's display
+// mode, the view's mode requests go to the frame, and the frame takes its saved mode. The
+// caller sets the command targets, then calls the view's OnInitialUpdate.
+CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame);
+
 // Ends the program with a message and exit code 3 when the clock's date lies outside the
 // calendar's years (1600..2999), before anything is written.
 void RequireCalendarClock();

@@ -2,6 +2,7 @@
 #include "TavrineApp.h"
 #include "calendar/Cp932.h"
 #include "calendar/EngineHost.h"
+#include "definitions/FileLocations.h"
 #include "platform/DisplayCheck.h"
 #include "platform/QtHost.h"
 #include "resources/AppIcon.h"
@@ -27,8 +28,13 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(AppIcon());
     QtHost host;
     RequireCalendarClock();
+    // Where the files live, decided once: beside the program, or the user's own folder.
+    const LocationDecision files = DecideFileLocations(host.ProgramFolder(), FileUse::Window);
+    if (files.problem != LocationProblem::None)
+        FatalMessage(LocationProblemMessage(files).c_str());
+    SetFileLocations(&files.files);
     // A second calendar on the same files brings the first to the front and writes nothing.
-    SingleInstance instance(host.ProgramFolder());
+    SingleInstance instance(files.files.userFolder);
     if (!instance.Acquire()) {
         if (!instance.ActivateRunning())
             FatalMessage(kAlreadyRunning.c_str());

@@ -1,6 +1,7 @@
 // The window's refresh: one day step and one year step with real widgets on the offscreen
 // platform and the shipped definition files.
 #include "app/MainFrame.h"
+#include "app/TavrineApp.h"
 #include "calendar/EngineHost.h"
 #include "definitions/TavrineDoc.h"
 #include "resources/Ids.h"
@@ -54,10 +55,7 @@ struct Window {
     Window()
     {
         frame = std::make_unique<CMainFrame>();
-        doc->SetDisplayModeSource(&frame->m_nDisplayMode);
-        auto* clip = new QWidget(frame.get());
-        view = new CTavrineView(clip);
-        frame->setCentralWidget(clip);
+        view = MakeView(*doc, *frame);
         Commands().SetTargets({view, frame.get()});
         view->OnInitialUpdate();
         view->m_timer->stop();

@@ -169,7 +169,7 @@ void PrintMonth(CTavrineDoc& doc, bool color, std::FILE* out)
 
     std::string line;
     for (int column = 0; column < kGridColumns; ++column) {
-        const auto tone = column == 0 ? CellTone::Red : column == kGridColumns - 1 ? CellTone::Blue : CellTone::Black;
+        const CellTone tone = WeekdayHeaderTone(column);
         line += Painted(" " + Shown(WeekdayName(column)) + " ", kToneSgr[static_cast<int>(tone)], color);
     }
     PrintGridLine(out, line, color);

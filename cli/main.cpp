@@ -6,6 +6,7 @@
 #include "calendar/TerminalText.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
+#include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 
 #include <unistd.h>
@@ -117,12 +118,19 @@ int main(int argc, char* argv[])
         std::puts("tavrine-cal " TAVRINE_VERSION);
         return EndOutput(EXIT_SUCCESS);
     }
+    // --dir: all five files from there. Otherwise the window's decision, without making or
+    // writing anything.
     std::unique_ptr<FolderHost> folderHost;
     if (!options.folder.empty()) {
         folderHost = std::make_unique<FolderHost>(Host(), options.folder);
+    LocationDecision files;
         SetHost(folderHost.get());
     }
     const int status = Run(options);
+    } else {
+        files = DecideFileLocations(Host().ProgramFolder(), FileUse::ReadOnly);
+        SetFileLocations(&files.files);
     SetHost(nullptr);
     return status;
+    SetFileLocations(nullptr);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// One cell of the month grid: a day number in one of four colour schemes. A left click shows
-// the cell's date; a right click starts a new appointment on the displayed date.
+// One cell of the month grid: the text and colours the view model made for a day, and the
+// day's date. A left click asks to show the date; a right click asks for a new appointment.
 
+#include "calendar/CivilDate.h"
 #include "view/LabelCtrl.h"
 
 class CDayCtrl : public CLabelCtrl {
@@ -9,18 +10,17 @@ class CDayCtrl : public CLabelCtrl {
 public:
     explicit CDayCtrl(QWidget* parent = nullptr);
 
-    // "%2d" of the day; a day of another month also gets the other-month colours.
-    void SetDayText();
-    void SetHolidayColors();
-    void SetSaturdayColors();
-    void SetWeekdayColors();
-    void SetOtherMonthColors();
+    // Shows a day: its text in its style, and remembers its date for a click.
+    void ShowDay(const QString& text, const TextStyle& style, const DateTriple& date);
+    const DateTriple& Date() const { return m_date; }
 
-    void OnLButtonDown();
-    void OnRButtonDown();
-
-    int m_nDay = 0;  // day of the displayed month, or minus the day of an adjacent month
+signals:
+    void Clicked(const DateTriple& date);
+    void NewAppointmentRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    DateTriple m_date;
 };

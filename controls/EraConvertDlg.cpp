@@ -15,12 +15,6 @@
 
 namespace {
 
-constexpr int kEraBox = 1049;
-constexpr int kEraDateField = 1057;
-constexpr int kWesternDateField = 1050;
-constexpr int kToWesternButton = 1053;
-constexpr int kToEraButton = 1054;
-
 inline constexpr Cp932Literal kWesternFormat{"%4d年%2d月%2d日"};
 inline constexpr Cp932Literal kEraFormat{"%2d年%2d月%2d日"};
 
@@ -69,39 +63,39 @@ CEraConvertDlg::CEraConvertDlg(const CCalendar& calendar, QWidget* parent)
 
 void CEraConvertDlg::OnOpen()
 {
-    auto* eras = Control<QComboBox>(kEraBox);
+    auto* eras = Control<QComboBox>(ids::kEraBox);
     eras->clear();
     for (int i = 0; i <= m_nLastEra; ++i)
         eras->addItem(FromCp932(m_calendar.EraName(i)));  // list position i is era entry i
     eras->setCurrentIndex(m_calendar.FindEra(m_nYear, m_nMonth, m_nDay));
-    ShowDate(kWesternDateField, kWesternFormat.c_str(), m_nYear);
-    ShowDate(kEraDateField, kEraFormat.c_str(), m_nEraYear);
+    ShowDate(ids::kWesternDateField, kWesternFormat.c_str(), m_nYear);
+    ShowDate(ids::kEraDateField, kEraFormat.c_str(), m_nEraYear);
 }
 
 void CEraConvertDlg::OnButton(int id)
 {
-    if (id == kToWesternButton)
+    if (id == ids::kToWesternButton)
         OnToWestern();
-    else if (id == kToEraButton)
+    else if (id == ids::kToEraButton)
         OnToEra();
 }
 
 void CEraConvertDlg::OnToWestern()
 {
-    const int index = Control<QComboBox>(kEraBox)->currentIndex();
+    const int index = Control<QComboBox>(ids::kEraBox)->currentIndex();
     const char* name = index >= 0 ? m_calendar.EraName(index) : "";
-    ReadDate(kEraDateField, m_nEraYear, m_nMonth, m_nDay);
+    ReadDate(ids::kEraDateField, m_nEraYear, m_nMonth, m_nDay);
     m_nYear = m_calendar.EraToWesternYear(name, m_nEraYear);
-    ShowDate(kWesternDateField, kWesternFormat.c_str(), m_nYear);
+    ShowDate(ids::kWesternDateField, kWesternFormat.c_str(), m_nYear);
 }
 
 void CEraConvertDlg::OnToEra()
 {
-    ReadDate(kWesternDateField, m_nYear, m_nMonth, m_nDay);
+    ReadDate(ids::kWesternDateField, m_nYear, m_nMonth, m_nDay);
     const int index = m_calendar.FindEra(m_nYear, m_nMonth, m_nDay);
     m_nEraYear = Clamp(static_cast<long long>(m_nYear) - m_calendar.EraStartYear(index) + 1);
-    ShowDate(kEraDateField, kEraFormat.c_str(), m_nEraYear);
-    Control<QComboBox>(kEraBox)->setCurrentIndex(index);
+    ShowDate(ids::kEraDateField, kEraFormat.c_str(), m_nEraYear);
+    Control<QComboBox>(ids::kEraBox)->setCurrentIndex(index);
 }
 
 void CEraConvertDlg::ReadDate(int edit, int& first, int& month, int& day) const

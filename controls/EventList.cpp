@@ -1,22 +1,20 @@
 #include "EventList.h"
 
-#include "MemoDlg.h"
-#include "calendar/Cp932.h"
-#include "definitions/HolidayNames.h"
-#include "definitions/TavrineDoc.h"
-#include "platform/QtText.h"
-#include "platform/ResourceWidgets.h"
 #include "resources/Ids.h"
+#include "resources/Menus.h"
 #include "view/LabelCtrl.h"
 
 #include <QMenu>
 
 namespace {
 
-inline constexpr Cp932Literal kInBetweenMemo{"休日と休日にはさまれた日は\n休日となる"};
-
 const QColor kListBackground(220, 250, 250);
 const QColor kRowBackground(245, 255, 225);
+
+QString Text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 }  // namespace
 
@@ -30,73 +28,58 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
     connect(this, &ReportList::ContextMenuRequested, this, &CEventList::OnContextMenu);
 }
 
-void CEventList::AddRow(int row, const QStringList& texts, int kind, int ref)
+void CEventList::ClearRows()
 {
-    if (row < 0 || row >= kCapacity)
+    Clear();
+    m_refs.clear();
+}
+
+void CEventList::AddRow(const QStringList& texts, EventRef ref)
+{
+    const int row = RowCount();
+    if (row >= kCapacity)
         return;
-    m_nKind[row] = kind;
-    m_nRef[row] = ref;
+    m_refs.resize(static_cast<std::size_t>(row));
+    m_refs.push_back(ref);
     InsertRow(row, texts);
-    if (kind >= KindAlmanacDay && kind <= KindSchedule)
-        SetRowColours(row, ToQColor(kEventKindColors[kind]), kRowBackground);
+    if (ref.kind >= KindAlmanacDay && ref.kind <= KindSchedule)
+        SetRowColours(row, ToQColor(kEventKindColors[ref.kind]), kRowBackground);
 }
 
-void CEventList::AddItem(int row, const char* text, int kind, int ref)
+const EventRef* CEventList::RowRef(int row) const
 {
-    AddRow(row, {FromCp932(text)}, kind, ref);
-}
-
-void CEventList::AddDatedItem(int row, int day, const char* text, int kind, int ref)
-{
-    AddRow(row, {QString::asprintf("% 2d", day), FromCp932(text)}, kind, ref);
+    if (row < 0 || row >= RowCount() || static_cast<std::size_t>(row) >= m_refs.size())
+        return nullptr;
+    return &m_refs[static_cast<std::size_t>(row)];
 }
 
 void CEventList::OnDoubleClick(int row)
 {
-    CTavrineDoc* doc = CurrentDocument();
-    if (!doc || row < 0 || row >= kCapacity)
-        return;
-    const CCalendar& c = doc->m_calendar;
-    const int ref = m_nRef[row];
-    const char* title = nullptr;
-    const char* memo = nullptr;
-    switch (m_nKind[row]) {
-    case KindAlmanacDay:
-        title = c.m_almanacDays[ref].name;
-        memo = c.m_almanacDays[ref].note;
-        break;
-    case KindHoliday:
-        title = c.m_holidays[ref].name;
-        memo = c.m_holidays[ref].note;
-        break;
-    case KindExtraHoliday:
-        title = kInBetweenHolidayName.c_str();
-        memo = kInBetweenMemo.c_str();
-        break;
-    case KindUserDay:
-        title = c.m_userDays[ref].name;
-        memo = c.m_userDays[ref].note;
-        break;
-    case KindSchedule:
-        title = c.m_schedules[ref].title;
-        memo = c.m_schedules[ref].body;
-        break;
-    default:
-        return;
-    }
-    CMemoDlg dialog;
-    dialog.m_strTitle = title;
-    dialog.m_strMemo = memo;
-    dialog.DoModal();
+    if (const EventRef* ref = RowRef(row))
+        emit DetailsRequested(*ref);
 }
 
 void CEventList::OnContextMenu(int row, const QPoint& globalPos)
 {
-    if (row < 0 || row >= kCapacity || m_nKind[row] != KindSchedule)
+    const EventRef* ref = RowRef(row);
+    if (!ref || ref->kind != KindSchedule)
         return;
-    const std::vector<QMenu*> menus = BuildMenus(ids::kMenuScheduleItem, this);
-    if (!menus.empty())
-        menus.front()->exec(globalPos);
-    for (QMenu* menu : menus)
-        menu->deleteLater();
+    const EventRef chosen = *ref;
+    // The schedule item menu: its items ask the owner, with the row's entry.
+    QMenu menu(this);
+    for (const MenuPopup& popup : MenuResource(ids::kMenuScheduleItem)) {
+        for (const MenuItem& item : popup.items) {
+            if (item.command == 0)
+                menu.addSeparator();
+            else
+                menu.addAction(Text(item.text))->setData(item.command);
+        }
+    }
+    const QAction* action = menu.exec(globalPos);
+    if (!action)
+        return;
+    if (action->data().toInt() == ids::kEditSchedule)
+        emit EditRequested(chosen);
+    else if (action->data().toInt() == ids::kDeleteSchedule)
+        emit DeleteRequested(chosen);
 }

@@ -1,10 +1,18 @@
 #pragma once
-// A list of calendar items: each row remembers its kind and the index of its record in the
-// store. Rows are coloured by kind; a double click shows the item's details; a right click on
-// a schedule row offers to edit or delete it.
+// A list of calendar items: each row remembers which entry it shows (its kind and its index in
+// the store's table of that kind) and is coloured by its kind. A double click asks for the
+// item's details; the menu of a right click on an appointment asks to edit or delete it.
 
 #include "platform/ReportList.h"
 #include "view/ViewStyles.h"
+
+#include <vector>
+
+// The entry a row shows.
+struct EventRef {
+    EventKind kind = KindAlmanacDay;
+    int index = -1;  // in the store table of its kind
+};
 
 class CEventList : public ReportList {
     Q_OBJECT
@@ -13,21 +21,22 @@ public:
 
     explicit CEventList(QWidget* parent = nullptr);
 
-    // Appends a row with the CP932 text in the first column.
-    void AddItem(int row, const char* text, int kind, int ref);
-    // Appends a row with the day (" 5") in the first column and the CP932 text in the second.
-    void AddDatedItem(int row, int day, const char* text, int kind, int ref);
-
-    int Kind(int row) const { return m_nKind[row]; }
-    int Ref(int row) const { return m_nRef[row]; }
+    // Removes every row.
+    void ClearRows();
+    // Appends a row with the texts in its columns, in the colour of the entry's kind; rows past
+    // the capacity are dropped.
+    void AddRow(const QStringList& texts, EventRef ref);
+    // The entry of a row; nullptr for a row that does not exist.
+    const EventRef* RowRef(int row) const;
 
     void OnDoubleClick(int row);
     void OnContextMenu(int row, const QPoint& globalPos);
 
-    int m_nKind[kCapacity] = {};
-    int m_nRef[kCapacity] = {};
+signals:
+    void DetailsRequested(EventRef ref);
+    void EditRequested(EventRef ref);
+    void DeleteRequested(EventRef ref);
 
 private:
-    // Stores the row's kind and reference and inserts its texts in the kind's colour.
-    void AddRow(int row, const QStringList& texts, int kind, int ref);
+    std::vector<EventRef> m_refs;  // by row
 };

@@ -3,13 +3,6 @@
 #include "resources/Dialogs.h"
 #include "resources/Ids.h"
 
-namespace {
-
-constexpr int kAmountField = 1009;
-constexpr int kUnitBox = 1014;
-
-}  // namespace
-
 CIndirectDateDlg::CIndirectDateDlg(QWidget* parent)
     : TemplateDialog(*DialogResource(ids::kDialogIndirectDate), parent)
 {
@@ -17,6 +10,6 @@ CIndirectDateDlg::CIndirectDateDlg(QWidget* parent)
 
 void CIndirectDateDlg::Exchange(DataExchange& exchange)
 {
-    exchange.Integer(kAmountField, m_nAmount);
-    exchange.ComboText(kUnitBox, m_strUnit);
+    exchange.Integer(ids::kAmountField, m_nAmount);
+    exchange.ComboText(ids::kUnitBox, m_strUnit);
 }

@@ -5,17 +5,14 @@
 
 namespace {
 
-constexpr int kTitleField = 1031;
-constexpr int kTextField = 1041;
-
 struct FieldFormat {
     int id;
     int points;
     QColor background;
 };
 const FieldFormat kFormats[] = {
-    {kTitleField, 10, QColor(230, 250, 240)},
-    {kTextField, 9, QColor(240, 250, 230)},
+    {ids::kTitleField, 10, QColor(230, 250, 240)},
+    {ids::kTextField, 9, QColor(240, 250, 230)},
 };
 
 }  // namespace
@@ -38,8 +35,8 @@ CMemoDlg::CMemoDlg(QWidget* parent) : TemplateDialog(*DialogResource(ids::kDialo
 
 void CMemoDlg::Exchange(DataExchange& exchange)
 {
-    exchange.Text(kTextField, m_strMemo);
-    exchange.Text(kTitleField, m_strTitle);
+    exchange.Text(ids::kTextField, m_strMemo);
+    exchange.Text(ids::kTitleField, m_strTitle);
 }
 
 void CMemoDlg::OnOpen()

@@ -18,5 +18,5 @@ protected:
     void OnOpen() override;
 };
 
-// The character formats of the title (1031) and the text (1041) of the schedule and memo dialogs.
+// The character formats of the title and the text fields of the schedule and memo dialogs.
 void ApplyNoteFormats(TemplateDialog& dialog);

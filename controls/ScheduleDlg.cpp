@@ -7,26 +7,18 @@
 
 #include <QComboBox>
 
-namespace {
-
-constexpr int kTitleField = 1031;
-constexpr int kTextField = 1041;
-constexpr int kWeeksBox = 1058;
-
-}  // namespace
-
 CScheduleDlg::CScheduleDlg(QWidget* parent) : TemplateDialog(*DialogResource(ids::kDialogSchedule), parent) {}
 
 void CScheduleDlg::Exchange(DataExchange& exchange)
 {
-    exchange.Text(kTitleField, m_strTitle);
-    exchange.Text(kTextField, m_strBody);
-    exchange.ComboText(kWeeksBox, m_strWeeks);
+    exchange.Text(ids::kTitleField, m_strTitle);
+    exchange.Text(ids::kTextField, m_strBody);
+    exchange.ComboText(ids::kWeeksBox, m_strWeeks);
 }
 
 void CScheduleDlg::OnOpen()
 {
-    if (auto* weeks = Control<QComboBox>(kWeeksBox))
+    if (auto* weeks = Control<QComboBox>(ids::kWeeksBox))
         weeks->setCurrentIndex(m_nWeeks - 1);  // -1 leaves the box empty
     ApplyNoteFormats(*this);
 }
@@ -38,7 +30,7 @@ void CScheduleDlg::accept()
     if (m_check) {
         if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks})) {
             ShowMessage(refusal);  // the texts stay as typed
-            if (QWidget* title = ControlWidget(kTitleField))
+            if (QWidget* title = ControlWidget(ids::kTitleField))
                 title->setFocus(Qt::OtherFocusReason);
             return;
         }

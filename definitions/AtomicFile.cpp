@@ -165,15 +165,21 @@ bool AppendFileAtomically(const std::string& path, std::string_view header, std:
     return WriteFileAtomically(path, contents);
 }
 
-bool CopyToFreeName(const std::string& source, const std::string& name, std::string& used)
+namespace {
+
+// Copies source to name, or to name + "2", "3", ... up to `last`, never replacing a file; the
+// copy gets the source's permission bits and `addMode`. Where every name was taken, `taken`.
+bool CopyToNewName(const std::string& source, const std::string& name, int last, mode_t addMode, std::string& used,
+                   bool& taken)
 {
+    taken = false;
     const int from = OpenRegularFile(source.c_str());
     if (from < 0)
         return false;
     struct stat st;
     std::string temporary;
     const int to = fstat(from, &st) == 0 ? MakeTemporary(name, temporary) : -1;
-    bool copied = to >= 0 && fchmod(to, st.st_mode & 0777) == 0 && CopyAll(from, to) && fsync(to) == 0;
+    bool copied = to >= 0 && fchmod(to, (st.st_mode & 0777) | addMode) == 0 && CopyAll(from, to) && fsync(to) == 0;
     close(from);
     if (to >= 0 && close(to) != 0)
         copied = false;
@@ -182,18 +188,40 @@ bool CopyToFreeName(const std::string& source, const std::string& name, std::str
     // A hard link takes a name only when it is free, and the temporary name goes again; where
     // the file system has no hard links, a rename that never replaces does the same.
     bool linked = false;
-    for (int number = 1; copied && !linked && number <= kMaxCopyNumber; ++number) {
+    for (int number = 1; copied && !linked && number <= last; ++number) {
         used = number == 1 ? name : name + std::to_string(number);
         if (link(temporary.c_str(), used.c_str()) == 0 ||
             (errno != EEXIST && renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, used.c_str(), RENAME_NOREPLACE) == 0))
             linked = true;
         else if (errno != EEXIST)
             break;
+        else
+            taken = number == last;
     }
     unlink(temporary.c_str());  // gone already after a rename
     if (linked)
         SyncFolder(FolderOf(name));
     return linked;
+}
+
+}  // namespace
+
+bool CopyToFreeName(const std::string& source, const std::string& name, std::string& used)
+{
+    bool taken = false;
+    return CopyToNewName(source, name, kMaxCopyNumber, 0, used, taken);
+}
+
+CopyResult CopyFileIfMissing(const std::string& source, const std::string& name)
+{
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0)
+        return CopyResult::Existed;
+    std::string used;
+    bool taken = false;
+    if (CopyToNewName(source, name, 1, S_IRUSR | S_IWUSR, used, taken))
+        return CopyResult::Copied;
+    return taken ? CopyResult::Existed : CopyResult::Failed;
 }
 
 void RemoveLeftoverTemporaries(const std::string& path)

@@ -21,6 +21,11 @@ bool AppendFileAtomically(const std::string& path, std::string_view header, std:
 // existing file is never replaced. The name used goes to `used`; false when no copy was made.
 bool CopyToFreeName(const std::string& source, const std::string& name, std::string& used);
 
+enum class CopyResult { Copied, Existed, Failed };
+// Copies the regular file source to name only when no file of that name exists (a race with
+// another copy included); the copy is readable and writable by its owner.
+CopyResult CopyFileIfMissing(const std::string& source, const std::string& name);
+
 // Removes the temporary files that writes to path left behind when they were killed; only
 // names of the form ".NAME.tavrine-XXXXXX" beside path's target match.
 void RemoveLeftoverTemporaries(const std::string& path);

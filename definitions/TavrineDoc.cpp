@@ -276,6 +276,28 @@ void CTavrineDoc::SaveSchedule()
     ShowNotices();
 }
 
+int CTavrineDoc::ShowToday()
+{
+    const CCalendar& c = m_calendar;
+    return SetDisplayedDate(c.m_todayYear, c.m_todayMonth, c.m_todayDay);
+}
+
+bool CTavrineDoc::FollowDayChange()
+{
+    if (!ReadToday())
+        return false;
+    if (DisplayMode() != ModeFull)
+        ShowToday();
+    RenewSchedule();
+    return true;
+}
+
+void CTavrineDoc::SaveNow()
+{
+    if (m_writeBack == ScheduleWriteBack::OnClose)
+        m_calendar.WriteScheduleFile(m_schedulePath.c_str());
+}
+
 void CTavrineDoc::RenewSchedule()
 {
     if (m_writeBack == ScheduleWriteBack::Never)

@@ -31,6 +31,13 @@ public:
     bool HasToday() const { return m_calendar.m_todayYear >= kFirstCalendarYear; }
     // 1 when the date was accepted and everything depending on it recomputed, 0 otherwise.
     int SetDisplayedDate(int year, int month, int day);
+    // Displays today.
+    int ShowToday();
+    // The day change: when the clock gives another day than today, it becomes today, the
+    // compact modes show it, and the schedule file is written (past entries go) and read
+    // again. False when the day is the same, or the clock cannot be read or lies outside the
+    // calendar's years: then nothing changes.
+    bool FollowDayChange();
 
     // Each returns the index when the entry falls on the date, otherwise -1.
     int AlmanacDayOccurs(int index) const;
@@ -53,8 +60,8 @@ public:
     const char* CheckSchedule(int index, const ScheduleEditResult& texts);
     void DeleteSchedule(int index);
 
-    // The day change: writes the schedule file (a failure is fatal) and reads it again.
-    void RenewSchedule();
+    // Writes the schedule file now (a failure is fatal), as at the end of a session.
+    void SaveNow();
     // Shows through the editor what the user must be told once: what a read of the schedule
     // file could not keep, entries a write moved to the archive. Without an editor they wait.
     void ShowNotices();
@@ -79,6 +86,8 @@ private:
     DateTriple TodayForCheck() const;
     // The dialog on entry `index`: 1 when its texts were stored in the table.
     int EditEntry(int index);
+    // Writes the schedule file (a failure is fatal) and reads it again.
+    void RenewSchedule();
     // Writes the table to the schedule file after a change.
     void SaveSchedule();
     // A notice for what the last read of the schedule file dropped; a document that writes

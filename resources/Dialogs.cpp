@@ -18,31 +18,33 @@ constexpr DialogControl kAboutControls[] = {
 constexpr std::string_view kWeekItems[] = {"1", "2", "3", "4"};
 constexpr DialogControl kScheduleControls[] = {
     TextControl("項目名", {7, 0, 63, 11}, kStyleCentred),
-    RichEditControl(1031, {7, 11, 63, 14}, kStyleBorder | kStyleTabStop | kStyleAutoHScroll | kStyleStaticEdge),
+    RichEditControl(ids::kTitleField, {7, 11, 63, 14},
+                    kStyleBorder | kStyleTabStop | kStyleAutoHScroll | kStyleStaticEdge),
     TextControl("表示週", {80, -1, 25, 12}, kStyleCentred),
-    ComboControl(1058, {80, 11, 25, 78}, kStyleSorted, kWeekItems),
+    ComboControl(ids::kWeeksBox, {80, 11, 25, 78}, kStyleSorted, kWeekItems),
     ButtonControl(ids::kOk, "設定", {115, 11, 68, 14}, kStyleDefault),
     TextControl("備考", {7, 25, 176, 15}, kStyleCentred),
-    RichEditControl(1041, {7, 40, 176, 80},
+    RichEditControl(ids::kTextField, {7, 40, 176, 80},
                     kStyleMultiLine | kStyleWantReturn | kStyleAutoHScroll | kStyleVScroll | kStyleBorder |
                         kStyleTabStop | kStyleStaticEdge),
 };
 
 // The detail dialog: a title and a memo, read-only.
 constexpr DialogControl kMemoControls[] = {
-    RichEditControl(1031, {7, 0, 184, 15}, kStyleCentred | kStyleReadOnly | kStyleBorder | kStyleStaticEdge),
-    RichEditControl(1041, {7, 25, 184, 103},
+    RichEditControl(ids::kTitleField, {7, 0, 184, 15},
+                    kStyleCentred | kStyleReadOnly | kStyleBorder | kStyleStaticEdge),
+    RichEditControl(ids::kTextField, {7, 25, 184, 103},
                     kStyleMultiLine | kStyleReadOnly | kStyleVScroll | kStyleBorder | kStyleStaticEdge),
 };
 
 // The direct move: year, month and day.
 constexpr unsigned kDateField = kStyleCentred | kStyleBorder | kStyleTabStop | kStyleAutoHScroll;
 constexpr DialogControl kDirectDateControls[] = {
-    EditControl(1006, {7, 7, 38, 13}, kDateField),
+    EditControl(ids::kYearField, {7, 7, 38, 13}, kDateField),
     TextControl("年", {45, 7, 15, 13}, kStyleCentred),
-    EditControl(1007, {60, 7, 15, 13}, kDateField),
+    EditControl(ids::kMonthField, {60, 7, 15, 13}, kDateField),
     TextControl("月", {75, 7, 13, 13}, kStyleCentred),
-    EditControl(1008, {90, 7, 15, 13}, kDateField),
+    EditControl(ids::kDayField, {90, 7, 15, 13}, kDateField),
     TextControl("日", {105, 7, 15, 13}, kStyleCentred),
     ButtonControl(ids::kOk, "OK", {7, 37, 53, 14}, kStyleDefault),
     ButtonControl(ids::kCancel, "ｷｬﾝｾﾙ", {70, 37, 50, 14}),
@@ -52,15 +54,15 @@ constexpr DialogControl kDirectDateControls[] = {
 constexpr std::string_view kDistanceUnits[] = {"日前", "日後", "週前", "週後",
                                                "月前", "月後", "年前", "年後"};
 constexpr DialogControl kIndirectDateControls[] = {
-    EditControl(1009, {7, 7, 43, 13}, kDateField),
-    ComboControl(1014, {50, 7, 42, 79}, 0, kDistanceUnits),
+    EditControl(ids::kAmountField, {7, 7, 43, 13}, kDateField),
+    ComboControl(ids::kUnitBox, {50, 7, 42, 79}, 0, kDistanceUnits),
     ButtonControl(ids::kOk, "OK", {6, 30, 36, 18}, kStyleDefault),
     ButtonControl(ids::kCancel, "ｷｬﾝｾﾙ", {54, 30, 37, 18}),
 };
 
 // The settings: whether the program starts with the session.
 constexpr DialogControl kSettingsControls[] = {
-    CheckControl(1033, "スタートアップに登録", {18, 7, 78, 11}, kStyleTabStop),
+    CheckControl(ids::kStartupBox, "スタートアップに登録", {18, 7, 78, 11}, kStyleTabStop),
     ButtonControl(ids::kOk, "OK", {25, 25, 59, 15}, kStyleDefault),
     ButtonControl(ids::kCancel, "キャンセル", {25, 45, 59, 15}),
 };
@@ -68,11 +70,11 @@ constexpr DialogControl kSettingsControls[] = {
 // The era conversion: an era and its date above, the Western date below.
 constexpr unsigned kConvertedField = kStyleBorder | kStyleTabStop | kStyleAutoHScroll;
 constexpr DialogControl kEraConvertControls[] = {
-    ComboControl(1049, {18, 6, 36, 105}, kStyleDropDownList),
-    EditControl(1057, {54, 6, 72, 12}, kConvertedField),
-    ButtonControl(1053, "西暦変換", {24, 24, 42, 18}),
-    ButtonControl(1054, "元号変換", {78, 24, 42, 18}),
-    EditControl(1050, {18, 49, 108, 12}, kConvertedField),
+    ComboControl(ids::kEraBox, {18, 6, 36, 105}, kStyleDropDownList),
+    EditControl(ids::kEraDateField, {54, 6, 72, 12}, kConvertedField),
+    ButtonControl(ids::kToWesternButton, "西暦変換", {24, 24, 42, 18}),
+    ButtonControl(ids::kToEraButton, "元号変換", {78, 24, 42, 18}),
+    EditControl(ids::kWesternDateField, {18, 49, 108, 12}, kConvertedField),
     ButtonControl(ids::kOk, "移動", {18, 68, 50, 14}, kStyleDefault),
     ButtonControl(ids::kCancel, "キャンセル", {78, 68, 48, 14}),
 };

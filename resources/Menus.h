@@ -52,6 +52,3 @@ const ToolbarResource* ToolbarById(int id);
 
 // Face colours of one button (toolbar 169 mixes date buttons and mode buttons).
 void ToolbarFaceColours(const ToolbarResource& bar, int command, FaceColour& text, FaceColour& ground, bool& narrow);
-
-// Grey, the transparent ground of every face.
-inline constexpr FaceColour kToolbarTransparent{192, 192, 192};

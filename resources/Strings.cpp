@@ -66,6 +66,12 @@ constexpr StringEntry kStrings[] = {
     {ids::kEventList, "IDC_EVENT_LIST"},
 };
 
+// The lookup is a binary search: ids strictly increasing.
+static_assert(std::adjacent_find(std::begin(kStrings), std::end(kStrings),
+                                 [](const StringEntry& a, const StringEntry& b) { return a.id >= b.id; }) ==
+                  std::end(kStrings),
+              "the string table must be sorted by id, each id once");
+
 }  // namespace
 
 std::string_view StringResource(int id)

@@ -17,11 +17,11 @@ CellTone ToneOf(const CCalendar& c, int column, int month, int day)
     return column == kSaturday ? CellTone::Blue : CellTone::Black;
 }
 
-// The first cell in scan order showing `value` gets the mark.
-void Mark(DayGrid& grid, int value, CellMark mark, Rgb background)
+// The cell of day `day` of the displayed month gets the mark.
+void Mark(DayGrid& grid, int day, CellMark mark, Rgb background)
 {
     for (DayCell& cell : grid) {
-        if (cell.value == value) {
+        if (!cell.otherMonth && cell.date.day == day) {
             cell.mark = mark;
             cell.style.background = background;
             return;
@@ -43,18 +43,12 @@ DayGrid FillDayGrid(const CCalendar& c)
     for (int i = 0; i < kGridRows * kGridColumns; ++i) {
         DayCell& cell = grid[static_cast<std::size_t>(i)];
         const int v = first + 1 + i;
-        if (v <= 0) {
-            int py = y, pm = m, pd = v;
-            NormalizeDate(py, pm, pd);
-            cell.value = -pd;
-        } else if (v > length) {
-            cell.value = length - v;
-        } else {
-            cell.value = v;
-        }
-        cell.tone = cell.value > 0 ? ToneOf(c, i % kGridColumns, m, v) : CellTone::OtherMonth;
+        cell.date = {y, m, v};
+        NormalizeDate(cell.date);
+        cell.otherMonth = v <= 0 || v > length;
+        cell.tone = cell.otherMonth ? CellTone::OtherMonth : ToneOf(c, i % kGridColumns, m, v);
         cell.style = kDayCellStyles[static_cast<int>(cell.tone)];
-        cell.text = FormatText("%2d", cell.value > 0 ? cell.value : -cell.value);
+        cell.text = FormatText("%2d", cell.date.day);
     }
 
     const bool displayedIsToday = y == c.m_todayYear && m == c.m_todayMonth && d == c.m_todayDay;

@@ -14,7 +14,8 @@ class CCalendar;
 enum class CellMark { None, DisplayedDay, Today };
 
 struct DayCell {
-    int value = 0;                     // day d of the displayed month, or -d for day d of an adjacent month (previous when d > 14)
+    DateTriple date;                   // the day the cell shows
+    bool otherMonth = false;           // a day of the month before or after the displayed one
     std::string text;                  // "%2d" of the day
     CellTone tone = CellTone::Black;   // colour scheme by the first rule that applies
     CellMark mark = CellMark::None;    // displayed-day or today mark
@@ -35,6 +36,12 @@ struct WeekCell {
 };
 
 using WeekRow = std::array<WeekCell, kGridColumns>;
+
+// The weekday header over a grid column (0 Sunday): Sunday red, Saturday blue, others black.
+constexpr CellTone WeekdayHeaderTone(int column)
+{
+    return column == 0 ? CellTone::Red : column == kGridColumns - 1 ? CellTone::Blue : CellTone::Black;
+}
 
 // The grid of the displayed month with its marks.
 DayGrid FillDayGrid(const CCalendar& calendar);

@@ -1,15 +1,15 @@
 #include "TavrineView.h"
 
-#include "app/MainFrame.h"
 #include "calendar/Cp932.h"
 #include "calendar/EngineHost.h"
-#include "controls/CurrentView.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
 #include "controls/EraConvertDlg.h"
 #include "controls/EventList.h"
 #include "controls/IndirectDateDlg.h"
+#include "controls/MemoDlg.h"
 #include "controls/SettingsDlg.h"
+#include "definitions/HolidayNames.h"
 #include "definitions/TavrineDoc.h"
 #include "platform/Desktop.h"
 #include "platform/QtHost.h"
@@ -17,6 +17,7 @@
 #include "resources/Ids.h"
 #include "view/LabelCtrl.h"
 #include "view/Navigation.h"
+#include "view/ViewNames.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -37,11 +38,8 @@ QRect Box(int left, int top, int right, int bottom)
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-const char* const kWeekdayNames[] = {"日", "月", "火", "水", "木", "金", "土"};
-constexpr LabelStyle kWeekdayStyles[] = {LabelStyle::Red,   LabelStyle::Black, LabelStyle::Black, LabelStyle::Black,
-                                         LabelStyle::Black, LabelStyle::Black, LabelStyle::Blue};
-
 inline constexpr Cp932Literal kBadDate{"日付が不正です"};
+inline constexpr Cp932Literal kInBetweenMemo{"休日と休日にはさまれた日は\n休日となる"};
 
 constexpr int kMonthCommands[] = {ids::kNextYear,     ids::kPreviousYear,  ids::kNextMonth,
                                   ids::kPreviousMonth, ids::kNextDay,      ids::kPreviousDay,
@@ -52,12 +50,6 @@ constexpr int kMonthCommands[] = {ids::kNextYear,     ids::kPreviousYear,  ids::
 CTavrineView* CurrentView()
 {
     return g_currentView;
-}
-
-void RefreshCurrentView()
-{
-    if (g_currentView)
-        g_currentView->RefreshView();
 }
 
 CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
@@ -99,7 +91,7 @@ CTavrineDoc& CTavrineView::Doc() const
 
 int CTavrineView::Mode() const
 {
-    return CurrentFrame() ? CurrentFrame()->m_nDisplayMode : ModeFull;
+    return Doc().DisplayMode();
 }
 
 void CTavrineView::OnInitialUpdate()
@@ -116,13 +108,15 @@ void CTavrineView::OnInitialUpdate()
     for (int c = 0; c < 7; ++c) {
         m_weekdayHeaders[c] = new CLabelCtrl(this);
         m_weekdayHeaders[c]->setGeometry(Box(kCell * c, kCell, kCell * c + kCell, 2 * kCell));
-        m_weekdayHeaders[c]->SetText(QString::fromUtf8(kWeekdayNames[c]));
-        m_weekdayHeaders[c]->SetStyle(kWeekdayStyles[c]);
+        m_weekdayHeaders[c]->SetText(FromCp932(WeekdayName(c)));
+        m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
     }
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 7; ++c) {
             CDayCtrl* cell = new CDayCtrl(this);
             cell->setGeometry(Box(kCell * c, 2 * kCell + kCell * r, kCell * c + kCell, 3 * kCell + kCell * r));
+            connect(cell, &CDayCtrl::Clicked, this, &CTavrineView::OnDayClicked);
+            connect(cell, &CDayCtrl::NewAppointmentRequested, this, &CTavrineView::OnNewAppointment);
             m_dayCells[7 * r + c] = cell;
         }
     }
@@ -145,16 +139,20 @@ void CTavrineView::OnInitialUpdate()
 
     m_eventList = new CEventList(this);
     m_eventList->setGeometry(Box(kLeftWidth, 0, kWidth, 90));
-    m_eventList->AddColumn(QStringLiteral("当 日 の 出 来 事"), ReportList::Align::Centre, kRightWidth);
+    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, kRightWidth);
     m_scheduleList = new CEventList(this);
     m_scheduleList->setGeometry(Box(kLeftWidth, 90, kWidth, 175));
-    m_scheduleList->AddColumn(QStringLiteral("日"), ReportList::Align::Centre, kCell);
-    m_scheduleList->AddColumn(QStringLiteral("ス ケ ジ ュ ー ル"), ReportList::Align::Centre, 100);
+    m_scheduleList->AddColumn(FromCp932(kScheduleDayCaption.view()), ReportList::Align::Centre, kCell);
+    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre, 100);
+    for (CEventList* list : {m_eventList, m_scheduleList}) {
+        connect(list, &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
+        connect(list, &CEventList::EditRequested, this, &CTavrineView::EditSchedule);
+        connect(list, &CEventList::DeleteRequested, this, &CTavrineView::DeleteSchedule);
+    }
 
     // Today is the document's, read when it was made; a day that began since is the timer's.
-    CTavrineDoc& doc = Doc();
-    doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
-    const int mode = CurrentFrame() ? CurrentFrame()->ApplyDisplayMode() : ModeFull;
+    Doc().ShowToday();
+    const int mode = Mode();
     if (mode == ModeFull || mode == ModeMonth)
         ShowGrid(true);
     else if (mode == ModeWeek)
@@ -190,12 +188,8 @@ void CTavrineView::RefreshView()
 
 void CTavrineView::FillDayGrid(const DayGrid& grid)
 {
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        CDayCtrl* cell = m_dayCells[i];
-        cell->m_nDay = grid[i].value;
-        cell->SetDayText();
-        cell->ApplyStyle(grid[i].style);
-    }
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date);
 }
 
 void CTavrineView::FillWeekCells(const WeekRow& week)
@@ -212,14 +206,13 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     m_japanese->SetText(FromCp932(panel.japanese));
     m_oldDate->SetText(FromCp932(panel.oldDate));
     m_moon->SetText(FromCp932(panel.moon));
-    m_eventList->Clear();
-    int row = 0;
+    m_eventList->ClearRows();
     for (const EventRow& event : panel.events)
-        m_eventList->AddItem(row++, event.text.c_str(), event.kind, event.ref);
-    m_scheduleList->Clear();
-    row = 0;
+        m_eventList->AddRow({FromCp932(event.text)}, {static_cast<EventKind>(event.kind), event.ref});
+    m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
-        m_scheduleList->AddDatedItem(row++, schedule.day, schedule.text.c_str(), schedule.kind, schedule.ref);
+        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)},
+                               {static_cast<EventKind>(schedule.kind), schedule.ref});
 }
 
 void CTavrineView::UpdateTitle()
@@ -236,15 +229,15 @@ void CTavrineView::paintEvent(QPaintEvent* event)
 
 void CTavrineView::OnModeCommand(int mode)
 {
-    CMainFrame* frame = CurrentFrame();
-    if (!frame || Mode() == mode)
+    if (Mode() == mode)
         return;
+    emit DisplayModeRequested(mode);
+    if (Mode() != mode)
+        return;  // no one owns the mode
     ShowGrid(mode != ModeWeek);
-    frame->SetDisplayMode(mode);
     if (mode != ModeFull) {
         FollowTheDay();
-        CTavrineDoc& doc = Doc();
-        doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
+        Doc().ShowToday();
     }
     RefreshView();
 }
@@ -262,31 +255,98 @@ void CTavrineView::OnNavigate(int command)
 void CTavrineView::OnToday()
 {
     FollowTheDay();
-    CTavrineDoc& doc = Doc();
-    doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
+    Doc().ShowToday();
     RefreshView();
+}
+
+void CTavrineView::OnDayClicked(const DateTriple& date)
+{
+    Doc().SetDisplayedDate(date.year, date.month, date.day);
+    RefreshView();
+}
+
+void CTavrineView::OnNewAppointment()
+{
+    Doc().CreateSchedule();
+    RefreshView();
+}
+
+void CTavrineView::ShowDetails(EventRef ref)
+{
+    const CCalendar& c = Doc().m_calendar;
+    const int i = ref.index;
+    const char* title = nullptr;
+    const char* memo = nullptr;
+    switch (ref.kind) {
+    case KindAlmanacDay:
+        title = c.m_almanacDays[i].name;
+        memo = c.m_almanacDays[i].note;
+        break;
+    case KindHoliday:
+        title = c.m_holidays[i].name;
+        memo = c.m_holidays[i].note;
+        break;
+    case KindExtraHoliday:
+        title = kInBetweenHolidayName.c_str();
+        memo = kInBetweenMemo.c_str();
+        break;
+    case KindUserDay:
+        title = c.m_userDays[i].name;
+        memo = c.m_userDays[i].note;
+        break;
+    case KindSchedule:
+        title = c.m_schedules[i].title;
+        memo = c.m_schedules[i].body;
+        break;
+    default:
+        return;
+    }
+    CMemoDlg dialog;
+    dialog.m_strTitle = title;
+    dialog.m_strMemo = memo;
+    dialog.DoModal();
+}
+
+bool CTavrineView::IsStoredSchedule(const EventRef& ref) const
+{
+    return ref.kind == KindSchedule && ref.index >= 0 && ref.index < Doc().m_calendar.m_scheduleCount;
+}
+
+void CTavrineView::EditSchedule(EventRef ref)
+{
+    if (!IsStoredSchedule(ref))
+        return;
+    Doc().EditSchedule(ref.index);
+    RefreshView();
+}
+
+void CTavrineView::DeleteSchedule(EventRef ref)
+{
+    if (!IsStoredSchedule(ref))
+        return;
+    Doc().DeleteSchedule(ref.index);
+    FillInfoPanel(::FillInfoPanel(Doc()));
+    Commands().UpdateAll();
 }
 
 bool CTavrineView::HasSelectedSchedule() const
 {
     if (!m_scheduleList || !CurrentDocument())
         return false;
-    const int row = m_scheduleList->SelectionMark();
-    return row >= 0 && row < CEventList::kCapacity && m_scheduleList->Kind(row) == KindSchedule &&
-           m_scheduleList->Ref(row) < CurrentDocument()->m_calendar.m_scheduleCount;
+    const EventRef* ref = m_scheduleList->RowRef(m_scheduleList->SelectionMark());
+    return ref && IsStoredSchedule(*ref);
 }
 
 void CTavrineView::OnEditSchedule()
 {
-    Doc().EditSchedule(m_scheduleList->Ref(m_scheduleList->SelectionMark()));
-    RefreshView();
+    if (const EventRef* ref = m_scheduleList->RowRef(m_scheduleList->SelectionMark()))
+        EditSchedule(*ref);
 }
 
 void CTavrineView::OnDeleteSchedule()
 {
-    Doc().DeleteSchedule(m_scheduleList->Ref(m_scheduleList->SelectionMark()));
-    FillInfoPanel(::FillInfoPanel(Doc()));
-    Commands().UpdateAll();
+    if (const EventRef* ref = m_scheduleList->RowRef(m_scheduleList->SelectionMark()))
+        DeleteSchedule(*ref);
 }
 
 void CTavrineView::OnTimer()
@@ -300,13 +360,9 @@ void CTavrineView::OnTimer()
 
 void CTavrineView::FollowTheDay()
 {
-    // A clock that cannot be read or lies outside the calendar's years changes nothing.
     CTavrineDoc& doc = Doc();
-    if (!doc.ReadToday())
+    if (!doc.FollowDayChange())
         return;
-    if (Mode() != ModeFull)
-        doc.SetDisplayedDate(doc.m_calendar.m_todayYear, doc.m_calendar.m_todayMonth, doc.m_calendar.m_todayDay);
-    doc.RenewSchedule();
     RefreshView();
     doc.ShowNotices();  // entries moved to the archive, a file read again with a loss
 }

@@ -13,9 +13,9 @@
 class CDayCtrl;
 class CEventList;
 class CLabelCtrl;
-class CMainFrame;
 class CTavrineDoc;
 class QTimer;
+struct EventRef;
 
 class CTavrineView : public QWidget, public CommandTarget {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     explicit CTavrineView(QWidget* parent = nullptr);
     ~CTavrineView() override;
 
-    // Creates the controls, shows today and applies the frame's saved mode.
+    // Creates the controls and wires them, shows today in the document's display mode.
     void OnInitialUpdate();
     void RefreshView();
     void FillDayGrid(const DayGrid& grid);
@@ -46,6 +46,11 @@ public:
     CEventList* m_scheduleList = nullptr;
     QTimer* m_timer = nullptr;  // the day-change timer, every 100 ms
 
+signals:
+    // A mode command: whoever owns the display mode switches to it; the view reads it back
+    // through the document.
+    void DisplayModeRequested(int mode);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -56,12 +61,20 @@ private:
     void OnModeCommand(int mode);
     void OnNavigate(int command);
     void OnToday();
+    void OnDayClicked(const DateTriple& date);
+    void OnNewAppointment();
+    // The details of a list row's entry, read-only.
+    void ShowDetails(EventRef ref);
+    // A row's appointment, if it is one of the store's.
+    void EditSchedule(EventRef ref);
+    void DeleteSchedule(EventRef ref);
+    bool IsStoredSchedule(const EventRef& ref) const;
+    // The commands act on the schedule list's selected row.
     void OnEditSchedule();
     void OnDeleteSchedule();
     bool HasSelectedSchedule() const;
     void OnTimer();
-    // The day change: when the document's today moves to another day, the compact modes follow
-    // it and the appointments of past days go.
+    // The day change (the document's), then the window shows it and what the user must be told.
     void FollowTheDay();
     void OnDirectDate();
     void OnIndirectDate();

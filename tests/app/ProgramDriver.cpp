@@ -11,6 +11,7 @@
 #include "controls/DayCtrl.h"
 #include "controls/EventList.h"
 #include "controls/ScheduleDlg.h"
+#include "resources/Ids.h"
 #include "view/TavrineView.h"
 
 #include <QApplication>
@@ -62,9 +63,10 @@ void AnswerScheduleDialog(const QString& title, const QString& body, const QStri
         auto* dialog = qobject_cast<CScheduleDlg*>(QApplication::activeModalWidget());
         if (!dialog)
             return false;
-        dialog->Control<QLineEdit>(1031)->setText(title);
-        dialog->Control<QPlainTextEdit>(1041)->setPlainText(QString(body).replace(QLatin1String("\\n"), "\n"));
-        dialog->Control<QComboBox>(1058)->setCurrentText(weeks);
+        dialog->Control<QLineEdit>(ids::kTitleField)->setText(title);
+        dialog->Control<QPlainTextEdit>(ids::kTextField)
+            ->setPlainText(QString(body).replace(QLatin1String("\\n"), "\n"));
+        dialog->Control<QComboBox>(ids::kWeeksBox)->setCurrentText(weeks);
         QTest::keyClick(dialog, Qt::Key_Return);
         return true;
     });
@@ -107,8 +109,10 @@ void Act(CTavrineView& view)
     const QString action = args.value(0);
     if (action == "create" && args.size() == 4) {
         AnswerScheduleDialog(args[1], args[2], args[3]);
+        const QDate today = QDate::currentDate();
         for (CDayCtrl* cell : view.m_dayCells) {
-            if (cell->m_nDay == QDate::currentDate().day()) {
+            const DateTriple& date = cell->Date();
+            if (date.year == today.year() && date.month == today.month() && date.day == today.day()) {
                 QTest::mouseClick(cell, Qt::RightButton);
                 return Say("done");
             }

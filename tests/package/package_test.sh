@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the Debian package from this build with CPack, unpacks it into a scratch root and
-# checks its layout, its links, its control data, its manual pages and lintian's verdict.
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR
+# checks its layout, its links, its control data, its manual pages and lintian's verdict, then
+# runs the packaged window program as an unprivileged user with a scratch HOME.
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR PACKAGE_DOCUMENT
 set -euo pipefail
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
+package_document=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -109,7 +111,54 @@ cat "$work/lintian.txt"
 if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian reports errors"; fi
 if grep -Eq '^(internal error|Cannot|Died)' "$work/lintian.txt"; then fail "lintian did not run"; fi
 
-# The packaged window program, started as an unprivileged user from the scratch root, comes
-# here (it needs the program to keep the user's files outside /usr first).
+# The packaged window program, started as an unprivileged user with a scratch HOME, keeps the
+# user's files in ~/.local/share/tavrine (0700, given the shipped Usr.Def and Schedule.Def) and
+# changes nothing under the scratch root; so does an appointment made through the document.
+chmod 755 "$work"
+home="$work/home"
+mkdir -p "$home" "$work/bin"
+cp "$package_document" "$work/bin/package_document"
+chmod 755 "$work/bin/package_document"
+if [ "$(id -u)" = 0 ]; then
+  chown nobody:nogroup "$home"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+  as_user=()
+fi
+# Run as a command, not a function, so that $! is the program itself.
+as_user+=(env -i "HOME=$home" "PATH=/usr/bin:/bin" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8)
+listing() { find "$root" -printf '%p %y %s %m %T@\n' | sort; }
+listing > "$work/root-before"
+"${as_user[@]}" "$root/usr/bin/tavrine" > "$work/window.log" 2>&1 & pid=$!
+mine="$home/.local/share/tavrine"
+for _ in $(seq 1 100); do
+  [ -f "$mine/Tavrine.Ini" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+sleep 1
+kill -0 "$pid" 2>/dev/null || { cat "$work/window.log" >&2; fail "the packaged window program did not keep running"; }
+kill -TERM "$pid"
+status=0; wait "$pid" || status=$?
+[ "$status" = 0 ] || { cat "$work/window.log" >&2; fail "the window ended with $status after SIGTERM"; }
+[ -d "$mine" ] || fail "no user folder $mine"
+[ "$(stat -c %a "$mine")" = 700 ] || fail "user folder mode $(stat -c %a "$mine")"
+for f in Usr.Def Schedule.Def; do
+  cmp -s "$mine/$f" "$source_dir/data/$f" || fail "$f in the user folder is no copy of the shipped one"
+done
+[ -f "$mine/Tavrine.Ini" ] || fail "no Tavrine.Ini in the user folder"
+[ "$(stat -c %U "$mine/Tavrine.Ini")" = "$("${as_user[@]}" id -un)" ] || fail "Tavrine.Ini is not the user's"
+listing > "$work/root-after"
+diff "$work/root-before" "$work/root-after" >&2 || fail "the window changed the scratch root"
+
+title=PackageCheck$$
+written=$("${as_user[@]}" "$work/bin/package_document" "$lib/" "$title") || fail "package_document failed"
+[ "$written" = "$mine/Schedule.Def" ] || fail "the appointment went to $written"
+grep -q "$title" "$mine/Schedule.Def" || fail "the appointment is not in the user's Schedule.Def"
+listing > "$work/root-after"
+diff "$work/root-before" "$work/root-after" >&2 || fail "the document changed the scratch root"
+# tavrine-cal reads the user's files now, and still makes nothing.
+"${as_user[@]}" "$root/usr/bin/tavrine-cal" day > "$work/user-day.txt" || fail "tavrine-cal as the user failed"
+grep -q "$title" "$work/user-day.txt" || fail "tavrine-cal does not show the user's appointment: $(cat "$work/user-day.txt")"
 
 echo "package test passed"

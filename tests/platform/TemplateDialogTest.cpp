@@ -1,5 +1,6 @@
 #include "platform/TemplateDialog.h"
 #include "resources/Dialogs.h"
+#include "resources/Ids.h"
 #include "support/ModalAnswer.h"
 
 #include "calendar/Cp932.h"
@@ -29,9 +30,11 @@ constexpr std::string_view kUnits[] = {"日前", "日後", "週前", "週後", "
 constexpr std::string_view kEras[] = {"平成", "昭和", "大正", "明治"};
 constexpr std::string_view kWeeks[] = {"3", "1", "4", "2"};
 
-constexpr int kYear = 1006, kMonth = 1007, kDay = 1008;
-constexpr int kTitle = 1031, kBody = 1041, kNotes = 1042;
-constexpr int kUnit = 1014, kEra = 1049, kWeeksBox = 1058, kStartup = 1033, kConvert = 1053;
+// The program's field ids, and one more multi-line field of the test's own.
+constexpr int kYear = ids::kYearField, kMonth = ids::kMonthField, kDay = ids::kDayField;
+constexpr int kTitle = ids::kTitleField, kBody = ids::kTextField, kNotes = 1042;
+constexpr int kUnit = ids::kUnitBox, kEra = ids::kEraBox, kWeeksBox = ids::kWeeksBox, kStartup = ids::kStartupBox,
+              kConvert = ids::kToWesternButton;
 
 constexpr unsigned kField = kStyleCentred | kStyleBorder | kStyleTabStop | kStyleAutoHScroll;
 
@@ -167,7 +170,7 @@ TEST(DialogLayout, ControlsSitAtTheirConvertedRectangles)
 // So x = du * 6 / 4 and y = du * 13 / 8.
 TEST(DialogLayout, AboutBoxInIpaGothicByHand)
 {
-    const DialogTemplate* about = DialogResource(100);
+    const DialogTemplate* about = DialogResource(ids::kDialogAbout);
     ASSERT_NE(about, nullptr);
     TemplateDialog dialog(*about);
     EXPECT_EQ(QFontInfo(dialog.font()).family(), "IPAGothic");
@@ -189,7 +192,7 @@ TEST(DialogLayout, AboutBoxInIpaGothicByHand)
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->geometry(), QRect(17, 28, 30, 33));  // 11,17 20x20: 16.5, 27.625, 32.5
 
-    const DialogTemplate* form = DialogResource(101);
+    const DialogTemplate* form = DialogResource(ids::kDialogForm);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(DialogUnits(DialogFont(*form)).Rect({0, 0, form->cx, form->cy}), QRect(0, 0, 299, 236));
     EXPECT_EQ(DialogResource(99), nullptr);
@@ -211,7 +214,7 @@ TEST(DialogLayout, FocusStartsInTheFirstTabStop)
     EXPECT_EQ(result, TemplateDialog::kCancel);
     EXPECT_EQ(dates.yearShownOnOpen, "2010");  // OnOpen comes after the fields were loaded
 
-    TemplateDialog about(*DialogResource(100));
+    TemplateDialog about(*DialogResource(ids::kDialogAbout));
     {
         ModalAnswer answers;
         answers.Then<TemplateDialog>([&](TemplateDialog& dialog) {

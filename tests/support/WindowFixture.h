@@ -3,6 +3,7 @@
 // wired as the application makes them, on the offscreen platform.
 
 #include "app/MainFrame.h"
+#include "app/TavrineApp.h"
 #include "controls/ScheduleDlg.h"
 #include "definitions/TavrineDoc.h"
 #include "support/DocumentFixture.h"
@@ -38,10 +39,7 @@ protected:
             betweenDocumentAndView();
         doc->SetScheduleEditor(&editor);
         frame = std::make_unique<CMainFrame>();
-        doc->SetDisplayModeSource(&frame->m_nDisplayMode);
-        auto* clip = new QWidget(frame.get());
-        view = new CTavrineView(clip);
-        frame->setCentralWidget(clip);
+        view = MakeView(*doc, *frame);
         Commands().SetTargets({view, frame.get()});
         view->OnInitialUpdate();
         view->m_timer->stop();  // tests step the clock themselves

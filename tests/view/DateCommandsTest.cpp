@@ -42,10 +42,6 @@ const DefinitionTexts kFiles = {
 
 const QColor kCyan(180, 255, 255), kYellow(255, 255, 180);
 
-constexpr int kYearField = 1006, kMonthField = 1007, kDayField = 1008;
-constexpr int kAmountField = 1009, kUnitBox = 1014;
-constexpr int kEraBox = 1049, kWesternField = 1050, kToWestern = 1053, kToEra = 1054, kEraField = 1057;
-
 void Click(TemplateDialog& dialog, int id)
 {
     dialog.Control<QPushButton>(id)->click();
@@ -100,12 +96,16 @@ protected:
                std::to_string(Calendar().m_day);
     }
 
+    // Cells whose background is the colour, by their day; negative outside the displayed month.
     std::vector<int> CellsWithBackground(const QColor& colour)
     {
         std::vector<int> values;
         for (CDayCtrl* cell : view->m_dayCells) {
-            if (cell->Background() == colour)
-                values.push_back(cell->m_nDay);
+            if (cell->Background() != colour)
+                continue;
+            const DateTriple& date = cell->Date();
+            const bool shown = date.year == Calendar().m_year && date.month == Calendar().m_month;
+            values.push_back(shown ? date.day : -date.day);
         }
         return values;
     }
@@ -223,12 +223,12 @@ TEST_F(DateCommandsTest, DirectMove)
 {
     Show(2010, 3, 15);
     RunDialog<CDirectDateDlg>(ids::kDirectDate, [](CDirectDateDlg& dialog) {
-        EXPECT_EQ(dialog.Control<QLineEdit>(kYearField)->text(), "2010");
-        EXPECT_EQ(dialog.Control<QLineEdit>(kMonthField)->text(), "3");
-        EXPECT_EQ(dialog.Control<QLineEdit>(kDayField)->text(), "15");
-        dialog.Control<QLineEdit>(kYearField)->setText("1989");
-        dialog.Control<QLineEdit>(kMonthField)->setText(" 1");
-        dialog.Control<QLineEdit>(kDayField)->setText("8 ");
+        EXPECT_EQ(dialog.Control<QLineEdit>(ids::kYearField)->text(), "2010");
+        EXPECT_EQ(dialog.Control<QLineEdit>(ids::kMonthField)->text(), "3");
+        EXPECT_EQ(dialog.Control<QLineEdit>(ids::kDayField)->text(), "15");
+        dialog.Control<QLineEdit>(ids::kYearField)->setText("1989");
+        dialog.Control<QLineEdit>(ids::kMonthField)->setText(" 1");
+        dialog.Control<QLineEdit>(ids::kDayField)->setText("8 ");
         Click(dialog, ids::kOk);
     });
     EXPECT_EQ(Displayed(), "1989-1-8");
@@ -236,14 +236,14 @@ TEST_F(DateCommandsTest, DirectMove)
 
     // A date the calendar refuses, and Cancel: no move, no message.
     RunDialog<CDirectDateDlg>(ids::kDirectDate, [](CDirectDateDlg& dialog) {
-        dialog.Control<QLineEdit>(kYearField)->setText("2010");
-        dialog.Control<QLineEdit>(kMonthField)->setText("2");
-        dialog.Control<QLineEdit>(kDayField)->setText("30");
+        dialog.Control<QLineEdit>(ids::kYearField)->setText("2010");
+        dialog.Control<QLineEdit>(ids::kMonthField)->setText("2");
+        dialog.Control<QLineEdit>(ids::kDayField)->setText("30");
         Click(dialog, ids::kOk);
     });
     EXPECT_EQ(Displayed(), "1989-1-8");
     RunDialog<CDirectDateDlg>(ids::kDirectDate, [](CDirectDateDlg& dialog) {
-        dialog.Control<QLineEdit>(kYearField)->setText("2000");
+        dialog.Control<QLineEdit>(ids::kYearField)->setText("2000");
         Click(dialog, ids::kCancel);
     });
     EXPECT_EQ(Displayed(), "1989-1-8");
@@ -260,21 +260,21 @@ TEST_F(DateCommandsTest, DirectMoveReportsTheFirstBadFieldInExchangeOrder)
     };
     auto focus = [&](CDirectDateDlg& dialog) {
         const QWidget* widget = dialog.focusWidget();
-        focused.push_back(widget == dialog.ControlWidget(kYearField)    ? kYearField
-                          : widget == dialog.ControlWidget(kMonthField) ? kMonthField
+        focused.push_back(widget == dialog.ControlWidget(ids::kYearField)    ? ids::kYearField
+                          : widget == dialog.ControlWidget(ids::kMonthField) ? ids::kMonthField
                                                                         : 0);
     };
     {
         ModalAnswer answers;
         answers
             .Then<CDirectDateDlg>([](CDirectDateDlg& dialog) {
-                dialog.Control<QLineEdit>(kYearField)->setText("20x0");
+                dialog.Control<QLineEdit>(ids::kYearField)->setText("20x0");
                 Click(dialog, ids::kOk);
             })
             .Then<QMessageBox>(message)
             .Then<CDirectDateDlg>([&](CDirectDateDlg& dialog) {
                 focus(dialog);
-                dialog.Control<QLineEdit>(kMonthField)->setText("三");
+                dialog.Control<QLineEdit>(ids::kMonthField)->setText("三");
                 Click(dialog, ids::kOk);
             })
             .Then<QMessageBox>(message)
@@ -285,7 +285,7 @@ TEST_F(DateCommandsTest, DirectMoveReportsTheFirstBadFieldInExchangeOrder)
         ASSERT_TRUE(Commands().Route(ids::kDirectDate));
     }
     EXPECT_EQ(messages, std::vector<QString>(2, "整数を入力してください。"));
-    EXPECT_EQ(focused, (std::vector<int>{kYearField, kMonthField}));
+    EXPECT_EQ(focused, (std::vector<int>{ids::kYearField, ids::kMonthField}));
     EXPECT_EQ(Displayed(), "2010-3-15");
 }
 
@@ -312,11 +312,11 @@ TEST_F(DateCommandsTest, IndirectMoveByChosenAndTypedUnits)
         const QString said = RunDialog<CIndirectDateDlg>(
             ids::kIndirectDate,
             [&](CIndirectDateDlg& dialog) {
-                EXPECT_EQ(dialog.Control<QLineEdit>(kAmountField)->text(), "0");
-                auto* units = dialog.Control<QComboBox>(kUnitBox);
+                EXPECT_EQ(dialog.Control<QLineEdit>(ids::kAmountField)->text(), "0");
+                auto* units = dialog.Control<QComboBox>(ids::kUnitBox);
                 EXPECT_EQ(units->currentText(), "");
                 ASSERT_EQ(units->count(), 8);
-                dialog.Control<QLineEdit>(kAmountField)->setText(c.amount);
+                dialog.Control<QLineEdit>(ids::kAmountField)->setText(c.amount);
                 if (c.typed) {
                     units->setEditText("");
                     units->setFocus();
@@ -340,9 +340,9 @@ protected:
         OpenWindow({.eras = "平成 1989/01/07\n昭和 1926/12/24\n大正 1912/07/29\n明治 1868/01/24\n"});
     }
 
-    static QString Western(CEraConvertDlg& dialog) { return dialog.Control<QLineEdit>(kWesternField)->text(); }
-    static QString Era(CEraConvertDlg& dialog) { return dialog.Control<QLineEdit>(kEraField)->text(); }
-    static QComboBox& Eras(CEraConvertDlg& dialog) { return *dialog.Control<QComboBox>(kEraBox); }
+    static QString Western(CEraConvertDlg& dialog) { return dialog.Control<QLineEdit>(ids::kWesternDateField)->text(); }
+    static QString Era(CEraConvertDlg& dialog) { return dialog.Control<QLineEdit>(ids::kEraDateField)->text(); }
+    static QComboBox& Eras(CEraConvertDlg& dialog) { return *dialog.Control<QComboBox>(ids::kEraBox); }
 };
 
 TEST_F(EraConvertTest, ConvertsBothWaysAndMovesToTheLastConversion)
@@ -354,8 +354,8 @@ TEST_F(EraConvertTest, ConvertsBothWaysAndMovesToTheLastConversion)
         EXPECT_EQ(Western(dialog), "2010年 5月 1日");
         EXPECT_EQ(Era(dialog), "22年 5月 1日");
         Eras(dialog).setCurrentIndex(1);
-        dialog.Control<QLineEdit>(kEraField)->setText("64年1月7日");
-        Click(dialog, kToWestern);
+        dialog.Control<QLineEdit>(ids::kEraDateField)->setText("64年1月7日");
+        Click(dialog, ids::kToWesternButton);
         EXPECT_EQ(Western(dialog), "1989年 1月 7日");
         EXPECT_EQ(Eras(dialog).currentText(), "昭和");
         Click(dialog, ids::kOk);
@@ -365,18 +365,18 @@ TEST_F(EraConvertTest, ConvertsBothWaysAndMovesToTheLastConversion)
 
     RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
         EXPECT_EQ(Eras(dialog).currentText(), "昭和");
-        dialog.Control<QLineEdit>(kWesternField)->setText("1926年12月25日");
-        Click(dialog, kToEra);
+        dialog.Control<QLineEdit>(ids::kWesternDateField)->setText("1926年12月25日");
+        Click(dialog, ids::kToEraButton);
         EXPECT_EQ(Era(dialog), " 1年12月25日");
         EXPECT_EQ(Eras(dialog).currentText(), "昭和");
         // Typed and not converted: the move takes the last conversion.
-        dialog.Control<QLineEdit>(kWesternField)->setText("2000年1月1日");
+        dialog.Control<QLineEdit>(ids::kWesternDateField)->setText("2000年1月1日");
         Click(dialog, ids::kOk);
     });
     EXPECT_EQ(Displayed(), "1926-12-25");
 
     RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
-        dialog.Control<QLineEdit>(kWesternField)->setText("2000年1月1日");
+        dialog.Control<QLineEdit>(ids::kWesternDateField)->setText("2000年1月1日");
         Click(dialog, ids::kOk);
     });
     EXPECT_EQ(Displayed(), "1926-12-25");
@@ -387,24 +387,24 @@ TEST_F(EraConvertTest, UnreadableFieldsKeepTheirValues)
     Show(2010, 5, 1);
     RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
         Eras(dialog).setCurrentIndex(1);
-        dialog.Control<QLineEdit>(kEraField)->setText("平成二十年");  // nothing read: 22, 5, 1
-        Click(dialog, kToWestern);
+        dialog.Control<QLineEdit>(ids::kEraDateField)->setText("平成二十年");  // nothing read: 22, 5, 1
+        Click(dialog, ids::kToWesternButton);
         EXPECT_EQ(Western(dialog), "1947年 5月 1日");
-        dialog.Control<QLineEdit>(kEraField)->setText("30年六月");  // the era year only
-        Click(dialog, kToWestern);
+        dialog.Control<QLineEdit>(ids::kEraDateField)->setText("30年六月");  // the era year only
+        Click(dialog, ids::kToWesternButton);
         EXPECT_EQ(Western(dialog), "1955年 5月 1日");
-        dialog.Control<QLineEdit>(kWesternField)->setText(" 1912年 7月 30日");  // blanks before numbers
-        Click(dialog, kToEra);
+        dialog.Control<QLineEdit>(ids::kWesternDateField)->setText(" 1912年 7月 30日");  // blanks before numbers
+        Click(dialog, ids::kToEraButton);
         EXPECT_EQ(Era(dialog), " 1年 7月30日");
         EXPECT_EQ(Eras(dialog).currentText(), "大正");
-        dialog.Control<QLineEdit>(kWesternField)->setText("1912年13月1日");  // not checked here
-        Click(dialog, kToEra);
+        dialog.Control<QLineEdit>(ids::kWesternDateField)->setText("1912年13月1日");  // not checked here
+        Click(dialog, ids::kToEraButton);
         Click(dialog, ids::kOk);
     });
     EXPECT_EQ(Displayed(), "2010-5-1");  // refused by the calendar
     RunDialog<CEraConvertDlg>(ids::kEraConvert, [](CEraConvertDlg& dialog) {
-        dialog.Control<QLineEdit>(kWesternField)->setText("1900年1月1日");
-        Click(dialog, kToEra);
+        dialog.Control<QLineEdit>(ids::kWesternDateField)->setText("1900年1月1日");
+        Click(dialog, ids::kToEraButton);
         Click(dialog, ids::kCancel);
     });
     EXPECT_EQ(Displayed(), "2010-5-1");
@@ -423,8 +423,8 @@ TEST_F(DateCommandsTest, EditAndDeleteActOnTheSelectedAppointment)
     EXPECT_TRUE(Commands().IsEnabled(ids::kDeleteSchedule));
 
     RunDialog<CScheduleDlg>(ids::kEditSchedule, [](CScheduleDlg& dialog) {
-        EXPECT_EQ(dialog.Control<QLineEdit>(1031)->text(), "旅行");
-        dialog.Control<QLineEdit>(1031)->setText("出張");
+        EXPECT_EQ(dialog.Control<QLineEdit>(ids::kTitleField)->text(), "旅行");
+        dialog.Control<QLineEdit>(ids::kTitleField)->setText("出張");
         dialog.accept();
     });
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 15 会議", " 16 出張", " 17 記念日"}));
@@ -481,7 +481,7 @@ TEST_F(DateCommandsTest, TheDayChangeWaitsForAnOpenDialog)
         QTest::qWait(350);
         todayWhileOpen = Calendar().m_todayDay;
         countWhileOpen = Calendar().m_scheduleCount;
-        dialog.Control<QLineEdit>(1031)->setText("出張");
+        dialog.Control<QLineEdit>(ids::kTitleField)->setText("出張");
         dialog.accept();
     });
     EXPECT_EQ(todayWhileOpen, 15);
@@ -576,9 +576,9 @@ TEST_F(DateCommandsTest, StartupRegistrationWritesOneEntryOnlyWhenTicked)
     const fs::path autostart = folder.Path("config/autostart");
     auto answer = [](bool tick, int button) {
         return [tick, button](CSettingsDlg& dialog) {
-            EXPECT_FALSE(dialog.Control<QCheckBox>(1033)->isChecked());  // always starts unticked
+            EXPECT_FALSE(dialog.Control<QCheckBox>(ids::kStartupBox)->isChecked());  // always starts unticked
             if (tick)
-                dialog.Control<QCheckBox>(1033)->click();
+                dialog.Control<QCheckBox>(ids::kStartupBox)->click();
             Click(dialog, button);
         };
     };

@@ -7,19 +7,24 @@
 
 namespace {
 
-// Cells as "value tone mark" words, one line per row: tone r(ed) b(lue) k (black) g(reen, other
-// month); mark # displayed day, @ today.
+// Cells as "day tone mark" words, one line per row: the day of month, negative for another
+// month's; tone r(ed) b(lue) k (black) g(reen, other month); mark # displayed day, @ today.
 std::string Render(const DayGrid& grid)
 {
     static constexpr char kTones[] = "rbkg";
     std::string out;
     for (int i = 0; i < kGridRows * kGridColumns; ++i) {
         const DayCell& cell = grid[static_cast<std::size_t>(i)];
-        out += std::to_string(cell.value) + kTones[static_cast<int>(cell.tone)];
+        out += std::to_string(cell.otherMonth ? -cell.date.day : cell.date.day) + kTones[static_cast<int>(cell.tone)];
         out += cell.mark == CellMark::DisplayedDay ? "#" : cell.mark == CellMark::Today ? "@" : "";
         out += i % kGridColumns == kGridColumns - 1 ? "\n" : " ";
     }
     return out;
+}
+
+std::string Text(const DateTriple& date)
+{
+    return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" + std::to_string(date.day);
 }
 
 class DayGridTest : public DocumentTest {
@@ -75,6 +80,36 @@ TEST_F(DayGridTest, MonthsFillSixWeeksWithTheirNeighbours)
     };
     for (const auto& k : cases)
         EXPECT_EQ(Render(Show(k.displayed.year, k.displayed.month, k.displayed.day)), k.grid) << k.displayed.month;
+}
+
+// Each cell carries its full date: the day after the cell before it, across months and years,
+// and "other month" exactly for the days outside the displayed month.
+TEST_F(DayGridTest, CellsCarryTheirDates)
+{
+    const struct {
+        DateTriple displayed;
+        DateTriple first, last;
+    } cases[] = {
+        {{2009, 2, 11}, {2009, 2, 1}, {2009, 3, 14}},
+        {{2009, 8, 31}, {2009, 7, 26}, {2009, 9, 5}},
+        {{2010, 1, 1}, {2009, 12, 27}, {2010, 2, 6}},
+        {{2010, 12, 15}, {2010, 11, 28}, {2011, 1, 8}},
+        {{2012, 2, 29}, {2012, 1, 29}, {2012, 3, 10}},
+        {{1600, 1, 1}, {1599, 12, 26}, {1600, 2, 5}},
+    };
+    for (const auto& k : cases) {
+        Show(k.displayed.year, k.displayed.month, k.displayed.day);
+        EXPECT_EQ(Text(grid.front().date), Text(k.first)) << Text(k.displayed);
+        EXPECT_EQ(Text(grid.back().date), Text(k.last)) << Text(k.displayed);
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            const DayCell& cell = grid[i];
+            if (i > 0) {
+                EXPECT_EQ(Text(cell.date), Text(AddDays(grid[i - 1].date, 1))) << i;
+            }
+            const bool inMonth = cell.date.year == k.displayed.year && cell.date.month == k.displayed.month;
+            EXPECT_EQ(cell.otherMonth, !inMonth) << i;
+        }
+    }
 }
 
 TEST_F(DayGridTest, TodayDisplayedShowsOnlyTheTodayMark)

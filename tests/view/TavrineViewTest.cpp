@@ -3,8 +3,11 @@
 #include "controls/MemoDlg.h"
 #include "resources/Ids.h"
 #include "support/ModalAnswer.h"
+#include "platform/QtText.h"
 #include "support/WindowFixture.h"
+#include "view/CalendarViewModel.h"
 #include "view/LabelCtrl.h"
+#include "view/ViewNames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,13 +44,26 @@ protected:
 
     CDayCtrl* Cell(int row, int column) { return view->m_dayCells[7 * row + column]; }
 
-    // Cells whose background is the colour, by their value.
+    // The day of month of a cell's date; negative for a day outside the displayed month.
+    int Day(int row, int column) { return SignedDay(*Cell(row, column)); }
+    int SignedDay(const CDayCtrl& cell)
+    {
+        const DateTriple& date = cell.Date();
+        return date.year == Calendar().m_year && date.month == Calendar().m_month ? date.day : -date.day;
+    }
+    std::string DateOf(int row, int column)
+    {
+        const DateTriple& date = Cell(row, column)->Date();
+        return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" + std::to_string(date.day);
+    }
+
+    // Cells whose background is the colour, by their signed day.
     std::vector<int> CellsWithBackground(const QColor& colour)
     {
         std::vector<int> values;
         for (CDayCtrl* cell : view->m_dayCells) {
             if (cell->Background() == colour)
-                values.push_back(cell->m_nDay);
+                values.push_back(SignedDay(*cell));
         }
         return values;
     }
@@ -56,23 +72,25 @@ protected:
 TEST_F(ViewTest, MonthGrids)
 {
     Show(2009, 2, 10);  // the 1st is a Sunday, 28 days
-    EXPECT_EQ(Cell(0, 0)->m_nDay, 1);
+    EXPECT_EQ(Day(0, 0), 1);
     EXPECT_EQ(Cell(0, 0)->Text(), " 1");
     EXPECT_EQ(Cell(0, 0)->TextColour(), kRed);
     EXPECT_EQ(Cell(0, 6)->TextColour(), kBlue);
     EXPECT_EQ(Cell(1, 3)->TextColour(), kBlack);
-    EXPECT_EQ(Cell(5, 6)->m_nDay, -14);
+    EXPECT_EQ(Day(5, 6), -14);
+    EXPECT_EQ(DateOf(5, 6), "2009-3-14");
     EXPECT_EQ(Cell(5, 6)->Text(), "14");
     EXPECT_EQ(Cell(5, 6)->TextColour(), kGreen);
     EXPECT_EQ(Cell(5, 6)->Background(), QColor(220, 225, 230));
 
     Show(2009, 8, 3);  // the 1st is a Saturday, 31 days
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(Cell(0, c)->m_nDay, -26 - c);
+        EXPECT_EQ(Day(0, c), -26 - c);
+    EXPECT_EQ(DateOf(0, 0), "2009-7-26");
     EXPECT_EQ(Cell(0, 0)->TextColour(), kGreen);  // another month's Sunday stays green
-    EXPECT_EQ(Cell(5, 1)->m_nDay, 31);
-    EXPECT_EQ(Cell(5, 6)->m_nDay, -5);
-    EXPECT_EQ(Cell(2, 6)->m_nDay, 15);
+    EXPECT_EQ(Day(5, 1), 31);
+    EXPECT_EQ(Day(5, 6), -5);
+    EXPECT_EQ(Day(2, 6), 15);
     EXPECT_EQ(Cell(2, 6)->TextColour(), kRed);  // a holiday on a Saturday is red
     EXPECT_TRUE(Cell(0, 0)->isVisible());
     EXPECT_FALSE(view->m_weekCells[0]->isVisible());
@@ -176,10 +194,10 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheDisplayedDay)
     {
         ModalAnswer answers;
         answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
-            EXPECT_EQ(dialog.Control<QComboBox>(1058)->currentText(), "");
-            dialog.Control<QLineEdit>(1031)->setText("会議");
-            dialog.Control<QPlainTextEdit>(1041)->setPlainText("資料\n二行目");
-            dialog.Control<QComboBox>(1058)->setCurrentText("2");
+            EXPECT_EQ(dialog.Control<QComboBox>(ids::kWeeksBox)->currentText(), "");
+            dialog.Control<QLineEdit>(ids::kTitleField)->setText("会議");
+            dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText("資料\n二行目");
+            dialog.Control<QComboBox>(ids::kWeeksBox)->setCurrentText("2");
             dialog.accept();
         });
         QTest::mouseClick(Cell(2, 2), Qt::RightButton);
@@ -212,12 +230,12 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     {
         ModalAnswer answers;
         answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
-                   dialog.Control<QLineEdit>(1031)->setText("two words");
+                   dialog.Control<QLineEdit>(ids::kTitleField)->setText("two words");
                    dialog.accept();
                })
             .Then<QMessageBox>([&](QMessageBox& box) { said = box.text(); box.accept(); })
             .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
-                kept = dialog.Control<QLineEdit>(1031)->text();
+                kept = dialog.Control<QLineEdit>(ids::kTitleField)->text();
                 dialog.reject();
             });
         QTest::mouseClick(Cell(2, 2), Qt::RightButton);
@@ -235,14 +253,87 @@ TEST_F(ViewTest, DoubleClickShowsTheDetails)
     {
         ModalAnswer answers;
         answers.Then<CMemoDlg>([&](CMemoDlg& dialog) {
-            title = dialog.Control<QLineEdit>(1031)->text();
-            memo = dialog.Control<QPlainTextEdit>(1041)->toPlainText();
+            title = dialog.Control<QLineEdit>(ids::kTitleField)->text();
+            memo = dialog.Control<QPlainTextEdit>(ids::kTextField)->toPlainText();
             dialog.reject();
         });
         view->m_eventList->OnDoubleClick(0);
     }
     EXPECT_EQ(title, "国民の休日（三連休）");
     EXPECT_EQ(memo, "休日と休日にはさまれた日は\n休日となる");
+}
+
+// The widgets show what the view model computed for the same document: every cell, line and
+// row, text and colours, and the entry each row stands for.
+TEST_F(ViewTest, WidgetsShowTheViewModel)
+{
+    const auto sameStyle = [](const CLabelCtrl& label, const TextStyle& style) {
+        return label.TextColour() == ToQColor(style.text) && label.Background() == ToQColor(style.background) &&
+               label.Bold() == style.bold;
+    };
+    const DateTriple dates[] = {
+        {2009, 6, 15},  // today
+        {2009, 6, 11},  // a user day announced
+        {2009, 6, 21},  // an almanac day
+        {2009, 6, 23},  // a leap month, a new moon
+        {2009, 9, 22},  // an in-between holiday
+        {2009, 12, 31}, // a week across the year
+        {2010, 1, 1},   // a holiday, another year's tables
+        {1600, 1, 1},   // the first day
+        {2999, 12, 31}, // the last day
+    };
+    for (const DateTriple& d : dates) {
+        const std::string at = std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
+        Show(d.year, d.month, d.day);
+        const CalendarView model = RefreshView(*doc);
+
+        for (std::size_t i = 0; i < model.grid.size(); ++i) {
+            const DayCell& cell = model.grid[i];
+            const CDayCtrl& shown = *view->m_dayCells[i];
+            EXPECT_EQ(shown.Text(), FromCp932(cell.text)) << at << " cell " << i;
+            EXPECT_TRUE(sameStyle(shown, cell.style)) << at << " cell " << i;
+            EXPECT_EQ(shown.Date().year, cell.date.year) << at << " cell " << i;
+            EXPECT_EQ(shown.Date().month, cell.date.month) << at << " cell " << i;
+            EXPECT_EQ(shown.Date().day, cell.date.day) << at << " cell " << i;
+        }
+        for (std::size_t i = 0; i < model.week.size(); ++i) {
+            EXPECT_EQ(view->m_weekCells[i]->Text(), FromCp932(model.week[i].text)) << at << " week " << i;
+            EXPECT_TRUE(sameStyle(*view->m_weekCells[i], model.week[i].style)) << at << " week " << i;
+        }
+        for (int c = 0; c < kGridColumns; ++c) {
+            EXPECT_EQ(view->m_weekdayHeaders[c]->Text(), FromCp932(WeekdayName(c)));
+            EXPECT_TRUE(sameStyle(*view->m_weekdayHeaders[c], kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]));
+        }
+        EXPECT_EQ(view->m_yearAndMonth->Text(), FromCp932(model.panel.header)) << at;
+        EXPECT_EQ(view->m_japanese->Text(), FromCp932(model.panel.japanese)) << at;
+        EXPECT_EQ(view->m_oldDate->Text(), FromCp932(model.panel.oldDate)) << at;
+        EXPECT_EQ(view->m_moon->Text(), FromCp932(model.panel.moon)) << at;
+
+        const CEventList& events = *view->m_eventList;
+        ASSERT_EQ(events.RowCount(), static_cast<int>(model.panel.events.size())) << at;
+        for (int r = 0; r < events.RowCount(); ++r) {
+            const EventRow& row = model.panel.events[static_cast<std::size_t>(r)];
+            EXPECT_EQ(events.RowText(r, 0), FromCp932(row.text)) << at << " event " << r;
+            EXPECT_EQ(events.RowTextColour(r), ToQColor(kEventKindColors[row.kind])) << at << " event " << r;
+            ASSERT_NE(events.RowRef(r), nullptr);
+            EXPECT_EQ(events.RowRef(r)->kind, row.kind) << at << " event " << r;
+            EXPECT_EQ(events.RowRef(r)->index, row.ref) << at << " event " << r;
+        }
+        const CEventList& schedules = *view->m_scheduleList;
+        ASSERT_EQ(schedules.RowCount(), static_cast<int>(model.panel.schedules.size())) << at;
+        for (int r = 0; r < schedules.RowCount(); ++r) {
+            const ScheduleRow& row = model.panel.schedules[static_cast<std::size_t>(r)];
+            EXPECT_EQ(schedules.RowText(r, 0), FromCp932(row.dayText)) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowText(r, 1), FromCp932(row.text)) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowTextColour(r), ToQColor(kEventKindColors[row.kind])) << at << " schedule " << r;
+            ASSERT_NE(schedules.RowRef(r), nullptr);
+            EXPECT_EQ(schedules.RowRef(r)->kind, row.kind) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowRef(r)->index, row.ref) << at << " schedule " << r;
+        }
+    }
+    EXPECT_EQ(view->m_eventList->headerItem()->text(0), FromCp932(kEventListCaption.view()));
+    EXPECT_EQ(view->m_scheduleList->headerItem()->text(0), FromCp932(kScheduleDayCaption.view()));
+    EXPECT_EQ(view->m_scheduleList->headerItem()->text(1), FromCp932(kScheduleListCaption.view()));
 }
 
 TEST_F(ViewTest, ModesShowTodayAndTheirControls)

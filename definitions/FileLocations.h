@@ -1,0 +1,59 @@
+#pragma once
+// Where the calendar's files live. Beside the program when its folder is the user's to write;
+// for a system install (a folder the user cannot write, or one that holds the mark
+// "system-install") the user's files live in $XDG_DATA_HOME/tavrine/ (default
+// ~/.local/share/tavrine/) and the shipped files are read from the program's folder unless
+// the user put their own in that folder.
+
+#include <string>
+
+// The window may make the user's folder and give it its first files; tavrine-cal only reads.
+enum class FileUse { Window, ReadOnly };
+
+struct FileLocations {
+    std::string programFolder;  // with a trailing "/": the shipped files and Help/
+    std::string userFolder;     // with a trailing "/": Usr.Def, Schedule.Def, Tavrine.Ini, Tavrine.lock
+    bool systemInstall = false;
+    std::string eraPath;
+    std::string holidayPath;
+    std::string almanacPath;
+    std::string userPath;
+    std::string schedulePath;  // its archive and backup lie beside it
+    std::string settingsPath;  // Tavrine.Ini
+    // The per-user install's folder whose files were copied into the user's folder at this
+    // start; empty when none were.
+    std::string copiedFrom;
+};
+
+enum class LocationProblem {
+    None,
+    NoHome,        // a system install, and neither XDG_DATA_HOME nor HOME gives an absolute folder
+    NoUserFolder,  // the user's folder cannot be made
+};
+
+struct LocationDecision {
+    FileLocations files;
+    LocationProblem problem = LocationProblem::None;
+};
+
+// The one decision, from the program's folder (trailing "/") and the environment. For the
+// window on a system install it makes the user's folder (mode 0700) when missing and, while
+// that holds no Schedule.Def, gives it copies of Usr.Def and Schedule.Def (from the per-user
+// install ~/.local/lib/tavrine/ when that holds a Schedule.Def, with its Tavrine.Ini, otherwise
+// the shipped ones); no file there is ever replaced. ReadOnly makes nothing and reads each
+// file from the user's folder when it is there, otherwise from the program's folder.
+LocationDecision DecideFileLocations(const std::string& programFolder, FileUse use);
+
+// Every file beside folder (trailing "/"): a writable program folder, tavrine-cal's --dir.
+FileLocations FilesBeside(const std::string& folder);
+
+// Installs the locations the process uses; nullptr: everything beside the host's program
+// folder. The caller keeps ownership.
+void SetFileLocations(const FileLocations* files);
+// The installed locations, or everything beside Host().ProgramFolder().
+FileLocations CurrentFileLocations();
+
+// The fatal message for a problem (CP932).
+std::string LocationProblemMessage(const LocationDecision& decision);
+// What the window tells once after copying the per-user install's files (CP932).
+std::string CopiedFilesMessage(const FileLocations& files);
