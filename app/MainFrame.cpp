@@ -2,6 +2,7 @@
 
 #include "SettingsFile.h"
 #include "calendar/Cp932.h"
+#include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "platform/QtHost.h"
 #include "platform/ResourceWidgets.h"
@@ -35,7 +36,7 @@ CMainFrame* CurrentFrame()
 
 CMainFrame::CMainFrame()
 {
-    m_szIniPath = Host().ProgramFolder() + "Tavrine.Ini";
+    m_szIniPath = CurrentFileLocations().settingsPath;
     if (!LoadSettings())
         Host().Fatal(kSettingsError.c_str());
 

@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "calendar/Cp932.h"
 #include "calendar/EngineHost.h"
+#include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "platform/QtHost.h"
 #include "platform/SessionEnd.h"
@@ -75,8 +76,14 @@ bool CTavrineApp::InitInstance()
     });
 
     m_frame->showNormal();
-    // What the files' reading could not keep, told over the window once it is up.
-    QTimer::singleShot(0, m_frame.get(), [this] { m_document->ShowNotices(); });
+    // What the files' reading could not keep, told over the window once it is up; before it,
+    // once, that the per-user install's files were copied into the user's folder.
+    QTimer::singleShot(0, m_frame.get(), [this] {
+        const FileLocations files = CurrentFileLocations();
+        if (!files.copiedFrom.empty())
+            ShowMessage(CopiedFilesMessage(files).c_str());
+        m_document->ShowNotices();
+    });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "DefinitionFile.h"
+#include "FileLocations.h"
 #include "ScheduleNotices.h"
 #include "calendar/Cp932.h"
 #include "calendar/EngineHost.h"
@@ -12,13 +13,6 @@
 namespace {
 
 CTavrineDoc* g_currentDocument = nullptr;
-
-// File names beside the program, in the file system's encoding (UTF-8).
-constexpr const char* kEraFile = "元号.Def";
-constexpr const char* kHolidayFile = "祝日.Def";
-constexpr const char* kAlmanacFile = "暦日.Def";
-constexpr const char* kUserFile = "Usr.Def";
-constexpr const char* kScheduleFile = "Schedule.Def";
 
 inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ以上は登録できません。"};
 inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
@@ -50,18 +44,19 @@ CTavrineDoc* CurrentDocument()
 CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack) : m_writeBack(writeBack)
 {
     ReadToday();
-    const std::string folder = Host().ProgramFolder();
-    m_eraPath = folder + kEraFile;
-    m_holidayPath = folder + kHolidayFile;
-    m_almanacPath = folder + kAlmanacFile;
-    m_userPath = folder + kUserFile;
-    m_schedulePath = folder + kScheduleFile;
+    const FileLocations files = CurrentFileLocations();
+    m_eraPath = files.eraPath;
+    m_holidayPath = files.holidayPath;
+    m_almanacPath = files.almanacPath;
+    m_userPath = files.userPath;
+    m_schedulePath = files.schedulePath;
     m_calendar.ReadEraFile(m_eraPath.c_str());
     m_calendar.ReadHolidayFile(m_holidayPath.c_str());
     m_calendar.ReadAlmanacFile(m_almanacPath.c_str());
     m_calendar.ReadUserFile(m_userPath.c_str());
     if (m_writeBack == ScheduleWriteBack::OnClose) {
         // What writes killed half-way left; no other calendar writes here (the folder's lock).
+        const std::string folder = m_schedulePath.substr(0, m_schedulePath.rfind('/') + 1);
         for (const std::string& path : {m_schedulePath, m_schedulePath + kScheduleBackupSuffix,
                                         folder + kScheduleArchiveName})
             RemoveLeftoverTemporaries(path);

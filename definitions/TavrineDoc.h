@@ -1,6 +1,7 @@
 #pragma once
-// The document: owns the calendar store, reads the five definition files beside the program,
-// moves the displayed date and writes the schedule file when it goes.
+// The document: owns the calendar store, reads the five definition files where the process's
+// file locations say (FileLocations.h), moves the displayed date and writes the schedule file
+// when it goes.
 
 #include "Calendar.h"
 #include "ScheduleEditor.h"
