@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Fails when an #include crosses the layers the wrong way.
+
+Usage: include_layers.py SOURCE_DIR     checks the tree
+       include_layers.py --self-test    plants each forbidden include in a scratch tree and
+                                        checks that every one is reported
+"""
+import os
+import re
+import sys
+import tempfile
+
+# Which layer a file belongs to: the first pattern that matches its path (relative to the
+# root) decides. The Qt-free view-model files still in view/ belong to the view model.
+LAYERS = [
+    (r"definitions/TavrineDoc\.h$", "document"),
+    (r"(calendar|definitions)/", "engine"),
+    (r"viewmodel/", "viewmodel"),
+    (r"view/(CalendarViewModel|DayGridModel|InfoPanelModel|Navigation)\.(h|cpp)$", "viewmodel"),
+    (r"view/(Format|ViewNames|ViewStyles)\.h$", "viewmodel"),
+    (r"view/LabelCtrl\.h$", "label control"),
+    (r"view/", "view"),
+    (r"controls/", "controls"),
+    (r"app/", "app"),
+    (r"platform/", "platform"),
+    (r"cli/", "cli"),
+]
+
+# The document is part of the engine: whatever the engine may not include, it may not either.
+PART_OF = {"document": "engine", "label control": "view"}
+
+# What a layer must not include. "qt" is any Qt header (<Q...>, <Qt...>).
+FORBIDDEN = {
+    "controls": {"view", "app", "document"},  # the label control is allowed
+    "view": {"app"},
+    "engine": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel"},
+    "viewmodel": {"qt", "platform", "app", "controls", "view", "label control"},
+    "cli": {"qt", "platform", "app", "controls", "view", "label control"},
+}
+
+# Crossings the tree still has, each to be removed as the layering work lands. An entry that
+# no longer occurs is an error too, so that the list only shrinks.
+KNOWN_EXCEPTIONS = set()
+
+SOURCE_DIRS = ["calendar", "definitions", "viewmodel", "view", "controls", "app", "platform", "cli", "resources"]
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+QT_HEADER = re.compile(r"^Q[A-Za-z]|^qt")
+
+
+def layer_of(path):
+    for pattern, layer in LAYERS:
+        if re.match(pattern, path):
+            return layer
+    return None
+
+
+def forbidden_for(layer):
+    if layer is None:
+        return set()
+    return FORBIDDEN.get(layer, set()) | FORBIDDEN.get(PART_OF.get(layer), set())
+
+
+def resolve(root, including, name):
+    """The included file relative to the root, as the compiler finds it (beside the including
+    file, then from the root); None when it is not one of the tree's files."""
+    for base in (os.path.dirname(including), ""):
+        candidate = os.path.normpath(os.path.join(base, name))
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+    return None
+
+
+def crossings(root):
+    found = set()
+    for top in SOURCE_DIRS:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for file in sorted(files):
+                if not file.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.relpath(os.path.join(folder, file), root)
+                rules = forbidden_for(layer_of(path))
+                if not rules:
+                    continue
+                with open(os.path.join(root, path), encoding="utf-8") as source:
+                    for line in source:
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        bracket, name = match.groups()
+                        if bracket == "<" and QT_HEADER.match(name):
+                            if "qt" in rules:
+                                found.add((path, "<" + name + ">"))
+                            continue
+                        target = resolve(root, path, name)
+                        if target and layer_of(target) in rules:
+                            found.add((path, target))
+    return found
+
+
+def check(root, exceptions):
+    found = crossings(root)
+    errors = []
+    for source, target in sorted(found - exceptions):
+        errors.append(f"{source} includes {target}: {layer_of(source)} must not include "
+                      f"{'Qt' if target.startswith('<') else layer_of(target)}")
+    for source, target in sorted(exceptions - found):
+        errors.append(f"{source} no longer includes {target}: remove it from KNOWN_EXCEPTIONS")
+    return errors
+
+
+def self_test():
+    planted = {
+        "controls/A.cpp": '#include "view/TavrineView.h"',
+        "controls/B.cpp": '#include "app/MainFrame.h"',
+        "controls/C.cpp": '#include "definitions/TavrineDoc.h"',
+        "view/D.cpp": '#include "app/MainFrame.h"',
+        "calendar/E.cpp": "#include <QString>",
+        "definitions/F.h": '#include "platform/QtHost.h"',
+        "definitions/TavrineDoc.h": "#include <QtCore/QObject>",
+        "view/DayGridModel.cpp": "#include <QWidget>",
+        "view/Format.h": '#include "platform/QtText.h"',
+        "viewmodel/G.cpp": "#include <QColor>",
+        "definitions/H.cpp": '#include "Calendar.h"\n#include "../app/MainFrame.h"',
+    }
+    allowed = {
+        "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "view/ViewStyles.h"\n#include "platform/QtHost.h"',
+        "view/J.cpp": '#include "controls/DayCtrl.h"\n#include "definitions/TavrineDoc.h"\n#include <QWidget>',
+        "app/K.cpp": '#include "view/TavrineView.h"\n#include <QWidget>',
+        "definitions/Calendar.h": '#include "calendar/Cp932.h"\n#include <vector>',
+        "view/Navigation.cpp": '#include "Navigation.h"\n#include "resources/Ids.h"',
+    }
+    targets = ["view/TavrineView.h", "app/MainFrame.h", "platform/QtHost.h", "platform/QtText.h",
+               "controls/DayCtrl.h", "view/LabelCtrl.h", "view/ViewStyles.h", "calendar/Cp932.h",
+               "view/Navigation.h", "resources/Ids.h"]
+    failures = []
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in list(planted.items()) + list(allowed.items()) + [(t, "") for t in targets]:
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "a", encoding="utf-8") as f:
+                f.write(text + "\n")
+        found = crossings(root)
+        for path in planted:
+            if not any(source == path for source, _ in found):
+                failures.append(f"not reported: {path}: {planted[path]}")
+        for path in allowed:
+            if any(source == path for source, _ in found):
+                failures.append(f"reported though allowed: {path}")
+        stale = {("view/D.cpp", "app/Gone.h")}
+        if not any("no longer includes app/Gone.h" in e for e in check(root, stale)):
+            failures.append("a stale exception is not reported")
+        excused = {(s, t) for s, t in found}
+        if check(root, excused):
+            failures.append("listed exceptions are still reported")
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    errors = check(sys.argv[1], KNOWN_EXCEPTIONS)
+    for error in errors:
+        print(error)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
