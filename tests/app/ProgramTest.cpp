@@ -645,4 +645,60 @@ TEST_F(ProgramTest, LeftoversOfAKilledWriteGoAtTheNextStart)
     EXPECT_EQ(program->Wait(), 0) << Errors();
 }
 
+// A marked program folder is a system install: the window keeps the user's files in
+// $HOME/.local/share/tavrine and writes nothing beside the program; the files of a per-user
+// install are copied there once and told once; without a HOME the start ends with exit code 3.
+TEST_F(ProgramTest, ASystemInstallKeepsTheUsersFilesInTheirOwnFolder)
+{
+    Install(TAVRINE_DRIVEN, "");
+    folder.WriteBytes("system-install", "");
+    TempFolder home;
+    const std::string homePath = home.Folder().substr(0, home.Folder().size() - 1);
+    const std::string mine = homePath + "/.local/share/tavrine/";
+    const std::string old = homePath + "/.local/lib/tavrine/";
+    fs::create_directories(old);
+    const std::string schedule = "会議 " + Date(AddDays(Today(), 3)) + " 1\n{\n本文\n}\n";
+    home.Write(".local/lib/tavrine/Schedule.Def", schedule);
+    home.Write(".local/lib/tavrine/Usr.Def", "; 私の日\n");
+    const auto before = Snapshot(folder);
+    const EnvironmentChanges env{{"HOME", homePath}, {"XDG_DATA_HOME", std::nullopt}};
+
+    auto program = Start({}, env);
+    std::vector<std::string> lines{program->ReadLine(), program->ReadLine()};
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"message 以前のフォルダー " + old + " の予定とユーザー定義を " + mine +
+                                                   " にコピーしました。これからはこちらを使います。元のファイルはそのまま残っています。",
+                                               "ready"}))
+        << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_TRUE(Snapshot(folder) == before) << "the program's folder changed";
+    EXPECT_EQ(NamesIn(mine), (std::set<std::string>{"Schedule.Def", "Tavrine.Ini", "Tavrine.lock", "Usr.Def"}));
+    EXPECT_EQ(home.Read(".local/share/tavrine/Usr.Def"), home.Read(".local/lib/tavrine/Usr.Def"));
+    EXPECT_EQ(home.Read(".local/lib/tavrine/Schedule.Def"), Sjis(schedule)) << "the original was touched";
+    CCalendar copied;
+    copied.ReadScheduleFile((mine + "Schedule.Def").c_str());
+    ASSERT_EQ(copied.m_scheduleCount, 1);
+    EXPECT_EQ(cp932::ToUtf8(copied.m_schedules[0].title), "会議");
+    struct stat st {};
+    ASSERT_EQ(stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // Told once.
+    program = Start({}, env);
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+
+    for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("home")}) {
+        SCOPED_TRACE(value.value_or("(unset)"));
+        program = Start({}, {{"HOME", value}, {"XDG_DATA_HOME", std::nullopt}});
+        EXPECT_EQ(program->Wait(), 3);
+        EXPECT_NE(Errors().find("HOME"), std::string::npos) << Errors();
+        EXPECT_TRUE(Snapshot(folder) == before) << "the program's folder changed";
+    }
+}
+
 }  // namespace
