@@ -19,10 +19,7 @@ namespace {
 std::unique_ptr<CYearTables> Built(int year)
 {
     auto t = std::make_unique<CYearTables>();
-    t->m_year = year;
-    t->BuildSolarTerms(year);
-    t->BuildNewMoons(year);
-    t->NumberLunarMonths();
+    t->BuildYear(year);
     return t;
 }
 
@@ -31,10 +28,7 @@ void BM_YearTables(benchmark::State& state)
     auto t = std::make_unique<CYearTables>();
     int year = 2000;
     for (auto _ : state) {
-        t->m_year = year;
-        t->BuildSolarTerms(year);
-        t->BuildNewMoons(year);
-        t->NumberLunarMonths();
+        t->BuildYear(year);
         year = year == 2100 ? 2000 : year + 1;
     }
 }
@@ -87,10 +81,7 @@ void BM_MoonAgeOfDayWithYearBuild(benchmark::State& state)
     auto t = std::make_unique<CYearTables>();
     int year = 2000;
     for (auto _ : state) {
-        t->m_year = year;
-        t->BuildSolarTerms(year);
-        t->BuildNewMoons(year);
-        t->NumberLunarMonths();
+        t->BuildYear(year);
         for (DateTriple d{year, 1, 1}; d.year == year; d = AddDays(d, 1))
             benchmark::DoNotOptimize(t->MoonAgeOfDay(d.year, d.month, d.day));
         year = year == 2100 ? 2000 : year + 1;

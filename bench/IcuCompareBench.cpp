@@ -20,13 +20,6 @@ namespace {
 constexpr DateTriple kFrom{2000, 1, 1};
 constexpr int kYears = 50;
 
-// One converted day: month 1..12, negative for a leap month, and day.
-struct OldDate {
-    int month;
-    int day;
-    bool operator==(const OldDate&) const = default;
-};
-
 std::vector<DateTriple> Days()
 {
     std::vector<DateTriple> days;
@@ -68,14 +61,9 @@ template <class Sink>
 void EngineConvert(CYearTables& tables, const std::vector<DateTriple>& days, Sink sink)
 {
     for (const DateTriple& d : days) {
-        if (d.year != tables.m_year) {
-            tables.m_year = d.year;
-            tables.BuildSolarTerms(d.year);
-            tables.BuildNewMoons(d.year);
-            tables.NumberLunarMonths();
-        }
-        tables.ConvertToOldDate(d.year, d.month, d.day);
-        sink(OldDate{tables.m_oldMonth, tables.m_oldDay});
+        if (d.year != tables.m_year)
+            tables.BuildYear(d.year);
+        sink(tables.OldDateOf(d));
     }
 }
 

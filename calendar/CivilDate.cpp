@@ -3,15 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-int IsLeapYear(int year)
-{
-    if (year % 400 == 0)
-        return 1;
-    if (year % 100 != 0)
-        return year % 4 == 0 ? 1 : 0;
-    return 0;
-}
-
 double JulianDay(int year, int month, int day)
 {
     double a = std::floor((year + 4715) * 365.25);

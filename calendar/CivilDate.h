@@ -11,17 +11,35 @@ struct DateTriple {
     int day = 0;
 };
 
-// Month lengths, indexed [IsLeapYear(year)][month - 1].
-inline constexpr int MonthDays[2][12] = {
-    {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-};
-
 // The years the calendar computes: its tables, the displayed date and today.
 inline constexpr int kFirstCalendarYear = 1600;
 inline constexpr int kLastCalendarYear = 2999;
 
-int IsLeapYear(int year);
+// 1 for a leap year, else 0.
+constexpr int IsLeapYear(int year)
+{
+    if (year % 400 == 0)
+        return 1;
+    if (year % 100 != 0)
+        return year % 4 == 0 ? 1 : 0;
+    return 0;
+}
+
+// Days in a month 1..12 of the year.
+constexpr int DaysInMonth(int year, int month)
+{
+    constexpr int kLengths[2][12] = {
+        {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+        {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+    };
+    return kLengths[IsLeapYear(year)][month - 1];
+}
+
+// A real date: a month 1..12 and a day within it (any year).
+constexpr bool IsValidDate(int year, int month, int day)
+{
+    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
 // Julian day at 0h of the day; months 0..14 and any day are accepted (the day enters linearly).
 double JulianDay(int year, int month, int day);
 // Days from 1970-01-01 to a valid date (negative before it), and back: the civil-from-days
@@ -70,6 +88,17 @@ void NormalizeDate(int& year, int& month, int& day);
 int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2);
 // 0 Sunday .. 6 Saturday; overflowing days land on the right weekday.
 int DayOfWeek(int year, int month, int day);
+
+constexpr bool IsValidDate(const DateTriple& date)
+{
+    return IsValidDate(date.year, date.month, date.day);
+}
+
+// A valid date within the calendar's years.
+constexpr bool IsCalendarDate(const DateTriple& date)
+{
+    return date.year >= kFirstCalendarYear && date.year <= kLastCalendarYear && IsValidDate(date);
+}
 
 inline void NormalizeDate(DateTriple& date)
 {

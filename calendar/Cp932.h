@@ -106,11 +106,12 @@ constexpr std::size_t FitLength(std::string_view text, std::size_t max)
     return i;
 }
 
-// Copies text into a NUL-terminated field of N bytes, cut at a character boundary.
+// Copies text into a NUL-terminated field of N bytes: whole when it fits, so bytes that are not
+// valid CP932 are kept as they are; otherwise as far as it fits at a character boundary.
 template <std::size_t N>
 void CopyInto(char (&field)[N], std::string_view text)
 {
-    std::size_t n = FitLength(text, N - 1);
+    const std::size_t n = text.size() < N ? text.size() : FitLength(text, N - 1);
     text.copy(field, n);
     field[n] = '\0';
 }

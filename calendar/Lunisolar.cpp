@@ -101,28 +101,41 @@ void CYearTables::NumberLunarMonths()
     }
 }
 
-void CYearTables::ConvertToOldDate(int year, int month, int day)
+int RokuyoOf(const OldDate& date)
 {
-    const DateTriple date{year, month, day};
+    const int m = date.MonthNumber();
+    if (m < 1 || m > 12)
+        return -1;
+    return (m + date.day + 4) % 6;
+}
+
+OldDate CYearTables::OldDateOf(const DateTriple& date) const
+{
     const int n = LunationOf(date, 10);
     const int v = m_lunarMonthNumbers[n];
+    OldDate old;
     if (v == kUnsetMonth) {
-        m_oldMonth = 0;  // not a month: RokuyoIndex gives -1 and the sweep tests catch it
+        old.month = 0;  // not a month: RokuyoOf gives -1 and the sweep tests catch it
     } else if (v >= 0) {
-        m_oldMonth = v % 12 == 0 ? 12 : v % 12;
+        old.month = v % 12 == 0 ? 12 : v % 12;
     } else {
-        m_oldMonth = -v % 12 == 0 ? -12 : -(-v % 12);
+        old.month = -v % 12 == 0 ? -12 : -(-v % 12);
     }
-    m_oldDay = static_cast<int>(JulianDay(year, month, day) -
-                                JulianDay(m_newMoonDates.years[n], m_newMoonDates.months[n],
-                                          m_newMoonDates.days[n])) +
-               1;
+    const DateTriple newMoon = m_newMoonDates.At(n);
+    old.day = static_cast<int>(DayNumber(date.year, date.month, date.day) -
+                               DayNumber(newMoon.year, newMoon.month, newMoon.day)) +
+              1;
+    return old;
+}
+
+void CYearTables::ConvertToOldDate(int year, int month, int day)
+{
+    const OldDate old = OldDateOf({year, month, day});
+    m_oldMonth = old.month;
+    m_oldDay = old.day;
 }
 
 int CYearTables::RokuyoIndex() const
 {
-    const int m = std::abs(m_oldMonth);
-    if (m < 1 || m > 12)
-        return -1;
-    return (m + m_oldDay + 4) % 6;
+    return RokuyoOf({m_oldMonth, m_oldDay});
 }

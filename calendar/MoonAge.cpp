@@ -110,7 +110,7 @@ int NewMoonMinuteOfDay(const DateTriple& day, double gapAt0h, double gapNextDay)
 
 double CYearTables::GapAt0h(int year, int month, int day) const
 {
-    return m_gapAt0h.Get(JulianDay(year, month, day), [&] {
+    return m_gapAt0h.Get(DayNumber(year, month, day), [&] {
         return Lift(SunLongitude(year, month, day, 0, 0, 0) - MoonLongitude(year, month, day, 0, 0, 0));
     });
 }
@@ -129,19 +129,20 @@ int CYearTables::MoonPhaseOfDay(int year, int month, int day) const
     return -1;
 }
 
-int CYearTables::NewMoonMinute(int n)
+int CYearTables::NewMoonMinute(int n) const
 {
     const DateTriple day = m_newMoonDates.At(n);
-    const double julianDay = JulianDay(day.year, day.month, day.day);
-    if (m_newMoonMinuteDay[n] != julianDay) {
-        m_newMoonMinute[n] = NewMoonMinuteOfDay(day, GapAt0h(day.year, day.month, day.day),
-                                                GapAt0h(day.year, day.month, day.day + 1));
-        m_newMoonMinuteDay[n] = julianDay;
+    KeptMinute& kept = m_newMoonMinutes[n];
+    const std::int64_t dayNumber = DayNumber(day.year, day.month, day.day);
+    if (kept.day != dayNumber) {
+        kept.minute = NewMoonMinuteOfDay(day, GapAt0h(day.year, day.month, day.day),
+                                         GapAt0h(day.year, day.month, day.day + 1));
+        kept.day = dayNumber;
     }
-    return m_newMoonMinute[n];
+    return kept.minute;
 }
 
-double CYearTables::AgeFrom(const DateTriple& date, int n)
+double CYearTables::AgeFrom(const DateTriple& date, int n) const
 {
     const int t = NewMoonMinute(n);
     const int h = t / 60, m = t % 60;
@@ -151,21 +152,26 @@ double CYearTables::AgeFrom(const DateTriple& date, int n)
            (m * 0.0006944444444444445 + h * 0.041666666666666664);
 }
 
-double CYearTables::MoonAgeOfDay(int year, int month, int day)
+double CYearTables::MoonAgeAt(const DateTriple& date) const
 {
-    const DateTriple date{year, month, day};
     int k = 0;
     while (k < kNewMoonCount && CompareDates(m_newMoonDates.At(k), date) > 0)
         ++k;
     if (k < 1)
         k = 1;  // before the table: the first lunation stands in
 
-    m_moonAge = AgeFrom(date, k - 1);
+    double age = AgeFrom(date, k - 1);
     if (k < kNewMoonCount && CompareDates(m_newMoonDates.At(k), date) == 0) {
         // On a new-moon day the age restarts when the new moon falls at or before noon.
         const double restarted = AgeFrom(date, k);
         if (restarted >= 0)
-            m_moonAge = restarted;
+            age = restarted;
     }
+    return age;
+}
+
+double CYearTables::MoonAgeOfDay(int year, int month, int day)
+{
+    m_moonAge = MoonAgeAt({year, month, day});
     return m_moonAge;
 }

@@ -4,7 +4,15 @@
 
 double CYearTables::SunAt0h(int year, int month, int day) const
 {
-    return m_sunAt0h.Get(JulianDay(year, month, day), [&] { return SunLongitude(year, month, day, 0, 0, 0); });
+    return m_sunAt0h.Get(DayNumber(year, month, day), [&] { return SunLongitude(year, month, day, 0, 0, 0); });
+}
+
+void CYearTables::BuildYear(int year)
+{
+    m_year = year;
+    BuildSolarTerms(year);
+    BuildNewMoons(year);
+    NumberLunarMonths();
 }
 
 // Each step needs the value at 0h of the next day, which the following step reads again as
@@ -66,10 +74,9 @@ void CYearTables::DateOfSunLongitude(double degrees, int& month, int& day) const
 
     int m = m_solarTermDates.months[24 + bracket];
     int d = m_solarTermDates.days[24 + bracket];
-    const int leap = IsLeapYear(m_year);
     // A term is at most 16 days after its bracket's start; the bound only guards the loop.
     for (int step = 0; step < 64; ++step) {
-        int length = m > 12 ? 31 : MonthDays[leap][m - 1];
+        int length = m > 12 ? 31 : DaysInMonth(m_year, m);
         int nm = m, nd = d + 1;
         if (d > length) {
             nm = m + 1;

@@ -5,6 +5,22 @@
 #include "CivilDate.h"
 #include "Longitude.h"
 
+#include <cstdint>
+
+// A date of the old (lunisolar) calendar: month 1..12, negative for a leap month, 0 for a date
+// that meets no numbered lunation; day 1 on the new-moon day.
+struct OldDate {
+    int month = 0;
+    int day = 0;
+
+    bool Leap() const { return month < 0; }
+    int MonthNumber() const { return month < 0 ? -month : month; }
+    friend constexpr bool operator==(const OldDate&, const OldDate&) = default;
+};
+
+// Six-day label 0..5 of an old date, -1 when its month is not a month.
+int RokuyoOf(const OldDate& date);
+
 // Dates as three parallel arrays of years, months and days.
 template <int N>
 struct DateTable {
@@ -30,6 +46,8 @@ public:
     static double SunLongitude(int y, int m, int d, int h, int mi, int s) { return ::SunLongitude(y, m, d, h, mi, s); }
     static double MoonLongitude(int y, int m, int d, int h, int mi, int s) { return ::MoonLongitude(y, m, d, h, mi, s); }
 
+    // The tables of a year: m_year, solar terms, new moons and the numbers of the lunations.
+    void BuildYear(int year);
     // Solar terms from the 285-degree day of January of year - 1, every 15 degrees, 72 entries.
     void BuildSolarTerms(int year);
     // 36 new-moon days from 1 January of year - 1.
@@ -40,19 +58,23 @@ public:
 
     // Numbers the lunations of m_newMoonDates for m_year; an inconsistent table is fatal.
     void NumberLunarMonths();
-    // Sets m_oldMonth and m_oldDay for a date of m_year or the weeks around it.
+    // The old date of a date of m_year or the weeks around it.
+    OldDate OldDateOf(const DateTriple& date) const;
+    // OldDateOf the date into m_oldMonth and m_oldDay.
     void ConvertToOldDate(int year, int month, int day);
-    // Six-day label 0..5 of m_oldMonth/m_oldDay, -1 when m_oldMonth is not a month.
+    // RokuyoOf m_oldMonth/m_oldDay.
     int RokuyoIndex() const;
 
     // 0, 90, 180 or 270 when that elongation of the moon is reached during the day, else -1.
     int MoonPhaseOfDay(int year, int month, int day) const;
-    // Moon age at local noon; also kept in m_moonAge. Needs the tables of the date's year.
+    // Moon age at local noon. Needs the tables of the date's year.
+    double MoonAgeAt(const DateTriple& date) const;
+    // MoonAgeAt the date, also kept in m_moonAge.
     double MoonAgeOfDay(int year, int month, int day);
     // Minute of the day, hours counted on past 23, at which the new moon of entry n is taken:
     // the first minute from 0h at which sun minus moon lies within 0.1 degree. Searched once
     // per built table, then kept.
-    int NewMoonMinute(int n);
+    int NewMoonMinute(int n) const;
 
     int m_year = -1;                                  // the computed (displayed) year
     double m_moonAge = 0;                             // moon age of the last MoonAgeOfDay
@@ -63,25 +85,28 @@ public:
     int m_oldDay = 0;                                 // 1 on the new-moon day
 
 private:
-    // Values of a pure function of the day, kept by the day's Julian day, so that a step that
-    // needs the value of the day another step computed finds it. Never stale.
+    // No day has this number: a slot or a kept minute that holds nothing yet.
+    static constexpr std::int64_t kNoDay = INT64_MIN;
+
+    // Values of a pure function of the day, kept by the day's number (DayNumber), so that a
+    // step that needs the value of the day another step computed finds it. Never stale.
     template <int N>
     class DayMemo {
     public:
         template <class Compute>
-        double Get(double julianDay, Compute compute)
+        double Get(std::int64_t day, Compute compute)
         {
-            Slot& slot = m_slots[static_cast<unsigned long long>(static_cast<long long>(julianDay)) % N];
-            if (slot.julianDay != julianDay) {
+            Slot& slot = m_slots[static_cast<std::uint64_t>(day) % N];
+            if (slot.day != day) {
                 slot.value = compute();
-                slot.julianDay = julianDay;
+                slot.day = day;
             }
             return slot.value;
         }
 
     private:
         struct Slot {
-            double julianDay = 0;  // a day's Julian day is never whole
+            std::int64_t day = kNoDay;
             double value = 0;
         };
         Slot m_slots[N];
@@ -96,13 +121,16 @@ private:
     double SunAt0h(int year, int month, int day) const;
     // Sun minus moon at 0h of the day, lifted into [0, 360); the day may overflow its month.
     double GapAt0h(int year, int month, int day) const;
-    double AgeFrom(const DateTriple& date, int n);
+    double AgeFrom(const DateTriple& date, int n) const;
 
     // Not thread-safe, even for const calls: these fill as the values are asked for.
     mutable DayMemo<kMemoDays> m_sunAt0h;
     mutable DayMemo<kMemoDays> m_gapAt0h;
-    double m_newMoonMinuteDay[kNewMoonCount]{};  // Julian day whose minute is kept; 0 none
-    int m_newMoonMinute[kNewMoonCount]{};
+    struct KeptMinute {
+        std::int64_t day = kNoDay;  // the new-moon day the minute was found for
+        int minute = 0;
+    };
+    mutable KeptMinute m_newMoonMinutes[kNewMoonCount];
 };
 
 // The minute a scan from 0h of the day, minute by minute up to 48 hours, finds first with

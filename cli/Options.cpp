@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
-const char* const kUsage =
+namespace {
+
+// The years are filled in by UsageText.
+constexpr const char* kUsageFormat =
     "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
     "The Tavrine calendar in a terminal and as data; it never writes a file.\n"
     "\n"
@@ -25,14 +28,12 @@ const char* const kUsage =
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
-    "Dates lie within 1600-01-01 to 2999-12-31. Exit status: 0 done, 1 today is needed but the\n"
+    "Dates lie within %04d-01-01 to %04d-12-31. Exit status: 0 done, 1 today is needed but the\n"
     "clock lies outside those years, or the output cannot be written, 2 a malformed command\n"
     "line or date, 3 a definition file that cannot be read.\n";
 
-namespace {
-
-constexpr DateTriple kFirstDate{1600, 1, 1};
-constexpr DateTriple kLastDate{2999, 12, 31};
+constexpr DateTriple kFirstDate{kFirstCalendarYear, 1, 1};
+constexpr DateTriple kLastDate{kLastCalendarYear, 12, 31};
 
 struct CommandName {
     std::string_view name;
@@ -96,12 +97,19 @@ std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool who
     if (!y || !m || !d)
         return Error("malformed date '" + text + "' (expected " + expected + ")");
     const DateTriple date{*y, *m, *d};
-    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > MonthDays[IsLeapYear(date.year)][date.month - 1])
+    if (!IsValidDate(date))
         return Error("no such date '" + text + "'");
     const DateTriple last = wholeMonth ? DateTriple{kLastDate.year, kLastDate.month, 1} : kLastDate;
     if (CompareDates(date, kFirstDate) > 0 || CompareDates(date, last) < 0)
         return Error("'" + text + "' is outside " + Iso(kFirstDate) + " to " + Iso(kLastDate));
     return date;
+}
+
+std::string UsageText()
+{
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, kUsageFormat, kFirstCalendarYear, kLastCalendarYear)), '\0');
+    std::snprintf(text.data(), text.size() + 1, kUsageFormat, kFirstCalendarYear, kLastCalendarYear);
+    return text;
 }
 
 std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])

@@ -23,10 +23,11 @@ struct UsageError {
     std::string message;
 };
 
-// Dates are checked here: well formed, real, within 1600-01-01..2999-12-31.
+// Dates are checked here: well formed, real, within the calendar's years.
 std::variant<Options, UsageError> ParseOptions(int argc, char* argv[]);
 
 // "YYYY-MM-DD" (or "YYYY-MM" with wholeMonth, giving day 1), well formed, real and supported.
 std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool wholeMonth);
 
-extern const char* const kUsage;
+// The text of --help.
+std::string UsageText();

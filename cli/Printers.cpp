@@ -103,52 +103,46 @@ const char* ExtraHolidayKind(std::string_view name)
     return name == kInBetweenHolidayName.view() ? "between" : "substitute";
 }
 
-std::string DumpLine(CTavrineDoc& doc)
+std::string DumpLine(const CTavrineDoc& doc, const DayFacts& facts)
 {
-    CCalendar& c = doc.m_calendar;
-    std::vector<std::string> almanac, user, schedules;
+    const CCalendar& c = doc.m_calendar;
     std::string holiday = "null";
-    for (const EventRow& row : DayEvents(doc)) {
-        if (row.kind == KindAlmanacDay) {
-            almanac.push_back(row.text);
-        } else if (row.kind == KindUserDay) {
-            user.push_back(row.text);
-        } else {
-            holiday = "{\"name\":";
-            AppendJsonString(holiday, cp932::ToUtf8(row.text));
-            holiday += ",\"kind\":\"";
-            holiday += row.kind == KindHoliday ? "holiday" : ExtraHolidayKind(row.text);
-            holiday += "\"}";
-        }
+    if (facts.holiday >= 0 || facts.extraHoliday >= 0) {
+        const char* name = facts.holiday >= 0 ? c.m_holidays[facts.holiday].name : c.m_extraHolidays[facts.extraHoliday].name;
+        holiday = "{\"name\":";
+        AppendJsonString(holiday, cp932::ToUtf8(name));
+        holiday += ",\"kind\":\"";
+        holiday += facts.holiday >= 0 ? "holiday" : ExtraHolidayKind(name);
+        holiday += "\"}";
     }
-    for (int j = 0; j < c.m_scheduleCount; ++j) {
-        if (doc.ScheduleOccurs(j, c.m_year, c.m_month, c.m_day) >= 0)
-            schedules.push_back(c.m_schedules[j].title);
-    }
+    std::vector<std::string> almanac, user, schedules;
+    for (const int i : facts.almanacDays)
+        almanac.push_back(c.m_almanacDays[i].name);
+    for (const int i : facts.userDays)
+        user.push_back(c.m_userDays[i].name);
+    for (const int i : facts.schedules)
+        schedules.push_back(c.m_schedules[i].title);
 
     char age[32];
-    const double moonAge = c.MoonAgeOfDay(c.m_year, c.m_month, c.m_day);
-    char* ageEnd = std::to_chars(age, age + sizeof age, moonAge, std::chars_format::fixed, 4).ptr;
-    const int phase = c.MoonPhaseOfDay(c.m_year, c.m_month, c.m_day);
-    const int rokuyo = c.RokuyoIndex();
+    char* ageEnd = std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr;
 
+    const DateTriple& d = facts.date;
     char head[128];
-    std::snprintf(head, sizeof head, "{\"date\":\"%04d-%02d-%02d\",\"weekday\":%d,\"era\":", c.m_year, c.m_month,
-                  c.m_day, c.m_weekday);
+    std::snprintf(head, sizeof head, "{\"date\":\"%04d-%02d-%02d\",\"weekday\":%d,\"era\":", d.year, d.month, d.day,
+                  facts.weekday);
     std::string line = head;
-    AppendJsonString(line, cp932::ToUtf8(c.m_eraName));
+    AppendJsonString(line, cp932::ToUtf8(facts.eraName));
     std::snprintf(head, sizeof head, ",\"era_year\":%d,\"old_month\":%d,\"old_day\":%d,\"leap\":%s,\"rokuyo\":",
-                  c.m_eraYear, c.m_oldMonth < 0 ? -c.m_oldMonth : c.m_oldMonth, c.m_oldDay,
-                  c.m_oldMonth < 0 ? "true" : "false");
+                  facts.eraYear, facts.oldDate.MonthNumber(), facts.oldDate.day, facts.oldDate.Leap() ? "true" : "false");
     line += head;
-    if (rokuyo >= 0)
-        AppendJsonString(line, cp932::ToUtf8(RokuyoName(rokuyo)));
+    if (facts.rokuyo >= 0)
+        AppendJsonString(line, cp932::ToUtf8(RokuyoName(facts.rokuyo)));
     else
         line += "null";
     line += ",\"moon_age\":";
     line.append(age, ageEnd);
     line += ",\"moon_phase\":";
-    line += phase >= 0 ? std::to_string(phase) : "null";
+    line += facts.moonPhase >= 0 ? std::to_string(facts.moonPhase) : "null";
     line += ",\"holiday\":" + holiday + ",\"almanac\":";
     AppendJsonNames(line, almanac);
     line += ",\"user\":";
@@ -161,9 +155,9 @@ std::string DumpLine(CTavrineDoc& doc)
 
 }  // namespace
 
-void PrintMonth(CTavrineDoc& doc, bool color, std::FILE* out)
+void PrintMonth(const CTavrineDoc& doc, bool color, std::FILE* out)
 {
-    CCalendar& c = doc.m_calendar;
+    const CCalendar& c = doc.m_calendar;
     const DayGrid grid = FillDayGrid(c);
     PrintLine(out, Shown(HeaderLine(c)));
 
@@ -188,9 +182,8 @@ void PrintMonth(CTavrineDoc& doc, bool color, std::FILE* out)
     // The month's holidays and almanac days, as each day's event list shows them.
     const int year = c.m_year, month = c.m_month;
     bool first = true;
-    for (int day = 1; day <= MonthDays[IsLeapYear(year)][month - 1]; ++day) {
-        doc.SetDisplayedDate(year, month, day);
-        std::vector<EventRow> rows = DayEvents(doc);
+    for (int day = 1; day <= DaysInMonth(year, month); ++day) {
+        std::vector<EventRow> rows = DayEvents(c, doc.DayFactsOf({year, month, day}));
         std::erase_if(rows, [](const EventRow& row) { return row.kind == KindUserDay; });
         if (!rows.empty() && first) {
             std::fputs("\n", out);
@@ -202,7 +195,7 @@ void PrintMonth(CTavrineDoc& doc, bool color, std::FILE* out)
     }
 }
 
-void PrintDay(CTavrineDoc& doc, bool color, std::FILE* out)
+void PrintDay(const CTavrineDoc& doc, bool color, std::FILE* out)
 {
     const InfoPanel panel = RefreshView(doc).panel;
     for (const std::string* text : {&panel.header, &panel.japanese, &panel.oldDate, &panel.moon})
@@ -222,8 +215,9 @@ void PrintDay(CTavrineDoc& doc, bool color, std::FILE* out)
 void PrintDump(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
     for (DateTriple d = from; CompareDates(d, to) >= 0; d = AddDays(d, 1)) {
+        // Moving displays each day as the window would: its user rules are evaluated on it.
         doc.SetDisplayedDate(d.year, d.month, d.day);
-        if (std::fputs(DumpLine(doc).c_str(), out) == EOF)
+        if (std::fputs(DumpLine(doc, doc.DayFactsOf(d)).c_str(), out) == EOF)
             return;  // the output is gone: the caller says so
     }
 }

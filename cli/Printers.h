@@ -9,11 +9,11 @@
 class CTavrineDoc;
 
 // The grid of the displayed month with its today mark, then the month's holidays and almanac
-// days by date (this moves the displayed date through the month).
-void PrintMonth(CTavrineDoc& doc, bool color, std::FILE* out);
+// days by date.
+void PrintMonth(const CTavrineDoc& doc, bool color, std::FILE* out);
 
 // The header, the three information lines and both lists of the displayed date.
-void PrintDay(CTavrineDoc& doc, bool color, std::FILE* out);
+void PrintDay(const CTavrineDoc& doc, bool color, std::FILE* out);
 
 // One JSON object per day, displaying each day in turn from `from` to `to`.
 void PrintDump(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, std::FILE* out);

@@ -76,7 +76,8 @@ int Run(const Options& options)
     if (options.command == Command::Month && shown.year == today.year && shown.month == today.month)
         shown = today;  // the month of today shows today
     if (!doc->SetDisplayedDate(shown.year, shown.month, shown.day)) {
-        std::fprintf(stderr, "tavrine-cal: today's date cannot be read or lies outside 1600 to 2999; give a date\n");
+        std::fprintf(stderr, "tavrine-cal: today's date cannot be read or lies outside %d to %d; give a date\n",
+                     kFirstCalendarYear, kLastCalendarYear);
         return kNoTodayExitCode;
     }
 
@@ -93,7 +94,6 @@ int Run(const Options& options)
     default:
         PrintMonth(*doc, color, stdout);
         std::fputs("\n", stdout);
-        doc->SetDisplayedDate(today.year, today.month, today.day);
         PrintDay(*doc, color, stdout);
         break;
     }
@@ -111,7 +111,7 @@ int main(int argc, char* argv[])
     }
     const Options& options = std::get<Options>(parsed);
     if (options.command == Command::Help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return EndOutput(EXIT_SUCCESS);
     }
     if (options.command == Command::Version) {
@@ -121,16 +121,16 @@ int main(int argc, char* argv[])
     // --dir: all five files from there. Otherwise the window's decision, without making or
     // writing anything.
     std::unique_ptr<FolderHost> folderHost;
+    LocationDecision files;
     if (!options.folder.empty()) {
         folderHost = std::make_unique<FolderHost>(Host(), options.folder);
-    LocationDecision files;
         SetHost(folderHost.get());
-    }
-    const int status = Run(options);
     } else {
         files = DecideFileLocations(Host().ProgramFolder(), FileUse::ReadOnly);
         SetFileLocations(&files.files);
+    }
+    const int status = Run(options);
+    SetFileLocations(nullptr);
     SetHost(nullptr);
     return status;
-    SetFileLocations(nullptr);
 }

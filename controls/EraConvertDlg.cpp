@@ -1,7 +1,7 @@
 #include "EraConvertDlg.h"
 
 #include "calendar/Cp932.h"
-#include "definitions/Calendar.h"
+#include "definitions/CalendarStore.h"
 #include "platform/QtText.h"
 #include "resources/Dialogs.h"
 #include "resources/Ids.h"

@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "CalendarStore.h"
 
 #include "DayRuleFile.h"
 #include "calendar/Cp932.h"

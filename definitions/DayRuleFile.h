@@ -1,7 +1,7 @@
 #pragma once
 // Reading a file of day rules followed by note blocks: the almanac-day and user files.
 
-#include "Calendar.h"
+#include "CalendarStore.h"
 
 enum class NoteEnd { KeepLineFeed, DropLastLineFeed };
 

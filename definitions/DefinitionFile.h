@@ -56,16 +56,3 @@ void ReadBlockedFile(DefinitionFile& file, const BlockedFileReader& reader);
 // The first token of a block line (leading white space skipped), or the line itself when it
 // holds none.
 std::string_view FirstTokenOrLine(const char* line);
-
-// Copies text into a NUL-terminated field of N bytes: whole when it fits, so bytes that are not
-// valid CP932 are kept as they are; otherwise as far as it fits at a character boundary.
-template <std::size_t N>
-void CopyField(char (&field)[N], std::string_view text)
-{
-    if (text.size() < N) {
-        text.copy(field, text.size());
-        field[text.size()] = '\0';
-    } else {
-        cp932::CopyInto(field, text);
-    }
-}

@@ -1,7 +1,7 @@
 // Date expressions: the day of m_year on which a rule falls. The CP932 expression is scanned
 // byte by byte in place; nothing is allocated unless the expression is malformed.
 
-#include "Calendar.h"
+#include "CalendarStore.h"
 
 #include "calendar/Cp932.h"
 #include "calendar/EngineHost.h"
@@ -220,7 +220,7 @@ int MonthLength(int year, int month)
 {
     int day = 1;
     NormalizeDate(year, month, day);
-    return MonthDays[IsLeapYear(year)][month - 1];
+    return DaysInMonth(year, month);
 }
 
 int Cycle(DayKind kind)

@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "CalendarStore.h"
 
 #include "DefinitionFile.h"
 #include "HolidayNames.h"
@@ -14,7 +14,7 @@ inline constexpr Cp932Literal kCannotOpen{"祝日定義ファイルが開けま�
 constexpr int kInBetweenFrom = 1986;
 constexpr DateTriple kFirstSubstitute{1973, 4, 12};
 constexpr int kRepeatedSubstituteFrom = 2008;  // from then on a substitute skips holidays
-constexpr int kExtraHolidayTo = 3000;
+constexpr int kExtraHolidayTo = kLastCalendarYear + 1;
 
 bool InForce(const DayEntry& e, int year)
 {
@@ -24,7 +24,7 @@ bool InForce(const DayEntry& e, int year)
 // The rule's evaluated date is a real day of the year (not cancelled, not carried out of it).
 bool OccursIn(const DayEntry& e, int year)
 {
-    return e.month >= 1 && e.month <= 12 && e.day >= 1 && e.day <= MonthDays[IsLeapYear(year)][e.month - 1];
+    return IsValidDate(year, e.month, e.day);
 }
 
 int Find(const DayEntry* table, int count, int year, int month, int day)

@@ -2,7 +2,7 @@
 // without those dated before today, which go to the archive file beside it.
 
 #include "AtomicFile.h"
-#include "Calendar.h"
+#include "CalendarStore.h"
 #include "DefinitionFile.h"
 
 #include "calendar/CivilDate.h"
@@ -35,14 +35,14 @@ void ParseEntryLine(const char* line, CSchedule& entry)
     char title[kLineSize] = {};
     int consumed = -1;
     std::sscanf(line, "%511s %4d/%2d/%2d%n", title, &entry.year, &entry.month, &entry.day, &consumed);
-    CopyField(entry.title, title);
-    entry.noticeWeeks = 1;  // missing or out of range
+    cp932::CopyInto(entry.title, title);
+    entry.noticeWeeks = kMinNoticeWeeks;  // missing or out of range
     if (consumed >= 0) {
         const char* rest = line + consumed;
         char* end = nullptr;
-        long weeks = std::strtol(rest, &end, 10);
-        if (end != rest && weeks >= 1 && weeks <= 4)
-            entry.noticeWeeks = static_cast<int>(weeks);
+        const long weeks = std::strtol(rest, &end, 10);
+        if (end != rest)
+            entry.noticeWeeks = ScheduleNoticeWeeks(weeks);
     }
 }
 
@@ -177,7 +177,7 @@ void CCalendar::ReadScheduleFile(const char* path)
                         ++m_scheduleLoss.bodies;
                         currentCut = true;
                     }
-                    CopyField(current->body, body);
+                    cp932::CopyInto(current->body, body);
                 } else if (beforeFirst && strayText) {
                     ++m_scheduleLoss.blocks;
                 }

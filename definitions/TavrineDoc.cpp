@@ -29,11 +29,6 @@ inline constexpr Cp932Literal kNotSaved{"スケジュール定義ファイルに
 constexpr std::size_t kMaxTitleBytes = 498;
 constexpr std::size_t kMaxBodyBytes = kTextSize - 1;
 
-constexpr int kFirstYear = 1600;
-constexpr int kEndYear = 3000;
-constexpr int kMinNoticeWeeks = 1;
-constexpr int kMaxNoticeWeeks = 4;
-
 }  // namespace
 
 CTavrineDoc* CurrentDocument()
@@ -104,18 +99,14 @@ int CTavrineDoc::SetDisplayedDate(int year, int month, int day)
         month = c.m_todayMonth;
         day = c.m_todayDay;
     }
-    if (year < kFirstYear || year >= kEndYear || month < 1 || month > 12 || day < 1 ||
-        day > MonthDays[IsLeapYear(year)][month - 1])
+    if (!IsCalendarDate({year, month, day}))
         return 0;
 
     c.m_day = day;
     c.m_month = month;
     c.m_weekday = CCalendar::DayOfWeek(year, month, day);
     if (year != c.m_year) {
-        c.m_year = year;
-        c.BuildSolarTerms(year);
-        c.BuildNewMoons(year);
-        c.NumberLunarMonths();
+        c.BuildYear(year);
         c.EvaluateHolidays();
         c.EvaluateAlmanacDays();
     }
@@ -125,38 +116,6 @@ int CTavrineDoc::SetDisplayedDate(int year, int month, int day)
     cp932::CopyInto(c.m_eraName, c.EraName(era));
     c.m_eraYear = c.m_year - c.EraStartYear(era) + 1;
     return 1;
-}
-
-int CTavrineDoc::AlmanacDayOccurs(int index) const
-{
-    const CCalendar& c = m_calendar;
-    const DayEntry& e = c.m_almanacDays[index];
-    if (e.lunar == 1)
-        return e.month == c.m_oldMonth && e.day == c.m_oldDay ? index : -1;
-    return (e.month == 0 || e.month == c.m_month) && e.day == c.m_day ? index : -1;
-}
-
-int CTavrineDoc::UserDayOccurs(int index, int year, int month, int day)
-{
-    CCalendar& c = m_calendar;
-    const DayEntry& e = c.m_userDays[index];
-    if (year < e.fromYear)
-        return -1;
-    if (e.lunar != 1)
-        return (e.month == 0 || e.month == month) && e.day == day ? index : -1;
-    // An old-calendar day: compare with the date's own old date, keeping the displayed one.
-    const int oldMonth = c.m_oldMonth, oldDay = c.m_oldDay;
-    c.ConvertToOldDate(year, month, day);
-    const bool occurs = e.month == c.m_oldMonth && e.day == c.m_oldDay;
-    c.m_oldMonth = oldMonth;
-    c.m_oldDay = oldDay;
-    return occurs ? index : -1;
-}
-
-int CTavrineDoc::ScheduleOccurs(int index, int year, int month, int day) const
-{
-    const CSchedule& s = m_calendar.m_schedules[index];
-    return s.year == year && s.month == month && s.day == day ? index : -1;
 }
 
 const char* CTavrineDoc::CannotCreateSchedule()
@@ -237,12 +196,11 @@ int CTavrineDoc::EditEntry(int index)
         s.day = 0;
         return 0;
     }
-    CopyField(s.title, result.title);
-    CopyField(s.body, result.body);
+    cp932::CopyInto(s.title, result.title);
+    cp932::CopyInto(s.body, result.body);
     int notice = 0;
-    if (std::sscanf(result.notice.c_str(), "%d", &notice) != 1 || notice < kMinNoticeWeeks || notice > kMaxNoticeWeeks)
-        notice = kMinNoticeWeeks;  // as the file reader would read it back
-    s.noticeWeeks = notice;
+    const bool read = std::sscanf(result.notice.c_str(), "%d", &notice) == 1;
+    s.noticeWeeks = ScheduleNoticeWeeks(read ? notice : 0);  // as the file reader would read it back
     return 1;
 }
 

@@ -3,7 +3,8 @@
 // file locations say (FileLocations.h), moves the displayed date and writes the schedule file
 // when it goes.
 
-#include "Calendar.h"
+#include "CalendarStore.h"
+#include "DayFacts.h"
 #include "ScheduleEditor.h"
 #include "calendar/CivilDate.h"
 
@@ -26,11 +27,13 @@ public:
 
     // Today's local date into the store's today fields, the one today of the program; true
     // when it is another day than the one kept. A clock that cannot be read or lies outside
-    // 1600..2999 leaves today as it was.
+    // the calendar's years leaves today as it was.
     bool ReadToday();
     // Whether a today was ever read (the clock lay within the calendar's years).
     bool HasToday() const { return m_calendar.m_todayYear >= kFirstCalendarYear; }
     // 1 when the date was accepted and everything depending on it recomputed, 0 otherwise.
+    // The year's tables and its holiday and almanac rules are computed as the year is entered,
+    // the user rules at every call (month 0 and ordinal 0 mean the displayed month and day).
     int SetDisplayedDate(int year, int month, int day);
     // Displays today.
     int ShowToday();
@@ -40,9 +43,14 @@ public:
     // calendar's years: then nothing changes.
     bool FollowDayChange();
 
-    // Each returns the index when the entry falls on the date, otherwise -1.
+    // The questions about a day (DayFacts.cpp); none moves the displayed date.
+    // Everything about a date of the computed year or the weeks around it, from the store as
+    // it stands.
+    DayFacts DayFactsOf(const DateTriple& date) const;
+    // Each returns the index when the entry falls on the date, otherwise -1. An almanac day is
+    // asked about the displayed date.
     int AlmanacDayOccurs(int index) const;
-    int UserDayOccurs(int index, int year, int month, int day);
+    int UserDayOccurs(int index, int year, int month, int day) const;
     int ScheduleOccurs(int index, int year, int month, int day) const;
 
     // Every confirmed change of the appointments is written to the schedule file at once, so

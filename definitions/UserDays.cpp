@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "CalendarStore.h"
 
 #include "DayRuleFile.h"
 #include "calendar/Cp932.h"
@@ -9,14 +9,12 @@ namespace {
 
 inline constexpr Cp932Literal kCannotOpen{"ユーザー定義ファイルが開けません"};
 
-constexpr int kMaxNoticeWeeks = 4;
-
 // "name fromYear / expression noticeWeeks"; a notice outside 0..4 becomes 1, a missing one 0.
 void ParseUserLine(const char* line, DayEntry& e)
 {
     int notice = 0;
     if (std::sscanf(line, "%511s %d / %511s %d", e.name, &e.fromYear, e.expression, &notice) == 4)
-        e.noticeWeeks = notice >= 0 && notice <= kMaxNoticeWeeks ? notice : 1;
+        e.noticeWeeks = notice >= 0 && notice <= kMaxNoticeWeeks ? notice : kMinNoticeWeeks;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const int year = 1600 + input.Number(1400);
     const int month = 1 + input.Byte() % 12;
-    const int day = 1 + input.Byte() % MonthDays[IsLeapYear(year)][month - 1];
+    const int day = 1 + input.Byte() % DaysInMonth(year, month);
     static_cast<CYearTables&>(c) = fuzz::TablesOf(year);
     c.m_month = month;
     c.m_day = day;

@@ -87,10 +87,7 @@ const CYearTables& TablesOf(int year)
     std::unique_ptr<CYearTables>& tables = cache[year];
     if (!tables) {
         tables = std::make_unique<CYearTables>();
-        tables->m_year = year;
-        tables->BuildSolarTerms(year);
-        tables->BuildNewMoons(year);
-        tables->NumberLunarMonths();
+        tables->BuildYear(year);
     }
     return *tables;
 }

@@ -4,7 +4,7 @@
 
 #include "calendar/EngineHost.h"
 #include "calendar/YearTables.h"
-#include "definitions/Calendar.h"
+#include "definitions/CalendarStore.h"
 
 #include <cstddef>
 #include <cstdint>

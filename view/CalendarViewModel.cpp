@@ -2,7 +2,7 @@
 
 #include "definitions/TavrineDoc.h"
 
-CalendarView RefreshView(CTavrineDoc& doc)
+CalendarView RefreshView(const CTavrineDoc& doc)
 {
     CalendarView view;
     view.grid = FillDayGrid(doc.m_calendar);

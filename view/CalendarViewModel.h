@@ -1,5 +1,5 @@
 #pragma once
-// Everything the calendar view shows for the displayed date, filled in the window's order.
+// Everything the calendar view shows for the displayed date.
 
 #include "view/DayGridModel.h"
 #include "view/InfoPanelModel.h"
@@ -12,6 +12,5 @@ struct CalendarView {
     InfoPanel panel;  // header, information lines and both lists
 };
 
-// The grid, then the week row (which leaves the old-calendar date on the displayed day), then
-// the panel that shows it.
-CalendarView RefreshView(CTavrineDoc& doc);
+// The grid, the week row and the panel; none moves the displayed date.
+CalendarView RefreshView(const CTavrineDoc& doc);

@@ -1,6 +1,6 @@
 #include "view/DayGridModel.h"
 
-#include "definitions/Calendar.h"
+#include "definitions/CalendarStore.h"
 #include "view/Format.h"
 #include "view/ViewNames.h"
 
@@ -34,7 +34,7 @@ void Mark(DayGrid& grid, int day, CellMark mark, Rgb background)
 DayGrid FillDayGrid(const CCalendar& c)
 {
     const int y = c.m_year, m = c.m_month, d = c.m_day;
-    const int length = MonthDays[IsLeapYear(y)][m - 1];
+    const int length = DaysInMonth(y, m);
     int first = (d - c.m_weekday - 1) % 7;  // the Sunday on or before the 1st, as a relative day - 1
     if (first > 0)
         first -= 7;
@@ -59,7 +59,7 @@ DayGrid FillDayGrid(const CCalendar& c)
     return grid;
 }
 
-WeekRow FillWeekCells(CCalendar& c)
+WeekRow FillWeekCells(const CCalendar& c)
 {
     static constexpr Cp932Literal kWeekCellFormat{"%2d%s"};
     WeekRow row;
@@ -67,15 +67,13 @@ WeekRow FillWeekCells(CCalendar& c)
         WeekCell& cell = row[static_cast<std::size_t>(i)];
         cell.date = {c.m_year, c.m_month, c.m_day - c.m_weekday + i};
         NormalizeDate(cell.date);
-        c.ConvertToOldDate(cell.date.year, cell.date.month, cell.date.day);
-        const std::string label(RokuyoName(c.RokuyoIndex()));
+        const std::string label(RokuyoName(RokuyoOf(c.OldDateOf(cell.date))));
         cell.text = FormatText(kWeekCellFormat.c_str(), cell.date.day, label.c_str());
-        cell.tone = ToneOf(c, i, cell.date.month, cell.date.day);
+        cell.tone = ToneOf(c, i, cell.date.month, cell.date.day);  // by the displayed year's holidays
         cell.style = kWeekCellStyles[static_cast<int>(cell.tone)];
-        cell.today = cell.date.day == c.m_todayDay;
+        cell.today = cell.date.day == c.m_todayDay;  // by the day of the month alone
         if (cell.today)
             cell.style.background = kTodayBackground;
     }
-    c.ConvertToOldDate(c.m_year, c.m_month, c.m_day);
     return row;
 }

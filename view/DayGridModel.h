@@ -46,6 +46,6 @@ constexpr CellTone WeekdayHeaderTone(int column)
 // The grid of the displayed month with its marks.
 DayGrid FillDayGrid(const CCalendar& calendar);
 
-// The week row of the displayed date. Converts each cell's date to the old calendar and leaves
-// the store's old-calendar date on the displayed date again.
-WeekRow FillWeekCells(CCalendar& calendar);
+// The week row of the displayed date: each cell's six-day label from its own old date, its
+// tone from the displayed year's holidays.
+WeekRow FillWeekCells(const CCalendar& calendar);

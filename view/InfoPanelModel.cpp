@@ -19,14 +19,13 @@ constexpr int kScheduleDays = 28;
 constexpr int kDaysPerWeek = 7;
 
 // " 月齢:" and the age with one decimal (to_chars: no locale decides the decimal point).
-std::string MoonLine(CCalendar& c)
+std::string MoonLine(const DayFacts& facts)
 {
     char number[32];
-    const double age = c.MoonAgeOfDay(c.m_year, c.m_month, c.m_day);
-    const auto end = std::to_chars(number, number + sizeof number, age, std::chars_format::fixed, 1).ptr;
+    const auto end = std::to_chars(number, number + sizeof number, facts.moonAge, std::chars_format::fixed, 1).ptr;
     std::string line(kMoonAgeLabel.view());
     line.append(number, end);
-    line += MoonPhaseName(c.MoonPhaseOfDay(c.m_year, c.m_month, c.m_day));
+    line += MoonPhaseName(facts.moonPhase);
     return line;
 }
 
@@ -37,15 +36,15 @@ void Append(std::vector<Row>& rows, Row row)
         rows.push_back(std::move(row));
 }
 
-std::vector<ScheduleRow> ScheduleList(CTavrineDoc& doc)
+std::vector<ScheduleRow> ScheduleList(const CTavrineDoc& doc)
 {
-    CCalendar& c = doc.m_calendar;
+    const CCalendar& c = doc.m_calendar;
     std::vector<ScheduleRow> rows;
     const int count = std::max(c.m_userDayCount, c.m_scheduleCount);
     for (int k = 0; k < kScheduleDays; ++k) {
         DateTriple date{c.m_year, c.m_month, c.m_day + k};
         NormalizeDate(date);
-        const auto add = [&](const char* text, int kind, int ref) {
+        const auto add = [&](const char* text, EventKind kind, int ref) {
             Append(rows, ScheduleRow{date.day, FormatText("% 2d", date.day), text, kind, ref});
         };
         for (int j = 0; j < count; ++j) {
@@ -74,39 +73,40 @@ std::string HeaderLine(const CCalendar& c)
     return FormatText(kHeaderFormat.c_str(), c.m_year, c.m_eraName, c.m_eraYear, c.m_month);
 }
 
-std::vector<EventRow> DayEvents(CTavrineDoc& doc)
+std::vector<EventRow> DayEvents(const CCalendar& c, const DayFacts& facts)
 {
-    CCalendar& c = doc.m_calendar;
     std::vector<EventRow> rows;
-    if (const int h = c.FindHoliday(c.m_month, c.m_day); h >= 0)
-        Append(rows, EventRow{KindHoliday, h, c.m_holidays[h].name});
-    else if (const int e = c.FindExtraHoliday(c.m_month, c.m_day); e >= 0)
-        Append(rows, EventRow{KindExtraHoliday, e, c.m_extraHolidays[e].name});
-    for (int i = 0; i < c.m_almanacCount; ++i) {
-        if (doc.AlmanacDayOccurs(i) >= 0)
-            Append(rows, EventRow{KindAlmanacDay, i, c.m_almanacDays[i].name});
-    }
-    for (int i = 0; i < c.m_userDayCount; ++i) {
-        if (doc.UserDayOccurs(i, c.m_year, c.m_month, c.m_day) >= 0)
-            Append(rows, EventRow{KindUserDay, i, c.m_userDays[i].name});
-    }
+    if (facts.holiday >= 0)
+        Append(rows, EventRow{KindHoliday, facts.holiday, c.m_holidays[facts.holiday].name});
+    else if (facts.extraHoliday >= 0)
+        Append(rows, EventRow{KindExtraHoliday, facts.extraHoliday, c.m_extraHolidays[facts.extraHoliday].name});
+    for (const int i : facts.almanacDays)
+        Append(rows, EventRow{KindAlmanacDay, i, c.m_almanacDays[i].name});
+    for (const int i : facts.userDays)
+        Append(rows, EventRow{KindUserDay, i, c.m_userDays[i].name});
     return rows;
 }
 
-InfoPanel FillInfoPanel(CTavrineDoc& doc)
+std::vector<EventRow> DayEvents(const CTavrineDoc& doc)
 {
-    CCalendar& c = doc.m_calendar;
+    return DayEvents(doc.m_calendar, doc.DayFactsOf(doc.m_calendar.DisplayedDate()));
+}
+
+InfoPanel FillInfoPanel(const CTavrineDoc& doc)
+{
+    const CCalendar& c = doc.m_calendar;
+    const DayFacts facts = doc.DayFactsOf(c.DisplayedDate());
     InfoPanel panel;
     panel.header = HeaderLine(c);
     const std::string branch(BranchName((c.m_year + 8) % 12));
     const std::string month(MonthName(c.m_month));
     panel.japanese = FormatText(kJapaneseFormat.c_str(), branch.c_str(), month.c_str());
-    const std::string label(RokuyoName(c.RokuyoIndex()));
-    panel.oldDate = c.m_oldMonth < 0
-                        ? FormatText(kLeapOldDateFormat.c_str(), -c.m_oldMonth, c.m_oldDay, label.c_str())
-                        : FormatText(kOldDateFormat.c_str(), c.m_oldMonth, c.m_oldDay, label.c_str());
-    panel.moon = MoonLine(c);
-    panel.events = DayEvents(doc);
+    const std::string label(RokuyoName(facts.rokuyo));
+    const OldDate old = facts.oldDate;
+    panel.oldDate = old.Leap() ? FormatText(kLeapOldDateFormat.c_str(), old.MonthNumber(), old.day, label.c_str())
+                               : FormatText(kOldDateFormat.c_str(), old.month, old.day, label.c_str());
+    panel.moon = MoonLine(facts);
+    panel.events = DayEvents(c, facts);
     panel.schedules = ScheduleList(doc);
     return panel;
 }

@@ -10,12 +10,13 @@
 
 class CCalendar;
 class CTavrineDoc;
+struct DayFacts;
 
 // A list holds at most this many rows; later rows are dropped.
 inline constexpr int kListCapacity = 512;
 
 struct EventRow {
-    int kind = KindAlmanacDay;  // EventKind 0..3
+    EventKind kind = KindAlmanacDay;  // KindAlmanacDay to KindUserDay
     int ref = -1;               // index of the entry in the store table of its kind
     std::string text;           // the entry's name
 };
@@ -24,7 +25,7 @@ struct ScheduleRow {
     int day = 0;                // day of month of the occurrence
     std::string dayText;        // "% 2d" of the day, the first column
     std::string text;           // the user day's name or the schedule entry's title
-    int kind = KindSchedule;    // KindUserDay or KindSchedule
+    EventKind kind = KindSchedule;  // KindUserDay or KindSchedule
     int ref = -1;               // index of the entry in m_userDays or m_schedules
 };
 
@@ -43,9 +44,10 @@ std::string Caption(const CCalendar& calendar);
 // " %4d / %s%2d年%2d月" of the displayed date: year, era name, era year, month.
 std::string HeaderLine(const CCalendar& calendar);
 
-// The event list of the displayed date (kinds 0 to 3).
-std::vector<EventRow> DayEvents(CTavrineDoc& doc);
+// The event list of a day (KindAlmanacDay to KindUserDay) from its facts.
+std::vector<EventRow> DayEvents(const CCalendar& calendar, const DayFacts& facts);
+// The event list of the displayed date.
+std::vector<EventRow> DayEvents(const CTavrineDoc& doc);
 
-// The four lines and both lists for the displayed date and the store's current old-calendar
-// date (which the week row leaves on the displayed date).
-InfoPanel FillInfoPanel(CTavrineDoc& doc);
+// The four lines and both lists for the displayed date.
+InfoPanel FillInfoPanel(const CTavrineDoc& doc);

@@ -7,17 +7,12 @@
 
 namespace {
 
-int Length(int year, int month)
-{
-    return MonthDays[IsLeapYear(year)][month - 1];
-}
-
 // A month n months away, the day held to that month's length.
 DateTriple MonthsAway(const DateTriple& d, int months)
 {
     int year = d.year, month = d.month + months, day = 1;
     NormalizeDate(year, month, day);
-    return {year, month, d.day < Length(year, month) ? d.day : Length(year, month)};
+    return {year, month, d.day < DaysInMonth(year, month) ? d.day : DaysInMonth(year, month)};
 }
 
 struct Move {
@@ -52,7 +47,7 @@ bool NavigateDate(int command, const DateTriple& from, DateTriple& to)
 {
     if (command >= ids::kShowJanuary && command <= ids::kShowDecember) {
         const int month = command - ids::kShowJanuary + 1;
-        to = {from.year, month, from.day < Length(from.year, month) ? from.day : Length(from.year, month)};
+        to = {from.year, month, from.day < DaysInMonth(from.year, month) ? from.day : DaysInMonth(from.year, month)};
         return true;
     }
     for (const Move& move : kMoves) {

@@ -53,7 +53,7 @@ inline constexpr Rgb kTodayBackground{255, 255, 180};
 
 // Row kinds of the event and schedule lists; a row also carries the index of its entry in the
 // store table of its kind.
-enum EventKind {
+enum EventKind : int {
     KindAlmanacDay = 0,    // m_almanacDays
     KindHoliday = 1,       // m_holidays
     KindExtraHoliday = 2,  // m_extraHolidays: substitute or in-between holiday

@@ -3,7 +3,7 @@
 // that works the window (support in ProgramDriver.cpp).
 
 #include "calendar/CivilDate.h"
-#include "definitions/Calendar.h"
+#include "definitions/CalendarStore.h"
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"

@@ -14,6 +14,37 @@ TEST(CivilDate, LeapYears)
         EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
 }
 
+TEST(CivilDate, DaysInMonthAndValidDates)
+{
+    const struct { int y, m, days; } lengths[] = {
+        {2023, 1, 31}, {2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
+        {2023, 4, 30}, {2023, 6, 30}, {2023, 9, 30}, {2023, 11, 30}, {2023, 12, 31},
+    };
+    for (const auto& c : lengths)
+        EXPECT_EQ(DaysInMonth(c.y, c.m), c.days) << c.y << '-' << c.m;
+
+    const struct { DateTriple date; bool valid, calendar; } dates[] = {
+        {{2024, 2, 29}, true, true},    {{2023, 2, 29}, false, false}, {{2023, 4, 31}, false, false},
+        {{2023, 0, 1}, false, false},   {{2023, 13, 1}, false, false}, {{2023, 1, 0}, false, false},
+        {{1600, 1, 1}, true, true},     {{2999, 12, 31}, true, true},  {{1599, 12, 31}, true, false},
+        {{3000, 1, 1}, true, false},    {{-1, 3, 1}, true, false},
+    };
+    for (const auto& c : dates) {
+        EXPECT_EQ(IsValidDate(c.date), c.valid) << c.date.year << '-' << c.date.month << '-' << c.date.day;
+        EXPECT_EQ(IsValidDate(c.date.year, c.date.month, c.date.day), c.valid);
+        EXPECT_EQ(IsCalendarDate(c.date), c.calendar) << c.date.year << '-' << c.date.month << '-' << c.date.day;
+    }
+    // Exactly the triples that normalisation leaves alone are valid.
+    for (int m = -1; m <= 14; ++m) {
+        for (int d = -1; d <= 33; ++d) {
+            DateTriple normal{2024, m, d};
+            NormalizeDate(normal);
+            const bool unchanged = normal.year == 2024 && normal.month == m && normal.day == d;
+            EXPECT_EQ(IsValidDate(2024, m, d), unchanged) << m << '-' << d;
+        }
+    }
+}
+
 TEST(CivilDate, JulianDayOfValidAndOverflowingTriples)
 {
     const struct { int y, m, d; double jd; } cases[] = {
@@ -64,16 +95,16 @@ TEST(CivilDate, DayOfWeek)
 // after a date gives the next valid date.
 TEST(CivilDate, SweepDaysFollowOn)
 {
-    DateTriple date{1600, 1, 1};
-    double jd = JulianDay(1600, 1, 1);
-    int weekday = DayOfWeek(1600, 1, 1);
-    while (date.year < 3000) {
+    DateTriple date{kFirstCalendarYear, 1, 1};
+    double jd = JulianDay(date.year, date.month, date.day);
+    int weekday = DayOfWeek(date.year, date.month, date.day);
+    while (date.year <= kLastCalendarYear) {
         DateTriple next = AddDays(date, 1);
         ASSERT_EQ(CompareDates(date, next), 1);
         ASSERT_EQ(JulianDay(next.year, next.month, next.day), jd + 1) << next.year << '-' << next.month;
         ASSERT_EQ(DayOfWeek(next.year, next.month, next.day), (weekday + 1) % 7);
         ASSERT_GE(next.day, 1);
-        ASSERT_LE(next.day, MonthDays[IsLeapYear(next.year)][next.month - 1]);
+        ASSERT_LE(next.day, DaysInMonth(next.year, next.month));
         date = next;
         jd += 1;
         weekday = (weekday + 1) % 7;

@@ -1,3 +1,4 @@
+#include "calendar/CivilDate.h"
 #include "calendar/Longitude.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(Longitude, OverflowingArgumentsNameTheSameInstant)
 
 TEST(Longitude, AlwaysWithinRange)
 {
-    for (int year = 1600; year < 3000; year += 7) {
+    for (int year = kFirstCalendarYear; year <= kLastCalendarYear; year += 7) {
         for (int hour = 0; hour < 24 * 400; hour += 37) {
             const double sun = SunLongitude(year, 1, 1, hour, 0, 0);
             const double moon = MoonLongitude(year, 1, 1, hour, 0, 0);

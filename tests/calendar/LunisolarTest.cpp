@@ -8,40 +8,47 @@
 namespace {
 
 struct OldDateCase {
-    int y, m, d, oldMonth, oldDay;
+    DateTriple date;
+    OldDate old;
 };
 
+// The query and the function that leaves its answer in m_oldMonth and m_oldDay.
 void ExpectOldDates(int year, const std::vector<OldDateCase>& cases)
 {
     auto t = TablesFor(year);
     for (const auto& c : cases) {
-        t->ConvertToOldDate(c.y, c.m, c.d);
-        EXPECT_EQ(t->m_oldMonth, c.oldMonth) << c.y << '-' << c.m << '-' << c.d;
-        EXPECT_EQ(t->m_oldDay, c.oldDay) << c.y << '-' << c.m << '-' << c.d;
+        const DateTriple& d = c.date;
+        const OldDate old = t->OldDateOf(d);
+        EXPECT_EQ(old.month, c.old.month) << d.year << '-' << d.month << '-' << d.day;
+        EXPECT_EQ(old.day, c.old.day) << d.year << '-' << d.month << '-' << d.day;
+        EXPECT_EQ(old.Leap(), c.old.month < 0);
+        t->ConvertToOldDate(d.year, d.month, d.day);
+        EXPECT_EQ(t->m_oldMonth, c.old.month) << d.year << '-' << d.month << '-' << d.day;
+        EXPECT_EQ(t->m_oldDay, c.old.day) << d.year << '-' << d.month << '-' << d.day;
     }
 }
 
 TEST(Lunisolar, ConvertsWithLeapMonths)
 {
-    ExpectOldDates(2023, {{2023, 1, 1, 12, 10},  {2023, 1, 22, 1, 1},  {2023, 3, 21, 2, 30},
-                          {2023, 3, 22, -2, 1},  {2023, 4, 19, -2, 29}, {2023, 4, 20, 3, 1},
-                          {2023, 12, 31, 11, 19}});
-    ExpectOldDates(2024, {{2024, 1, 1, 11, 20}, {2024, 2, 9, 12, 30}, {2024, 2, 10, 1, 1},
-                          {2024, 12, 31, 12, 1}});
-    ExpectOldDates(2020, {{2020, 5, 22, 4, 30}, {2020, 5, 23, -4, 1}, {2020, 6, 21, 5, 1}});
-    ExpectOldDates(1776, {{1776, 1, 21, -12, 1}, {1776, 2, 19, 1, 1}});
-    ExpectOldDates(1890, {{1890, 1, 21, -12, 1}});
+    ExpectOldDates(2023, {{{2023, 1, 1}, {12, 10}},  {{2023, 1, 22}, {1, 1}},  {{2023, 3, 21}, {2, 30}},
+                          {{2023, 3, 22}, {-2, 1}},  {{2023, 4, 19}, {-2, 29}}, {{2023, 4, 20}, {3, 1}},
+                          {{2023, 12, 31}, {11, 19}}});
+    ExpectOldDates(2024, {{{2024, 1, 1}, {11, 20}}, {{2024, 2, 9}, {12, 30}}, {{2024, 2, 10}, {1, 1}},
+                          {{2024, 12, 31}, {12, 1}}});
+    ExpectOldDates(2020, {{{2020, 5, 22}, {4, 30}}, {{2020, 5, 23}, {-4, 1}}, {{2020, 6, 21}, {5, 1}}});
+    ExpectOldDates(1776, {{{1776, 1, 21}, {-12, 1}}, {{1776, 2, 19}, {1, 1}}});
+    ExpectOldDates(1890, {{{1890, 1, 21}, {-12, 1}}});
 }
 
 TEST(Lunisolar, FixedYears2033And2034)
 {
-    ExpectOldDates(2033, {{2033, 1, 1, 12, 1},   {2033, 1, 31, 1, 1},    {2033, 11, 22, 11, 1},
-                          {2033, 12, 21, 11, 30}, {2033, 12, 22, -11, 1}, {2033, 12, 31, -11, 10},
+    ExpectOldDates(2033, {{{2033, 1, 1}, {12, 1}},   {{2033, 1, 31}, {1, 1}},    {{2033, 11, 22}, {11, 1}},
+                          {{2033, 12, 21}, {11, 30}}, {{2033, 12, 22}, {-11, 1}}, {{2033, 12, 31}, {-11, 10}},
                           // The week before the year and the days after the leap month.
-                          {2032, 12, 26, 11, 24}, {2034, 1, 20, 12, 1}});
-    ExpectOldDates(2034, {{2034, 1, 1, -11, 11}, {2034, 1, 20, 12, 1}, {2034, 2, 19, 1, 1},
-                          {2033, 12, 26, -11, 5}, {2034, 12, 31, 11, 21},
-                          {2035, 1, 9, 12, 1}});
+                          {{2032, 12, 26}, {11, 24}}, {{2034, 1, 20}, {12, 1}}});
+    ExpectOldDates(2034, {{{2034, 1, 1}, {-11, 11}}, {{2034, 1, 20}, {12, 1}}, {{2034, 2, 19}, {1, 1}},
+                          {{2033, 12, 26}, {-11, 5}}, {{2034, 12, 31}, {11, 21}},
+                          {{2035, 1, 9}, {12, 1}}});
 }
 
 TEST(Lunisolar, MonthNumbers)
@@ -104,6 +111,7 @@ TEST(Rokuyo, IndexFromOldDate)
         t.m_oldMonth = c.month;
         t.m_oldDay = c.day;
         EXPECT_EQ(t.RokuyoIndex(), c.index) << c.month << '/' << c.day;
+        EXPECT_EQ(RokuyoOf({c.month, c.day}), c.index) << c.month << '/' << c.day;
     }
 }
 

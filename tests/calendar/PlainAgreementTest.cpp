@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kFirstYear = 1600;
-constexpr int kLastYear = 2999;
-
 std::uint64_t Bits(double x)
 {
     return std::bit_cast<std::uint64_t>(x);
@@ -62,7 +59,7 @@ TEST(PlainAgreement, SeriesAtEveryDayAndMinute)
             << d.year << '-' << d.month << '-' << d.day;
     }
     const int stride = 7;
-    for (int year = kFirstYear; year <= kLastYear; year += stride) {
+    for (int year = kFirstCalendarYear; year <= kLastCalendarYear; year += stride) {
         const DateTriple d{year, 1 + year % 12, 28 + year % 5};  // day 29..32 overflows some months
         for (int minute = 0; minute < 48 * 60; ++minute) {
             const int h = minute / 60, m = minute % 60, s = minute % 7;
@@ -80,7 +77,7 @@ TEST(PlainAgreement, SeriesAtEveryDayAndMinute)
 TEST(PlainAgreement, YearTablesOfEveryYear)
 {
     auto reference = std::make_unique<CYearTables>();
-    for (int year = kFirstYear; year <= kLastYear; ++year) {
+    for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
         auto t = TablesFor(year);
         reference->m_year = year;
         plain::BuildSolarTerms(year, reference->m_solarTermDates);
@@ -106,7 +103,7 @@ TEST(PlainAgreement, NewMoonMinuteOfEveryTableEntry)
 {
     plain::MinuteScans scans;
     auto t = std::make_unique<CYearTables>();
-    for (int year = kFirstYear; year <= kLastYear; ++year) {
+    for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
         t->m_year = year;
         t->BuildSolarTerms(year);
         t->BuildNewMoons(year);
@@ -139,7 +136,7 @@ TEST(PlainAgreement, NewMoonMinuteOfOtherDays)
 TEST(PlainAgreement, MoonAgeOfEveryDayOfSampleYears)
 {
     std::vector<int> years = {1600, 1601, 1776, 1873, 1890, 2023, 2024, 2033, 2034, 2148, 2998, 2999};
-    for (int year = 1625; year < 3000; year += 25)
+    for (int year = 1625; year <= kLastCalendarYear; year += 25)
         years.push_back(year);
     plain::MinuteScans scans;
     for (int year : years) {
@@ -158,7 +155,7 @@ TEST(PlainAgreement, MoonAgeOfEveryDayOfSampleYears)
 TEST(PlainAgreement, MoonPhaseOfEveryDay)
 {
     CYearTables t;
-    for (int year = kFirstYear; year <= kLastYear; ++year) {
+    for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
             for (int day = 0; day <= 32; ++day)
                 ASSERT_EQ(t.MoonPhaseOfDay(year, month, day), plain::MoonPhaseOfDay(year, month, day))
@@ -181,7 +178,7 @@ TEST(PlainAgreement, DateOfSunLongitudeInEveryYear)
         longitudes.push_back(i / 2.0);
     for (double x : {284.9, 359.5, 359.999, 0.5, 14.999, 299.99999})
         longitudes.push_back(x);
-    for (int year = kFirstYear; year <= kLastYear; ++year) {
+    for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
         auto t = TablesFor(year);
         for (double x : longitudes) {
             int m = 0, d = 0, pm = 0, pd = 0;

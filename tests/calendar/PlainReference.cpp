@@ -170,9 +170,8 @@ void DateOfSunLongitude(const DateTable<CYearTables::kSolarTermCount>& terms, in
 
     int m = terms.months[24 + bracket];
     int d = terms.days[24 + bracket];
-    const int leap = IsLeapYear(year);
     for (int step = 0; step < 64; ++step) {
-        int length = m > 12 ? 31 : MonthDays[leap][m - 1];
+        int length = m > 12 ? 31 : DaysInMonth(year, m);
         int nm = m, nd = d + 1;
         if (d > length) {
             nm = m + 1;

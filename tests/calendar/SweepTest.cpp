@@ -8,7 +8,7 @@ namespace {
 // day, and the old day runs on by one except on the first day of a month.
 TEST(Sweep, EveryDateConvertsToARealOldDate)
 {
-    for (int year = 1600; year < 3000; ++year) {
+    for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
         auto t = TablesFor(year);
         DateTriple date{year, 1, 1};
         int previousDay = 0;
@@ -34,7 +34,7 @@ TEST(Sweep, EveryDateConvertsToARealOldDate)
 // The week view converts the days around the year too.
 TEST(Sweep, WeekAroundTheYearConverts)
 {
-    for (int year = 1600; year < 3000; ++year) {
+    for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
         auto t = TablesFor(year);
         for (int offset = -6; offset <= 6; ++offset) {
             const DateTriple date = AddDays({offset < 0 ? year : year + 1, 1, 1}, offset < 0 ? offset : offset - 1);

@@ -22,8 +22,6 @@
 namespace {
 
 constexpr const char* kShippedFiles[] = {"元号.Def", "祝日.Def", "暦日.Def", "Usr.Def", "Schedule.Def"};
-constexpr int kFirstYear = 1600;
-constexpr int kLastYear = 2999;
 
 std::string ReadBytes(const std::string& path)
 {
@@ -84,11 +82,6 @@ std::string IsoDate(int y, int m, int d)
     char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
     return text;
-}
-
-bool IsRealDay(int year, int month, int day)
-{
-    return month >= 1 && month <= 12 && day >= 1 && day <= MonthDays[IsLeapYear(year)][month - 1];
 }
 
 bool InForce(const DayEntry& e, int year)
@@ -188,7 +181,7 @@ TEST_F(ShippedFilesTest, HolidaysMatchTheOfficialList)
     for (int y = 1955; y <= 2027; ++y) {
         ASSERT_TRUE(MoveTo(*doc, y, 1, 1));
         for (int m = 1; m <= 12; ++m) {
-            for (int d = 1; d <= MonthDays[IsLeapYear(y)][m - 1]; ++d) {
+            for (int d = 1; d <= DaysInMonth(y, m); ++d) {
                 const std::string date = IsoDate(y, m, d);
                 const auto e = expected.find(date);
                 const std::string shown = ShownHoliday(c, m, d);
@@ -248,7 +241,7 @@ TEST_F(ShippedFilesTest, EraBoundariesFallOnTheirFirstDays)
         // The official first day where there is one (from 明治), else the proclamation.
         const DateTriple first = ParseIsoDate(eras[i][4].empty() ? eras[i][3] : eras[i][4]);
         EXPECT_EQ(c.EraToWesternYear(Sjis(name).c_str(), 1), first.year) << name;
-        if (i > 0 && first.year >= kFirstYear) {
+        if (i > 0 && first.year >= kFirstCalendarYear) {
             ASSERT_TRUE(MoveTo(*doc, first.year, first.month, first.day));
             EXPECT_EQ(cp932::ToUtf8(c.m_eraName), name) << name;
             EXPECT_EQ(c.m_eraYear, 1) << name;
@@ -283,7 +276,7 @@ OldDates OldDatesOfYear(CCalendar& c, int year)
 {
     OldDates old;
     for (int m = 1; m <= 12; ++m) {
-        for (int d = 1; d <= MonthDays[IsLeapYear(year)][m - 1]; ++d) {
+        for (int d = 1; d <= DaysInMonth(year, m); ++d) {
             c.ConvertToOldDate(year, m, d);
             if (c.m_oldMonth > 0) {
                 old.dates.insert(c.m_oldMonth * 100 + c.m_oldDay);
@@ -328,7 +321,7 @@ void CheckLandings(const DayEntry* table, int count, int year, const OldDates& o
             lands = old.dates.count(e.month * 100 + e.day) == 1 || monthMissing;
             landings.lunarMonthsMissing += monthMissing;
         } else {
-            lands = IsRealDay(year, e.month, e.day);
+            lands = IsValidDate(year, e.month, e.day);
         }
         landings.perRule[i] += lands;
         if (std::strchr(e.expression, '|'))
@@ -351,7 +344,7 @@ TEST_F(ShippedFilesTest, EveryRuleLandsOnADayOfEveryYear)
     ASSERT_GT(c.m_userDayCount, 0);
     Landings almanac(c.m_almanacCount), user(c.m_userDayCount);
     int holidayFailures = 0;
-    for (int y = kFirstYear; y <= kLastYear && almanac.failures + user.failures + holidayFailures < 20; ++y) {
+    for (int y = kFirstCalendarYear; y <= kLastCalendarYear && almanac.failures + user.failures + holidayFailures < 20; ++y) {
         // The first Sunday of the year, so a rule for the displayed Sunday (0/Sun0) applies.
         const int sunday = 1 + (7 - DayOfWeek(y, 1, 1)) % 7;
         if (!MoveTo(*doc, y, 1, sunday)) {
@@ -360,7 +353,7 @@ TEST_F(ShippedFilesTest, EveryRuleLandsOnADayOfEveryYear)
         }
         for (int i = 0; i < c.m_holidayCount; ++i) {
             const DayEntry& e = c.m_holidays[i];
-            if (InForce(e, y) && !IsRealDay(y, e.month, e.day)) {
+            if (InForce(e, y) && !IsValidDate(y, e.month, e.day)) {
                 ADD_FAILURE() << y << ": holiday " << cp932::ToUtf8(e.name) << " on " << e.month << '/' << e.day;
                 ++holidayFailures;
             }
@@ -372,7 +365,7 @@ TEST_F(ShippedFilesTest, EveryRuleLandsOnADayOfEveryYear)
     // Old months are skipped only in the rare years where no lunation takes that number.
     EXPECT_LT(almanac.lunarMonthsMissing + user.lunarMonthsMissing, 10);
     // The cut-offs do cut: the rules that have one occur in some years and not in others.
-    const int years = kLastYear - kFirstYear + 1;
+    const int years = kLastCalendarYear - kFirstCalendarYear + 1;
     for (const auto& [table, landings] : {std::pair{c.m_almanacDays, &almanac}, std::pair{c.m_userDays, &user}}) {
         for (std::size_t i = 0; i < landings->perRule.size(); ++i) {
             if (std::strchr(table[i].expression, '|')) {

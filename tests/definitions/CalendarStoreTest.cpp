@@ -1,4 +1,4 @@
-#include "definitions/Calendar.h"
+#include "definitions/CalendarStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "definitions/Calendar.h"
+#include "definitions/CalendarStore.h"
 
 #include "calendar/Cp932.h"
 #include "support/FakeHost.h"

@@ -12,7 +12,7 @@ protected:
         EXPECT_EQ(doc.SetDisplayedDate(year, month, 1), 1);
         const CCalendar& c = doc.m_calendar;
         std::string out;
-        for (int d = 1; d <= MonthDays[IsLeapYear(year)][month - 1]; ++d) {
+        for (int d = 1; d <= DaysInMonth(year, month); ++d) {
             int i = c.FindHoliday(month, d);
             const char* name = i >= 0 ? c.m_holidays[i].name : nullptr;
             if (i < 0 && (i = c.FindExtraHoliday(month, d)) >= 0)

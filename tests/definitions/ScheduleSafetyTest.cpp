@@ -1,6 +1,6 @@
 // What the schedule file's reader cannot keep, the backup of such a file, and the archive that
 // takes the entries a write drops as past.
-#include "definitions/Calendar.h"
+#include "definitions/CalendarStore.h"
 
 #include "calendar/Cp932.h"
 #include "support/FakeHost.h"

@@ -38,7 +38,7 @@ protected:
     static std::string DaysOf(int year, int month, Lookup found)
     {
         std::string days;
-        for (int d = 1; d <= MonthDays[IsLeapYear(year)][month - 1]; ++d) {
+        for (int d = 1; d <= DaysInMonth(year, month); ++d) {
             if (found(d))
                 days += (days.empty() ? "" : ",") + std::to_string(d);
         }

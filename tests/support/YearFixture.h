@@ -1,5 +1,5 @@
 #pragma once
-// Builds the year tables of a store the way the document does when the year changes.
+// The year tables of a store, built as the document builds them when the year changes.
 
 #include "calendar/YearTables.h"
 
@@ -10,10 +10,7 @@
 inline std::unique_ptr<CYearTables> TablesFor(int year)
 {
     auto tables = std::make_unique<CYearTables>();
-    tables->m_year = year;
-    tables->BuildSolarTerms(year);
-    tables->BuildNewMoons(year);
-    tables->NumberLunarMonths();
+    tables->BuildYear(year);
     return tables;
 }
 

@@ -110,4 +110,31 @@ TEST_F(DocumentTest, ScheduleListWithinTheWeeksOfNotice)
     EXPECT_EQ(panel.schedules[4].day, 7);
 }
 
+// The grid, the week row and the panel read the store without moving it, so any order of
+// them shows the same; the week around a leap month and a lunar user day are the case the
+// order once mattered for.
+TEST_F(DocumentTest, FillsInAnyOrderShowTheSame)
+{
+    auto doc = Open({.almanac = "十五夜 旧8/15\n", .user = "旧盆 2000 / 旧7/15 1\n"});
+    for (const DateTriple& d : {DateTriple{2009, 6, 24}, DateTriple{2009, 9, 3}, DateTriple{2009, 12, 31}}) {
+        ASSERT_EQ(doc->SetDisplayedDate(d.year, d.month, d.day), 1);
+        const CTavrineDoc& shown = *doc;
+        const InfoPanel first = FillInfoPanel(shown);
+        const WeekRow week = FillWeekCells(shown.m_calendar);
+        const InfoPanel after = FillInfoPanel(shown);
+        const CalendarView view = RefreshView(shown);
+        for (const InfoPanel* panel : {&after, &view.panel}) {
+            EXPECT_EQ(panel->oldDate, first.oldDate) << d.month << '-' << d.day;
+            EXPECT_EQ(panel->moon, first.moon);
+            EXPECT_EQ(Rows(panel->events), Rows(first.events));
+            EXPECT_EQ(Rows(panel->schedules), Rows(first.schedules));
+        }
+        for (std::size_t i = 0; i < week.size(); ++i)
+            EXPECT_EQ(view.week[i].text, week[i].text) << i;
+    }
+    // 2009-09-03 is 旧7/15: the panel of that day lists the lunar user day.
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 9, 3), 1);
+    EXPECT_EQ(Rows(FillInfoPanel(*doc).events), std::vector<std::string>{"旧盆 3 0"});
+}
+
 }  // namespace

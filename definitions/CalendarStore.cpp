@@ -1,4 +1,4 @@
-#include "Calendar.h"
+#include "CalendarStore.h"
 
 CCalendar::CCalendar()
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The calendar store: every table the calendar knows, in fixed arrays, nothing allocated
-// after construction. Texts are NUL-terminated CP932 byte strings.
+// The calendar store CCalendar: every table the calendar knows, in fixed arrays, nothing
+// allocated after construction. Texts are NUL-terminated CP932 byte strings. Its astronomy
+// (year tables, old dates, moon age) is the base CYearTables, calendar/YearTables.h.
 
 #include "calendar/YearTables.h"
 
@@ -10,6 +11,15 @@ inline constexpr int kTableCapacity = 512;
 inline constexpr int kTextSize = 512;
 inline constexpr int kEraNameSize = 128;
 inline constexpr int kExtraHolidayCapacity = 16;
+// An appointment's notice, in weeks; a user day's may also be 0 (none).
+inline constexpr int kMinNoticeWeeks = 1;
+inline constexpr int kMaxNoticeWeeks = 4;
+
+// An appointment's notice as read or entered: 1..4 as it is, anything else 1.
+constexpr int ScheduleNoticeWeeks(long weeks)
+{
+    return weeks >= kMinNoticeWeeks && weeks <= kMaxNoticeWeeks ? static_cast<int>(weeks) : kMinNoticeWeeks;
+}
 
 // Base of the store; it holds nothing and never makes a window.
 class CCenter {};
@@ -60,6 +70,7 @@ inline constexpr const char* kScheduleBackupSuffix = ".bak";
 
 class CCalendar : public CCenter, public CYearTables {
 public:
+    // CalendarStore.cpp
     CCalendar();
     CCalendar(const CCalendar&) = delete;
     CCalendar& operator=(const CCalendar&) = delete;
@@ -67,33 +78,34 @@ public:
     static void ResetDayEntry(DayEntry& entry);
     static int DayOfWeek(int year, int month, int day) { return ::DayOfWeek(year, month, day); }
 
-    // Date expressions: evaluates entry `index` of `table` for m_year into its month, day
-    // and lunar flag. A malformed expression is fatal.
+    // Date expressions (Expression.cpp): evaluates entry `index` of `table` for m_year into
+    // its month, day and lunar flag. A malformed expression is fatal.
     void EvaluateEntry(int index, DayEntry* table);
 
-    // Eras, newest first; an entry covers the dates after its stored date.
+    // Eras (Eras.cpp), newest first; an entry covers the dates after its stored date.
     void ReadEraFile(const char* path);
     int FindEra(int year, int month, int day) const;
     int EraStartYear(int index) const;
     const char* EraName(int index) const;
     int EraToWesternYear(const char* name, int eraYear) const;
 
-    // National holidays and the substitute and in-between days derived from them.
+    // National holidays and the substitute and in-between days derived from them
+    // (Holidays.cpp).
     void ReadHolidayFile(const char* path);
     void EvaluateHolidays();
     void ComputeExtraHolidays();
     int FindHoliday(int month, int day) const;
     int FindExtraHoliday(int month, int day) const;
 
-    // Almanac days.
+    // Almanac days (AlmanacDays.cpp).
     void ReadAlmanacFile(const char* path);
     void EvaluateAlmanacDays();
 
-    // User days.
+    // User days (UserDays.cpp).
     void ReadUserFile(const char* path);
     void EvaluateUserDays();
 
-    // Appointments. A read that cannot keep everything (m_scheduleLoss) makes a backup due.
+    // Appointments (Schedules.cpp). A read that cannot keep everything (m_scheduleLoss) makes a backup due.
     void ReadScheduleFile(const char* path);
     // Keeps a byte copy of the schedule file beside it (path + ".bak", or the next free name)
     // when a backup is due; the name used goes to `kept`. False when the copy cannot be made.
@@ -104,6 +116,9 @@ public:
     void WriteScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr);
     // The same write; false, and the schedule file intact, when it cannot be written.
     bool SaveScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr);
+
+    // The displayed date.
+    DateTriple DisplayedDate() const { return {m_year, m_month, m_day}; }
 
     // m_year (the displayed and computed year) is a member of CYearTables.
     int m_todayYear = -1;
