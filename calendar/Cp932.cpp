@@ -1,5 +1,7 @@
 #include "Cp932.h"
 
+#include <algorithm>
+
 #include <iconv.h>
 
 namespace cp932 {
@@ -27,6 +29,20 @@ std::size_t Convert(const char* to, const char* from, std::string_view in, std::
     return in.size() - inLeft;
 }
 
+// The length of the UTF-8 sequence text starts with, or 1 when it starts with no valid one.
+std::size_t SequenceLength(std::string_view text)
+{
+    Utf8Scan scan;
+    for (std::size_t length = 1; length <= 4 && length <= text.size(); ++length) {
+        scan.Feed(text.substr(length - 1, 1));
+        if (!scan.Viable())
+            return 1;
+        if (scan.Valid())
+            return length;
+    }
+    return 1;
+}
+
 }  // namespace
 
 std::string ToUtf8(std::string_view bytes)
@@ -50,6 +66,24 @@ bool FromUtf8(std::string_view utf8, std::string& out)
         return false;
     out = std::move(converted);
     return true;
+}
+
+bool AppendFromUtf8(std::string_view utf8, std::string& out)
+{
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out += utf8;  // ASCII is the same in both
+        return true;
+    }
+    const std::size_t start = out.size();
+    std::string_view rest = utf8;
+    while (!rest.empty()) {
+        rest.remove_prefix(Convert("CP932", "UTF-8", rest, out));
+        if (!rest.empty()) {
+            out += kUnheld.view();
+            rest.remove_prefix(SequenceLength(rest));
+        }
+    }
+    return ToUtf8(std::string_view(out).substr(start)) == utf8;
 }
 
 }  // namespace cp932

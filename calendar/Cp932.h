@@ -88,6 +88,64 @@ std::string ToUtf8(std::string_view bytes);
 // UTF-8 to CP932; false (and out untouched) when the text has a character CP932 cannot hold.
 bool FromUtf8(std::string_view utf8, std::string& out);
 
+// "〓", what a character CP932 cannot hold becomes where text must be read anyway.
+inline constexpr Cp932Literal kUnheld{"〓"};
+
+// UTF-8 to CP932 appended to out, never refused: a character CP932 cannot hold, and each byte
+// that is not UTF-8, becomes "〓". True when the text reads back as it was (no "〓" put in, no
+// character taken as a look-alike, such as "〜" as "～").
+bool AppendFromUtf8(std::string_view utf8, std::string& out);
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// How a text file is stored; inside the program text is CP932.
+enum class FileEncoding { Cp932, Utf8, Utf8WithBom };
+
+// Whether bytes are UTF-8, decided over chunks of any size (a sequence may span two of them).
+// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
+class Utf8Scan {
+public:
+    constexpr void Feed(std::string_view bytes)
+    {
+        for (std::size_t i = 0; i < bytes.size() && m_valid; ++i) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            if (m_need > 0) {
+                m_valid = c >= m_low && c <= m_high;
+                --m_need;
+                m_low = 0x80;
+                m_high = 0xBF;
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            m_multiByte = true;
+            if (c >= 0xC2 && c <= 0xDF)
+                m_need = 1;
+            else if (c >= 0xE0 && c <= 0xEF)
+                m_need = 2;
+            else if (c >= 0xF0 && c <= 0xF4)
+                m_need = 3;
+            else
+                m_valid = false;
+            m_low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            m_high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        }
+    }
+    // Everything fed so far is whole, valid UTF-8.
+    constexpr bool Valid() const { return m_valid && m_need == 0; }
+    // The bytes held a byte of 0x80 or more (valid or not).
+    constexpr bool HasMultiByte() const { return m_multiByte; }
+    // Not yet found invalid (a sequence may still be open).
+    constexpr bool Viable() const { return m_valid; }
+
+private:
+    bool m_valid = true;
+    bool m_multiByte = false;
+    int m_need = 0;
+    unsigned char m_low = 0x80;
+    unsigned char m_high = 0xBF;
+};
+
 constexpr bool IsLeadByte(unsigned char c)
 {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

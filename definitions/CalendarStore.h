@@ -3,6 +3,7 @@
 // allocated after construction. Texts are NUL-terminated CP932 byte strings. Its astronomy
 // (year tables, old dates, moon age) is the base CYearTables, calendar/YearTables.h.
 
+#include "calendar/Cp932.h"
 #include "calendar/YearTables.h"
 
 #include <string>
@@ -54,7 +55,11 @@ struct ScheduleReadLoss {
     int bodies = 0;   // bodies cut to their field
     int blocks = 0;   // note blocks before the first entry line
     int lines = 0;    // lines longer than a line holds, cut into pieces
-    bool Any() const { return entries > 0 || bodies > 0 || blocks > 0 || lines > 0; }
+    int altered = 0;  // entries of a UTF-8 file with a character CP932 cannot hold as it stands
+    // The first of them by date and title ("2030/01/01 会議〓"), a line feed after each, as
+    // far as they fit whole.
+    char alteredNames[kTextSize] = {};
+    bool Any() const { return entries > 0 || bodies > 0 || blocks > 0 || lines > 0 || altered > 0; }
 };
 
 // What one write of the schedule file moved to the archive file.
@@ -150,4 +155,6 @@ public:
     ScheduleReadLoss m_scheduleLoss;
     bool m_scheduleBackupDue = false;
     DateTriple m_scheduleToday{};  // today at the last read or write of the schedule file
+    // The schedule file is written as it was read; the archive file too, unless it has its own.
+    cp932::FileEncoding m_scheduleEncoding = cp932::FileEncoding::Cp932;
 };

@@ -19,7 +19,31 @@ bool DefinitionFile::Open(const char* path)
     const int fd = OpenRegularFile(path);
     if (fd >= 0 && !(m_file = fdopen(fd, "rb")))
         close(fd);
+    if (m_file)
+        DecideEncoding();
     return m_file != nullptr;
+}
+
+void DefinitionFile::DecideEncoding()
+{
+    char chunk[kScanChunk];
+    cp932::Utf8Scan scan;
+    bool bom = false;
+    bool first = true;
+    std::size_t n = 0;
+    while (scan.Viable() && (n = std::fread(chunk, 1, sizeof chunk, m_file)) > 0) {
+        if (first)
+            bom = std::string_view(chunk, n).starts_with(cp932::kUtf8Bom);
+        first = false;
+        scan.Feed({chunk, n});
+    }
+    m_plainAscii = !bom && !scan.HasMultiByte();
+    m_encoding = bom ? cp932::FileEncoding::Utf8WithBom
+                 : scan.Valid() && scan.HasMultiByte() ? cp932::FileEncoding::Utf8
+                                                       : cp932::FileEncoding::Cp932;
+    std::rewind(m_file);
+    if (bom)
+        std::fseek(m_file, static_cast<long>(cp932::kUtf8Bom.size()), SEEK_SET);
 }
 
 void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
@@ -30,6 +54,8 @@ void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
 
 bool DefinitionFile::ReadLine(char (&line)[kLineSize])
 {
+    if (m_encoding != cp932::FileEncoding::Cp932)
+        return ReadUtf8Line(line);
     const bool continuing = m_continuing;  // this piece continues a cut line
     m_continuing = false;
     int length = 0;
@@ -62,6 +88,68 @@ bool DefinitionFile::ReadLine(char (&line)[kLineSize])
         return true;
     }
     return length > 0 || c == '\n' || c == '\r';
+}
+
+bool DefinitionFile::ReadUtf8Line(char (&line)[kLineSize])
+{
+    if (!m_inLine) {
+        const int c = std::getc(m_file);
+        if (c == EOF)
+            return false;
+        std::ungetc(c, m_file);
+        m_inLine = true;
+        m_lineEnded = false;
+        m_lineAltered = false;
+        m_pending.clear();
+    }
+    // One byte more than a piece tells whether the line goes on after it.
+    while (!m_lineEnded && m_pending.size() < kLineSize)
+        ReadUtf8Chunk();
+    std::size_t length = m_pending.size();
+    if (length > kLineSize - 1)
+        length = cp932::FitLength(m_pending, kLineSize - 1);
+    m_pending.copy(line, length);
+    line[length] = '\0';
+    m_pending.erase(0, length);
+    if (m_lineEnded && m_pending.empty()) {
+        m_inLine = false;
+        m_continuing = false;
+    } else if (!m_continuing) {
+        ++m_cutLines;
+        m_continuing = true;
+    }
+    return true;
+}
+
+void DefinitionFile::ReadUtf8Chunk()
+{
+    constexpr std::size_t kChunk = kLineSize;
+    char raw[kChunk + 3];  // and the rest of a character begun at its end
+    std::size_t n = 0;
+    while (n < kChunk) {
+        const int c = std::getc(m_file);
+        if (c == '\r') {
+            const int next = std::getc(m_file);
+            if (next != '\n' && next != EOF)
+                std::ungetc(next, m_file);
+        }
+        if (c == EOF || c == '\n' || c == '\r') {
+            m_lineEnded = true;
+            break;
+        }
+        raw[n++] = static_cast<char>(c);
+    }
+    while (!m_lineEnded && n < sizeof raw) {
+        const int c = std::getc(m_file);
+        if (c == EOF || (c & 0xC0) != 0x80) {
+            if (c != EOF)
+                std::ungetc(c, m_file);
+            break;
+        }
+        raw[n++] = static_cast<char>(c);
+    }
+    if (!cp932::AppendFromUtf8({raw, n}, m_pending))
+        m_lineAltered = true;
 }
 
 void CutComment(char* line)

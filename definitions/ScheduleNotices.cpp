@@ -13,6 +13,10 @@ inline constexpr Cp932Literal kEntries{"513件目からの予定"};
 inline constexpr Cp932Literal kBodies{"長すぎる備考"};
 inline constexpr Cp932Literal kBlocks{"最初の予定より前の備考"};
 inline constexpr Cp932Literal kLines{"長すぎる行"};
+inline constexpr Cp932Literal kAltered{"Shift_JIS（CP932）で表せない文字を含む予定"};
+inline constexpr Cp932Literal kNameStart{"「"};
+inline constexpr Cp932Literal kNameEnd{"」"};
+inline constexpr Cp932Literal kMoreNames{"など"};
 inline constexpr Cp932Literal kCount{"件"};
 inline constexpr Cp932Literal kLineCount{"行"};
 inline constexpr Cp932Literal kKeptAs{"元のファイルは"};
@@ -33,7 +37,25 @@ constexpr LossPart kLossParts[] = {
     {&ScheduleReadLoss::bodies, kBodies, kCount},
     {&ScheduleReadLoss::blocks, kBlocks, kCount},
     {&ScheduleReadLoss::lines, kLines, kLineCount},
+    {&ScheduleReadLoss::altered, kAltered, kCount},
 };
+
+// 「2030/01/01 会議〓」「…」 for the names kept, and "など" when not all of them are.
+std::string AlteredNames(const ScheduleReadLoss& loss)
+{
+    std::string text;
+    std::string_view names = loss.alteredNames;
+    int named = 0;
+    for (std::size_t end; (end = names.find('\n')) != std::string_view::npos; names.remove_prefix(end + 1)) {
+        text += kNameStart;
+        text += names.substr(0, end);
+        text += kNameEnd;
+        ++named;
+    }
+    if (named < loss.altered)
+        text += kMoreNames;
+    return text;
+}
 
 }  // namespace
 
@@ -50,6 +72,8 @@ std::string ReadLossMessage(const ScheduleReadLoss& loss, ReadLossKept kept, con
         text += part.what;
         text += std::to_string(loss.*part.count);
         text += part.unit;
+        if (part.count == &ScheduleReadLoss::altered)
+            text += AlteredNames(loss);
     }
     text += kLossEnd;
     switch (kept) {

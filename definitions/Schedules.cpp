@@ -106,6 +106,26 @@ void AppendEntry(std::string& out, const CSchedule& entry)
     out += "\n}\n";
 }
 
+// Text of the file in its encoding; the byte-order mark only where a file starts.
+std::string Encoded(std::string_view text, cp932::FileEncoding encoding, bool fileStart)
+{
+    if (encoding == cp932::FileEncoding::Cp932)
+        return std::string(text);
+    std::string out(fileStart && encoding == cp932::FileEncoding::Utf8WithBom ? cp932::kUtf8Bom : "");
+    return out + cp932::ToUtf8(text);
+}
+
+// An entry as the read-loss message names it: its date and title.
+void AddAlteredName(ScheduleReadLoss& loss, const CSchedule& entry)
+{
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d/%02d/%02d ", entry.year, entry.month, entry.day);
+    const std::string name = date + std::string(entry.title) + "\n";
+    const std::size_t used = std::string_view(loss.alteredNames).size();
+    if (used + name.size() < sizeof loss.alteredNames)
+        name.copy(loss.alteredNames + used, name.size());
+}
+
 std::string SiblingPath(const char* path, const char* name)
 {
     const std::string_view p = path;
@@ -141,10 +161,19 @@ void CCalendar::ReadScheduleFile(const char* path)
 
     DefinitionFile file;
     file.OpenOrFail(path, kScheduleFileError.c_str());
+    m_scheduleEncoding = file.Encoding();
 
     // The entry a block belongs to: none before the first entry line, nor once the table is full.
     CSchedule* current = nullptr;
     bool currentCut = false;  // its body was already counted as cut
+    bool currentAltered = false;  // it was already counted as altered
+    const auto noteAltered = [&] {
+        if (current && !currentAltered && file.LineAltered()) {
+            currentAltered = true;
+            ++m_scheduleLoss.altered;
+            AddAlteredName(m_scheduleLoss, *current);
+        }
+    };
     bool beforeFirst = true;
     BoundedText block;
     bool strayText = false;  // a block before the first entry holds a line
@@ -154,9 +183,11 @@ void CCalendar::ReadScheduleFile(const char* path)
                 beforeFirst = false;
                 current = m_scheduleCount < kTableCapacity ? &m_schedules[m_scheduleCount++] : nullptr;
                 currentCut = false;
-                if (current)
+                currentAltered = false;
+                if (current) {
                     ParseEntryLine(line, *current);
-                else
+                    noteAltered();
+                } else
                     ++m_scheduleLoss.entries;
             },
         .onBlockLine =
@@ -164,6 +195,7 @@ void CCalendar::ReadScheduleFile(const char* path)
                 strayText = strayText || beforeFirst;
                 if (!current)
                     return;  // dropped with its entry, or before the first one
+                noteAltered();
                 block.Append(line[0] == '\\' ? line + 1 : line);
                 block.Append("\n");
             },
@@ -236,7 +268,12 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
 
     // The past entries are safe in the archive before the file that no longer has them is written.
     if (!past.empty()) {
-        if (!AppendFileAtomically(SiblingPath(path, kScheduleArchiveName), Header(), past))
+        // An archive that has an encoding of its own keeps it; one file never mixes two.
+        const std::string archivePath = SiblingPath(path, kScheduleArchiveName);
+        cp932::FileEncoding encoding = m_scheduleEncoding;
+        if (DefinitionFile archive; archive.Open(archivePath.c_str()) && !archive.PlainAscii())
+            encoding = archive.Encoding();
+        if (!AppendFileAtomically(archivePath, Encoded(Header(), encoding, true), Encoded(past, encoding, false)))
             return false;
         for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
             CSchedule& entry = m_schedules[i];
@@ -246,7 +283,7 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
     }
     if (report)
         *report = moved;
-    if (!WriteFileAtomically(path, Header() + out))
+    if (!WriteFileAtomically(path, Encoded(Header() + out, m_scheduleEncoding, true)))
         return false;
     m_scheduleToday = today;
     return true;

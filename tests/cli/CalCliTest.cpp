@@ -548,3 +548,32 @@ TEST_F(CalCliTest, AFolderNameThatIsNotUtf8)
 }
 
 }  // namespace
+
+TEST_F(CalCliTest, Utf8FilesShowTheirNames)
+{
+    const std::string cp932Panel = RunCal(With({"day", "2009-07-01"})).out;
+    const struct {
+        const char* what;
+        std::string usr;
+        std::string schedule;
+    } cases[] = {
+        {"with a byte-order mark", "\xEF\xBB\xBF私の誕生日 2000 / 7/1 1\n", "\xEF\xBB\xBF会議 2009/07/03 1\n"},
+        {"without one", "私の誕生日 2000 / 7/1 1\r\n", "会議 2009/07/03 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.WriteBytes("Usr.Def", c.usr);
+        folder.WriteBytes("Schedule.Def", c.schedule);
+        const Result r = RunCal(With({"day", "2009-07-01"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, cp932Panel);
+        EXPECT_NE(r.out.find("  私の誕生日\n"), std::string::npos);
+    }
+
+    // A character CP932 cannot hold shows as "〓".
+    folder.WriteBytes("Usr.Def", "\xF0\xA0\xAE\xB7野家の日 2000 / 7/1 1\n");
+    const Result r = RunCal(With({"dump", "2009-07-01", "2009-07-01", "--json"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"〓野家の日\""), std::string::npos) << r.out;
+}

@@ -358,6 +358,48 @@ TEST_F(DocumentTest, AFileReadWithALossIsToldOnceAndKept)
     EXPECT_NE(cp932::ToUtf8(editor.messages[0]).find("Schedule.Def.bakに残しました"), std::string::npos);
 }
 
+TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
+{
+    host.today = {2009, 6, 15, 1};
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string header = ";============================================================================\n"
+                               ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
+                               ";============================================================================\n";
+    for (const std::string& mark : {bom, std::string()}) {
+        SCOPED_TRACE(mark.empty() ? "without a byte-order mark" : "with a byte-order mark");
+        bytesOf["Schedule.Def"] = mark + "母の誕生日 2009/07/01 2\n{\n花を買う\n}\n";
+        auto doc = Open({});
+        ScriptedEditor editor;
+        doc->SetScheduleEditor(&editor);
+        ASSERT_EQ(doc->m_calendar.m_scheduleCount, 1);
+        editor.answers.push_back({true, {Sjis("母の誕生日"), Sjis("花を買う\n電話する"), "3"}});
+        ASSERT_EQ(doc->EditSchedule(0), 1);
+        EXPECT_EQ(editor.shown.back().title, Sjis("母の誕生日"));
+        EXPECT_EQ(editor.shown.back().body, Sjis("花を買う"));
+        EXPECT_EQ(folder.Read("Schedule.Def"),
+                  mark + header + "母の誕生日" + std::string(10, ' ') + "2009/07/01\t3\n{\n花を買う\n電話する\n}\n");
+        EXPECT_TRUE(doc->TakeNotices().empty());
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("Schedule.Def.bak")));
+    }
+}
+
+TEST_F(DocumentTest, AUtf8ScheduleFileWithCharactersOutsideCp932IsKeptAndTold)
+{
+    host.today = {2009, 6, 15, 1};
+    const std::string file = "\xF0\xA0\xAE\xB7野家 2009/07/01 1\n{\n牛丼\n}\n会議 2009/07/02 1\n";
+    bytesOf["Schedule.Def"] = file;
+    auto doc = Open({});
+    EXPECT_EQ(doc->m_calendar.m_schedules[0].title, Sjis("〓野家"));
+    const std::vector<std::string> told = doc->TakeNotices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(cp932::ToUtf8(told[0]), "スケジュール定義ファイルの一部を読み込めませんでした（Shift_JIS（CP932）で表せない"
+                                      "文字を含む予定1件「2009/07/01 〓野家」）。元のファイルはSchedule.Def.bakに残しました。");
+    EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
+    doc.reset();  // the write at the end keeps UTF-8
+    EXPECT_NE(folder.Read("Schedule.Def").find("〓野家"), std::string::npos);
+    EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
+}
+
 TEST_F(DocumentTest, OnlyADocumentThatWritesRemovesLeftoverTemporaries)
 {
     for (const ScheduleWriteBack writeBack : {ScheduleWriteBack::Never, ScheduleWriteBack::OnClose}) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,11 +25,14 @@ protected:
     std::unique_ptr<CTavrineDoc> Open(const DefinitionTexts& texts,
                                       ScheduleWriteBack writeBack = ScheduleWriteBack::OnClose)
     {
-        folder.Write("元号.Def", texts.eras);
-        folder.Write("祝日.Def", texts.holidays);
-        folder.Write("暦日.Def", texts.almanac);
-        folder.Write("Usr.Def", texts.user);
-        folder.Write("Schedule.Def", texts.schedule);
+        for (const auto& [name, text] : {std::pair{"元号.Def", &texts.eras}, {"祝日.Def", &texts.holidays},
+                                         {"暦日.Def", &texts.almanac}, {"Usr.Def", &texts.user},
+                                         {"Schedule.Def", &texts.schedule}}) {
+            if (const auto bytes = bytesOf.find(name); bytes != bytesOf.end())
+                folder.WriteBytes(name, bytes->second);
+            else
+                folder.Write(name, *text);
+        }
         host.programFolder = folder.Folder();
         return std::make_unique<CTavrineDoc>(writeBack);
     }
@@ -47,4 +51,6 @@ protected:
 
     FakeHost host;
     TempFolder folder;
+    // Files written as these bytes instead of their texts converted to CP932 (UTF-8 files).
+    std::map<std::string, std::string> bytesOf;
 };

@@ -10,6 +10,7 @@
 #include "view/TavrineView.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
