@@ -257,20 +257,6 @@ private:
     std::string m_folder;
 };
 
-void BM_SetDisplayedDateNextDay(benchmark::State& state)
-{
-    BenchHost host;
-    auto doc = std::make_unique<CTavrineDoc>();
-    DateTriple date{2024, 1, 1};
-    doc->SetDisplayedDate(date.year, date.month, date.day);
-    for (auto _ : state) {
-        date = AddDays(date, 1);
-        if (date.year != 2024)
-            date = {2024, 1, 1};
-        doc->SetDisplayedDate(date.year, date.month, date.day);
-    }
-}
-BENCHMARK(BM_SetDisplayedDateNextDay);
 
 void BM_SetDisplayedDateNewYear(benchmark::State& state)
 {
@@ -366,6 +352,12 @@ void DayStepsOver(benchmark::State& state, const std::string& userFile)
         doc->SetDisplayedDate(date.year, date.month, date.day);
     }
 }
+
+void BM_SetDisplayedDateNextDay(benchmark::State& state)
+{
+    DayStepsOver(state, "誕生日 2000 / 5/10 2\n");
+}
+BENCHMARK(BM_SetDisplayedDateNextDay);
 
 void BM_DayStepCostlyUserRules(benchmark::State& state)
 {

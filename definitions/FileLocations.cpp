@@ -48,20 +48,11 @@ std::string AbsoluteFromEnvironment(const char* name)
     return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
-// $XDG_DATA_HOME/tavrine/, else $HOME/.local/share/tavrine/; empty when neither is absolute
-// (a relative XDG_DATA_HOME is ignored, as the base directory rules ask).
+// $XDG_DATA_HOME/tavrine/, else $HOME/.local/share/tavrine/; empty when neither is absolute.
 std::string UserDataFolder()
 {
-    std::string base = AbsoluteFromEnvironment("XDG_DATA_HOME");
-    if (base.empty()) {
-        const std::string home = AbsoluteFromEnvironment("HOME");
-        if (home.empty())
-            return {};
-        base = home + "/.local/share";
-    }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return base + (base == "/" ? "" : "/") + "tavrine/";
+    const std::string base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? base : base + (base == "/" ? "" : "/") + "tavrine/";
 }
 
 // Makes each missing folder on the way to folder with mode 0700, whatever the umask; true when
@@ -118,6 +109,20 @@ FileLocations FilesBeside(const std::string& folder)
     files.schedulePath = folder + kScheduleFile;
     files.settingsPath = folder + kSettingsFile;
     return files;
+}
+
+std::string XdgBaseFolder(const char* variable, const char* underHome)
+{
+    std::string base = AbsoluteFromEnvironment(variable);
+    if (base.empty()) {
+        const std::string home = AbsoluteFromEnvironment("HOME");
+        if (home.empty())
+            return {};
+        base = home + "/" + underHome;
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base;
 }
 
 LocationDecision DecideFileLocations(const std::string& programFolder, FileUse use)

@@ -44,6 +44,10 @@ struct LocationDecision {
 // file from the user's folder when it is there, otherwise from the program's folder.
 LocationDecision DecideFileLocations(const std::string& programFolder, FileUse use);
 
+// A base folder of the desktop's rules: $variable when it is absolute (a relative one is
+// ignored), else $HOME/underHome; empty when neither is absolute. No trailing "/" but for "/".
+std::string XdgBaseFolder(const char* variable, const char* underHome);
+
 // Every file beside folder (trailing "/"): a writable program folder, tavrine-cal's --dir.
 FileLocations FilesBeside(const std::string& folder);
 

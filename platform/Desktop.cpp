@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include "definitions/AtomicFile.h"
+#include "definitions/FileLocations.h"
 
 #include <QDesktopServices>
 #include <QString>
@@ -20,13 +21,6 @@ bool IsUtf8(std::string_view bytes)
     const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     const QByteArray back = text.toUtf8();
     return std::string_view(back.constData(), static_cast<std::size_t>(back.size())) == bytes;
-}
-
-// An absolute folder from the environment, or empty.
-std::string AbsoluteFromEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
 // Creates each missing folder of an absolute path with mode 0700.
@@ -61,16 +55,8 @@ QUrl FileUrl(const std::string& path)
 
 std::string AutostartFolder()
 {
-    std::string config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-    if (config.empty()) {
-        const std::string home = AbsoluteFromEnvironment("HOME");
-        if (home.empty())
-            return {};
-        config = home + "/.config";
-    }
-    while (config.size() > 1 && config.back() == '/')
-        config.pop_back();
-    return config + "/autostart";
+    const std::string config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? config : config + (config == "/" ? "" : "/") + "autostart";
 }
 
 std::string ExecProgram(std::string_view path)
