@@ -1,7 +1,7 @@
 #include "MainFrame.h"
 
 #include "SettingsFile.h"
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "platform/QtHost.h"

@@ -1,7 +1,7 @@
 #include "SettingsFile.h"
 
-#include "calendar/Cp932.h"
-#include "definitions/AtomicFile.h"
+#include "io/Cp932.h"
+#include "io/AtomicFile.h"
 #include "definitions/DefinitionFile.h"
 
 #include <cctype>

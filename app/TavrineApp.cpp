@@ -2,8 +2,8 @@
 
 #include "AboutDlg.h"
 #include "MainFrame.h"
-#include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "platform/QtHost.h"

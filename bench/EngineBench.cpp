@@ -1,5 +1,5 @@
-#include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 #include "calendar/YearTables.h"
 #include "definitions/TavrineDoc.h"
 #include "tests/calendar/PlainReference.h"

@@ -2,7 +2,7 @@
 // platform and the shipped definition files.
 #include "app/MainFrame.h"
 #include "app/TavrineApp.h"
-#include "calendar/EngineHost.h"
+#include "io/EngineHost.h"
 #include "definitions/TavrineDoc.h"
 #include "resources/Ids.h"
 #include "view/TavrineView.h"

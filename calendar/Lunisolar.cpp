@@ -1,7 +1,7 @@
 #include "YearTables.h"
 
-#include "Cp932.h"
-#include "EngineHost.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 
 #include <cstdlib>
 

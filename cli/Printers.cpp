@@ -1,11 +1,11 @@
 #include "cli/Printers.h"
 
-#include "calendar/Cp932.h"
-#include "calendar/TerminalText.h"
+#include "io/Cp932.h"
+#include "io/TerminalText.h"
 #include "definitions/HolidayNames.h"
 #include "definitions/TavrineDoc.h"
-#include "view/CalendarViewModel.h"
-#include "view/ViewNames.h"
+#include "viewmodel/CalendarViewModel.h"
+#include "viewmodel/ViewNames.h"
 
 #include <charconv>
 #include <string>

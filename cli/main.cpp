@@ -1,9 +1,9 @@
 // tavrine-cal: the calendar of the window in a terminal and as data. It opens the document
 // read-only, so no file is ever written.
 
-#include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
-#include "calendar/TerminalText.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
+#include "io/TerminalText.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
 #include "definitions/FileLocations.h"

@@ -1,6 +1,6 @@
 #include "EraConvertDlg.h"
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 #include "definitions/CalendarStore.h"
 #include "platform/QtText.h"
 #include "resources/Dialogs.h"

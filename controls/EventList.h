@@ -4,7 +4,7 @@
 // item's details; the menu of a right click on an appointment asks to edit or delete it.
 
 #include "platform/ReportList.h"
-#include "view/ViewStyles.h"
+#include "viewmodel/ViewStyles.h"
 
 #include <vector>
 

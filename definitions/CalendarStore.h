@@ -3,7 +3,7 @@
 // allocated after construction. Texts are NUL-terminated CP932 byte strings. Its astronomy
 // (year tables, old dates, moon age) is the base CYearTables, calendar/YearTables.h.
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 #include "calendar/YearTables.h"
 
 #include <string>

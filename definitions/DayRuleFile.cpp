@@ -1,7 +1,7 @@
 #include "DayRuleFile.h"
 
 #include "DefinitionFile.h"
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "DefinitionFile.h"
 
-#include "RegularFile.h"
-#include "calendar/EngineHost.h"
+#include "io/RegularFile.h"
+#include "io/EngineHost.h"
 
 #include <cctype>
 #include <cstring>

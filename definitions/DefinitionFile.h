@@ -1,7 +1,7 @@
 #pragma once
 // Reading the definition files: lines, comments and note blocks.
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <cstdio>
 #include <functional>

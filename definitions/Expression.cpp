@@ -3,8 +3,8 @@
 
 #include "CalendarStore.h"
 
-#include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "FileLocations.h"
 
-#include "AtomicFile.h"
-#include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
+#include "io/AtomicFile.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 
 #include <cerrno>
 #include <cstdlib>

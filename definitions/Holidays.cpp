@@ -2,7 +2,7 @@
 
 #include "DefinitionFile.h"
 #include "HolidayNames.h"
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "ScheduleNotices.h"
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <string_view>
 

@@ -1,13 +1,13 @@
 // The schedule file: appointments read at start-up and after a change of day, written back
 // without those dated before today, which go to the archive file beside it.
 
-#include "AtomicFile.h"
+#include "io/AtomicFile.h"
 #include "CalendarStore.h"
 #include "DefinitionFile.h"
 
 #include "calendar/CivilDate.h"
-#include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,11 @@
 #include "TavrineDoc.h"
 
-#include "AtomicFile.h"
+#include "io/AtomicFile.h"
 #include "DefinitionFile.h"
 #include "FileLocations.h"
 #include "ScheduleNotices.h"
-#include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 
 #include <cstdio>
 #include <string_view>

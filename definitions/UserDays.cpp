@@ -1,7 +1,7 @@
 #include "CalendarStore.h"
 
 #include "DayRuleFile.h"
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <cstdio>
 

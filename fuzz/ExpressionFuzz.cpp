@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "calendar/CivilDate.h"
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // What every fuzz target shares: a host whose fatal message returns to the target, a scratch
 // folder for the files under test, and the year tables of any year, built once.
 
-#include "calendar/EngineHost.h"
+#include "io/EngineHost.h"
 #include "calendar/YearTables.h"
 #include "definitions/CalendarStore.h"
 

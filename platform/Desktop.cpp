@@ -1,6 +1,6 @@
 #include "Desktop.h"
 
-#include "definitions/AtomicFile.h"
+#include "io/AtomicFile.h"
 #include "definitions/FileLocations.h"
 
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "QtHost.h"
 
 #include "QtText.h"
-#include "calendar/Cp932.h"
-#include "calendar/TerminalText.h"
+#include "io/Cp932.h"
+#include "io/TerminalText.h"
 
 #include <QApplication>
 #include <QDate>

@@ -2,7 +2,7 @@
 // The engine's host in the window: fatal messages in a message box, the local clock and the
 // folder of the running program.
 
-#include "calendar/EngineHost.h"
+#include "io/EngineHost.h"
 
 class QtHost final : public EngineHost {
 public:

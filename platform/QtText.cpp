@@ -1,6 +1,6 @@
 #include "QtText.h"
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 QString FromCp932(std::string_view bytes)
 {

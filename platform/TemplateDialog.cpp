@@ -2,7 +2,7 @@
 
 #include "QtHost.h"
 #include "QtText.h"
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QAbstractButton>
 #include <QApplication>

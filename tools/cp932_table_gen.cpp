@@ -1,5 +1,5 @@
 // Prints the Unicode -> CP932 table that Cp932Literal uses, as glibc iconv converts it.
-// Regenerate with: build/tools/cp932_table_gen > calendar/Cp932Table.inc
+// Regenerate with: build/tools/cp932_table_gen > io/Cp932Table.inc
 #include <iconv.h>
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A text cell of the view: centred, sunken, never showing a selection, in one of seven styles.
 
 #include "platform/Label.h"
-#include "view/ViewStyles.h"
+#include "viewmodel/ViewStyles.h"
 
 enum class LabelStyle { Red, Blue, Black, Header, Japanese, OldDate, Moon };
 

@@ -1,7 +1,7 @@
 #include "TavrineView.h"
 
-#include "calendar/Cp932.h"
-#include "calendar/EngineHost.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
 #include "controls/EraConvertDlg.h"
@@ -16,8 +16,8 @@
 #include "platform/QtText.h"
 #include "resources/Ids.h"
 #include "view/LabelCtrl.h"
-#include "view/Navigation.h"
-#include "view/ViewNames.h"
+#include "viewmodel/Navigation.h"
+#include "viewmodel/ViewNames.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,7 +3,7 @@
 // laid out at fixed pixel rectangles over a 300 x 225 form, filled from the view model.
 
 #include "platform/CommandRouter.h"
-#include "view/CalendarViewModel.h"
+#include "viewmodel/CalendarViewModel.h"
 
 #include <QWidget>
 

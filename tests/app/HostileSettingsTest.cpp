@@ -2,7 +2,7 @@
 // position and a mode it can apply, or gets the settings error (a "[Frame]" line with nothing
 // after it); nothing crashes.
 
-#include "app/SettingsFile.h"
+#include "app/SettingsCases.h"
 
 #include "support/TempFolder.h"
 
@@ -26,12 +26,7 @@ std::string RandomBytes(std::size_t size, unsigned seed)
 
 TEST(HostileSettings, GarbageStartsWithWhatCanBeRead)
 {
-    const struct {
-        const char* what;
-        std::string text;
-        bool ok;
-        FrameSettings expected;
-    } cases[] = {
+    ExpectSettingsRead({
         {"64 KB of random bytes", RandomBytes(65536, 1), true, {300, 200, 0}},
         {"a 10 MB line", std::string(10 * 1024 * 1024, '['), true, {300, 200, 0}},
         {"a section cut by a NUL byte", "[Fr\0me]\n1,2,1\n"s, true, {300, 200, 0}},
@@ -41,19 +36,7 @@ TEST(HostileSettings, GarbageStartsWithWhatCanBeRead)
         {"letters", "[Frame]\nleft,top,mode\n", true, {300, 200, 0}},
         {"bytes that are not CP932", "[Frame]\n\x81\xFF,\x80\n[Frame]\n9,9,2\n", true, {9, 9, 2}},
         {"a section at the very end after garbage", RandomBytes(1000, 2) + "\n[Frame]", false, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder folder;
-        folder.WriteBytes("Tavrine.Ini", c.text);
-        FrameSettings settings;
-        ASSERT_EQ(ReadSettingsFile(folder.Path("Tavrine.Ini"), settings), c.ok);
-        if (!c.ok)
-            continue;
-        EXPECT_EQ(settings.left, c.expected.left);
-        EXPECT_EQ(settings.top, c.expected.top);
-        EXPECT_EQ(settings.mode, c.expected.mode);
-    }
+    });
 }
 
 }  // namespace

@@ -438,14 +438,6 @@ TEST_F(ProgramTest, WithoutADisplayOneLineAndThree)
 }
 
 // The names in a folder.
-std::set<std::string> NamesIn(const std::string& path)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path))
-        names.insert(entry.path().filename());
-    return names;
-}
-
 // The lines a program still prints until it ends.
 std::vector<std::string> RestOfOutput(Program& program)
 {

@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "app/SettingsCases.h"
 
 #include "support/TempFolder.h"
 
@@ -30,12 +30,7 @@ TEST(SettingsFile, WritesExactlySixLines)
 
 TEST(SettingsFile, ReadsTheFrameSection)
 {
-    const struct {
-        const char* what;
-        std::string text;
-        bool ok;
-        FrameSettings expected;
-    } cases[] = {
+    ExpectSettingsRead({
         {"written form", kSeparator + "[Frame]\n400,300,2\n\n", true, {400, 300, 2}},
         {"CR LF", ";x\r\n[Frame]\r\n400,300,1\r\n\r\n", true, {400, 300, 1}},
         {"negative position", "[Frame]\n-5,40,1\n", true, {0, 0, 1}},
@@ -48,19 +43,7 @@ TEST(SettingsFile, ReadsTheFrameSection)
         {"number too big", "[Frame]\n10,99999999999,1\n", true, {10, 200, 0}},
         {"ends after the section", "[Frame]\n", false, {}},
         {"ends after the section without a line end", "x\n[Frame]", false, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder folder;
-        folder.WriteBytes("Tavrine.Ini", c.text);
-        FrameSettings settings;
-        ASSERT_EQ(ReadSettingsFile(folder.Path("Tavrine.Ini"), settings), c.ok);
-        if (!c.ok)
-            continue;
-        EXPECT_EQ(settings.left, c.expected.left);
-        EXPECT_EQ(settings.top, c.expected.top);
-        EXPECT_EQ(settings.mode, c.expected.mode);
-    }
+    });
 }
 
 TEST(SettingsFile, UnreadableOrUncreatableFileFails)

@@ -7,6 +7,9 @@ namespace {
 
 constexpr double k6Decimals = 5e-7;
 
+// The series' own values at these instants (JST), six decimals. They are not the true
+// longitudes: PyEphem 4.1.4's apparent longitudes of date differ by under 0.002 degrees for the
+// Sun and 0.06 for the Moon.
 TEST(Longitude, KnownInstants)
 {
     const struct { int y, m, d, h; double sun, moon; } cases[] = {

@@ -28,6 +28,9 @@ void ExpectOldDates(int year, const std::vector<OldDateCase>& cases)
     }
 }
 
+// Old dates from the lunisolar rules on the new moons and terms above. 閏2月 2023 (from 3-22)
+// and 閏4月 2020 (from 5-23) are those of published old-calendar tables; the 閏12月 of 1775/76
+// and 1889/90 is what the rules give for those years.
 TEST(Lunisolar, ConvertsWithLeapMonths)
 {
     ExpectOldDates(2023, {{{2023, 1, 1}, {12, 10}},  {{2023, 1, 22}, {1, 1}},  {{2023, 3, 21}, {2, 30}},
@@ -40,6 +43,8 @@ TEST(Lunisolar, ConvertsWithLeapMonths)
     ExpectOldDates(1890, {{{1890, 1, 21}, {-12, 1}}});
 }
 
+// 2033/34, where the rules alone leave the months in doubt: the calendar's fix puts the leap
+// month after the 11th (閏11月 from 2033-12-22), the reading most published tables adopt.
 TEST(Lunisolar, FixedYears2033And2034)
 {
     ExpectOldDates(2033, {{{2033, 1, 1}, {12, 1}},   {{2033, 1, 31}, {1, 1}},    {{2033, 11, 22}, {11, 1}},

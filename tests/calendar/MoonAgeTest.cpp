@@ -4,6 +4,9 @@
 
 namespace {
 
+// Principal phases of January 2024 (JST): last quarter 4th, new moon 11th, first quarter 18th,
+// full moon 26th, as the national almanac lists them (国立天文台 暦要項 2024) and PyEphem 4.1.4
+// finds them.
 TEST(MoonPhase, January2024)
 {
     CYearTables t;
@@ -15,6 +18,7 @@ TEST(MoonPhase, January2024)
     EXPECT_EQ(t.MoonPhaseOfDay(2024, 2, 10), 0);
 }
 
+// The series' own ages at noon (the new moon of 2024-01-11 20:57 JST gives 0.63 on the 12th).
 TEST(MoonAge, EarlyMonths2024)
 {
     auto t = TablesFor(2024);

@@ -4,6 +4,8 @@
 
 namespace {
 
+// Dates of solar terms and new moons (JST) as the national almanac lists them (国立天文台
+// 暦要項, 2023–2025); recomputed with PyEphem 4.1.4 (apparent longitudes of date), they agree.
 TEST(SolarTerms, Table2024)
 {
     auto t = TablesFor(2024);

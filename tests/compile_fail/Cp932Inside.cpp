@@ -1,5 +1,5 @@
 // Must compile: the control for Cp932Outside.cpp, which differs in one character.
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 constexpr Cp932Literal kText{"旧暦・十干"};
 static_assert(kText.size() == 10);

@@ -1,4 +1,5 @@
 #include "support/DocumentFixture.h"
+#include "support/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,6 @@ std::uint64_t Bits(double x)
     return std::bit_cast<std::uint64_t>(x);
 }
 
-std::string Text(const DateTriple& d)
-{
-    return std::to_string(d.year) + '-' + std::to_string(d.month) + '-' + std::to_string(d.day);
-}
-
 template <typename Occurs>
 std::vector<int> Matching(int count, Occurs occurs)
 {
@@ -54,8 +50,8 @@ TEST_F(DocumentTest, FactsOfTheDisplayedDayAgreeWithTheMembers)
         for (DateTriple d{year, 1, 1}; d.year == year; d = AddDays(d, 1)) {
             ASSERT_EQ(doc->SetDisplayedDate(d.year, d.month, d.day), 1);
             const DayFacts f = doc->DayFactsOf(d);
-            SCOPED_TRACE(Text(d));
-            ASSERT_EQ(Text(f.date), Text(d));
+            SCOPED_TRACE(DateText(d));
+            ASSERT_EQ(DateText(f.date), DateText(d));
             ASSERT_EQ(f.weekday, c.m_weekday);
             ASSERT_EQ(f.oldDate, (OldDate{c.m_oldMonth, c.m_oldDay}));
             ASSERT_EQ(f.rokuyo, c.RokuyoIndex());
@@ -111,7 +107,7 @@ TEST_F(DocumentTest, FactsOfDays)
     };
     for (const auto& k : cases) {
         const DayFacts f = doc->DayFactsOf(k.date);
-        SCOPED_TRACE(Text(k.date));
+        SCOPED_TRACE(DateText(k.date));
         EXPECT_EQ(f.weekday, k.weekday);
         EXPECT_EQ(f.oldDate, k.oldDate) << f.oldDate.month << '/' << f.oldDate.day;
         EXPECT_EQ(f.rokuyo, RokuyoOf(k.oldDate));
@@ -134,7 +130,7 @@ TEST_F(DocumentTest, FactsOfADayMoveNothing)
     ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 17), 1);
     const double age = c.MoonAgeOfDay(2009, 6, 17);
     const auto state = [&] {
-        std::string s = Text(c.DisplayedDate()) + ' ' + std::to_string(c.m_weekday) + ' ' + std::to_string(c.m_oldMonth) +
+        std::string s = DateText(c.DisplayedDate()) + ' ' + std::to_string(c.m_weekday) + ' ' + std::to_string(c.m_oldMonth) +
                         '/' + std::to_string(c.m_oldDay) + ' ' + c.m_eraName + std::to_string(c.m_eraYear) + ' ' +
                         std::to_string(Bits(c.m_moonAge));
         for (int i = 0; i < c.m_userDayCount; ++i)
@@ -156,7 +152,7 @@ TEST_F(DocumentTest, FactsOfADayMoveNothing)
             continue;
         ASSERT_EQ(doc->SetDisplayedDate(f.date.year, f.date.month, f.date.day), 1);
         const DayFacts shown = doc->DayFactsOf(f.date);
-        SCOPED_TRACE(Text(f.date));
+        SCOPED_TRACE(DateText(f.date));
         ASSERT_EQ(shown.oldDate, f.oldDate);
         ASSERT_EQ(shown.rokuyo, f.rokuyo);
         ASSERT_EQ(Bits(shown.moonAge), Bits(f.moonAge));

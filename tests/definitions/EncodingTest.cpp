@@ -4,7 +4,7 @@
 #include "definitions/DefinitionFile.h"
 #include "definitions/ScheduleNotices.h"
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 

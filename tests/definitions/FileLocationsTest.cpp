@@ -2,7 +2,7 @@
 // folder for a system install; the first files of that folder, the copy from a per-user
 // install, and a document that reads and writes there.
 
-#include "definitions/AtomicFile.h"
+#include "io/AtomicFile.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "support/FakeHost.h"
@@ -55,13 +55,6 @@ std::string Listing(const std::string& folder)
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         names += entry.path().string() + "\n";
     return names;
-}
-
-mode_t ModeOf(const std::string& path)
-{
-    struct stat st {};
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
 }
 
 class FileLocationsTest : public testing::Test {

@@ -1,6 +1,6 @@
 #include "definitions/CalendarStore.h"
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"

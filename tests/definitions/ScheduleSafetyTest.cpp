@@ -2,7 +2,7 @@
 // takes the entries a write drops as past.
 #include "definitions/CalendarStore.h"
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"

@@ -11,13 +11,11 @@ import sys
 import tempfile
 
 # Which layer a file belongs to: the first pattern that matches its path (relative to the
-# root) decides. The Qt-free view-model files still in view/ belong to the view model.
+# root) decides.
 LAYERS = [
     (r"definitions/TavrineDoc\.h$", "document"),
-    (r"(calendar|definitions)/", "engine"),
+    (r"(calendar|definitions|io)/", "engine"),
     (r"viewmodel/", "viewmodel"),
-    (r"view/(CalendarViewModel|DayGridModel|InfoPanelModel|Navigation)\.(h|cpp)$", "viewmodel"),
-    (r"view/(Format|ViewNames|ViewStyles)\.h$", "viewmodel"),
     (r"view/LabelCtrl\.h$", "label control"),
     (r"view/", "view"),
     (r"controls/", "controls"),
@@ -42,7 +40,7 @@ FORBIDDEN = {
 # no longer occurs is an error too, so that the list only shrinks.
 KNOWN_EXCEPTIONS = set()
 
-SOURCE_DIRS = ["calendar", "definitions", "viewmodel", "view", "controls", "app", "platform", "cli", "resources"]
+SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^qt")
 
@@ -117,21 +115,21 @@ def self_test():
         "calendar/E.cpp": "#include <QString>",
         "definitions/F.h": '#include "platform/QtHost.h"',
         "definitions/TavrineDoc.h": "#include <QtCore/QObject>",
-        "view/DayGridModel.cpp": "#include <QWidget>",
-        "view/Format.h": '#include "platform/QtText.h"',
+        "viewmodel/DayGridModel.cpp": "#include <QWidget>",
+        "viewmodel/Format.h": '#include "platform/QtText.h"',
         "viewmodel/G.cpp": "#include <QColor>",
         "definitions/H.cpp": '#include "Calendar.h"\n#include "../app/MainFrame.h"',
     }
     allowed = {
-        "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "view/ViewStyles.h"\n#include "platform/QtHost.h"',
+        "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "viewmodel/ViewStyles.h"\n#include "platform/QtHost.h"',
         "view/J.cpp": '#include "controls/DayCtrl.h"\n#include "definitions/TavrineDoc.h"\n#include <QWidget>',
         "app/K.cpp": '#include "view/TavrineView.h"\n#include <QWidget>',
-        "definitions/Calendar.h": '#include "calendar/Cp932.h"\n#include <vector>',
-        "view/Navigation.cpp": '#include "Navigation.h"\n#include "resources/Ids.h"',
+        "definitions/Calendar.h": '#include "io/Cp932.h"\n#include <vector>',
+        "viewmodel/Navigation.cpp": '#include "Navigation.h"\n#include "resources/Ids.h"',
     }
     targets = ["view/TavrineView.h", "app/MainFrame.h", "platform/QtHost.h", "platform/QtText.h",
-               "controls/DayCtrl.h", "view/LabelCtrl.h", "view/ViewStyles.h", "calendar/Cp932.h",
-               "view/Navigation.h", "resources/Ids.h"]
+               "controls/DayCtrl.h", "view/LabelCtrl.h", "viewmodel/ViewStyles.h", "io/Cp932.h",
+               "viewmodel/Navigation.h", "resources/Ids.h"]
     failures = []
     with tempfile.TemporaryDirectory() as root:
         for path, text in list(planted.items()) + list(allowed.items()) + [(t, "") for t in targets]:

@@ -2,7 +2,7 @@
 // keeps them for the program folder given (an unpacked package), and prints the schedule
 // file's path. Usage: package_document PROGRAM_FOLDER TITLE (an ASCII title without blanks)
 
-#include "calendar/EngineHost.h"
+#include "io/EngineHost.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 

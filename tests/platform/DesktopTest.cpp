@@ -1,4 +1,4 @@
-#include "calendar/EngineHost.h"
+#include "io/EngineHost.h"
 #include "platform/Desktop.h"
 #include "support/DesktopEntry.h"
 #include "support/TempFolder.h"

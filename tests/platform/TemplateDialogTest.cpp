@@ -3,7 +3,7 @@
 #include "resources/Ids.h"
 #include "support/ModalAnswer.h"
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // A host for tests: the fatal message is thrown instead of ending the process, and today is
 // whatever the test sets.
 
-#include "calendar/EngineHost.h"
+#include "io/EngineHost.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // A temporary folder for one test, removed with everything in it at the end. Files are
 // written from readable UTF-8 text converted to CP932, as the definition files are stored.
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 class TempFolder {
 public:
@@ -65,4 +68,22 @@ inline std::string Sjis(const std::string& utf8)
     std::string bytes;
     EXPECT_TRUE(cp932::FromUtf8(utf8, bytes)) << "not CP932: " << utf8;
     return bytes;
+}
+
+// The names in a folder.
+inline std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+inline std::set<std::string> NamesIn(const TempFolder& folder) { return NamesIn(folder.Folder()); }
+
+// A file's permission bits.
+inline mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
 }

@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/TavrineApp.h"
+#include "controls/DayCtrl.h"
 #include "controls/ScheduleDlg.h"
 #include "definitions/TavrineDoc.h"
 #include "support/DocumentFixture.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class WindowTest : public DocumentTest {
 protected:
@@ -56,6 +58,24 @@ protected:
     }
 
     CCalendar& Calendar() { return doc->m_calendar; }
+
+    // The day of month of a cell's date; negative for a day outside the displayed month.
+    int SignedDay(const CDayCtrl& cell)
+    {
+        const DateTriple& date = cell.Date();
+        return date.year == Calendar().m_year && date.month == Calendar().m_month ? date.day : -date.day;
+    }
+
+    // Cells whose background is the colour, by their signed day.
+    std::vector<int> CellsWithBackground(const QColor& colour)
+    {
+        std::vector<int> values;
+        for (CDayCtrl* cell : view->m_dayCells) {
+            if (cell->Background() == colour)
+                values.push_back(SignedDay(*cell));
+        }
+        return values;
+    }
 
     ScheduleDialogEditor editor;
     std::unique_ptr<CTavrineDoc> doc;

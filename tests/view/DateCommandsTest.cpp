@@ -11,6 +11,7 @@
 #include "resources/Ids.h"
 #include "support/DesktopEntry.h"
 #include "support/ModalAnswer.h"
+#include "support/DateText.h"
 #include "support/WindowFixture.h"
 #include "view/LabelCtrl.h"
 
@@ -92,22 +93,7 @@ protected:
 
     std::string Displayed()
     {
-        return std::to_string(Calendar().m_year) + "-" + std::to_string(Calendar().m_month) + "-" +
-               std::to_string(Calendar().m_day);
-    }
-
-    // Cells whose background is the colour, by their day; negative outside the displayed month.
-    std::vector<int> CellsWithBackground(const QColor& colour)
-    {
-        std::vector<int> values;
-        for (CDayCtrl* cell : view->m_dayCells) {
-            if (cell->Background() != colour)
-                continue;
-            const DateTriple& date = cell->Date();
-            const bool shown = date.year == Calendar().m_year && date.month == Calendar().m_month;
-            values.push_back(shown ? date.day : -date.day);
-        }
-        return values;
+        return DateText({Calendar().m_year, Calendar().m_month, Calendar().m_day});
     }
 
     // The schedule list as "day title" rows.
@@ -536,7 +522,7 @@ TEST_F(MidnightAtStartTest, TheDayChangeStillComes)
         EXPECT_TRUE(QTest::qWaitFor([&] { return Calendar().m_todayDay == 16 && Calendar().m_scheduleCount == 1; }, 5000));
         view->m_timer->stop();
         const CCalendar& c = Calendar();
-        EXPECT_EQ(std::to_string(c.m_year) + "-" + std::to_string(c.m_month) + "-" + std::to_string(c.m_day), k.displayed);
+        EXPECT_EQ(DateText({c.m_year, c.m_month, c.m_day}), k.displayed);
         EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
         CloseWindow();
     }

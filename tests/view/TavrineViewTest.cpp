@@ -5,9 +5,10 @@
 #include "support/ModalAnswer.h"
 #include "platform/QtText.h"
 #include "support/WindowFixture.h"
-#include "view/CalendarViewModel.h"
+#include "viewmodel/CalendarViewModel.h"
 #include "view/LabelCtrl.h"
-#include "view/ViewNames.h"
+#include "viewmodel/ViewNames.h"
+#include "support/DateText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,27 +47,7 @@ protected:
 
     // The day of month of a cell's date; negative for a day outside the displayed month.
     int Day(int row, int column) { return SignedDay(*Cell(row, column)); }
-    int SignedDay(const CDayCtrl& cell)
-    {
-        const DateTriple& date = cell.Date();
-        return date.year == Calendar().m_year && date.month == Calendar().m_month ? date.day : -date.day;
-    }
-    std::string DateOf(int row, int column)
-    {
-        const DateTriple& date = Cell(row, column)->Date();
-        return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" + std::to_string(date.day);
-    }
-
-    // Cells whose background is the colour, by their signed day.
-    std::vector<int> CellsWithBackground(const QColor& colour)
-    {
-        std::vector<int> values;
-        for (CDayCtrl* cell : view->m_dayCells) {
-            if (cell->Background() == colour)
-                values.push_back(SignedDay(*cell));
-        }
-        return values;
-    }
+    std::string DateOf(int row, int column) { return DateText(Cell(row, column)->Date()); }
 };
 
 TEST_F(ViewTest, MonthGrids)
@@ -283,7 +264,7 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
         {2999, 12, 31}, // the last day
     };
     for (const DateTriple& d : dates) {
-        const std::string at = std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
+        const std::string at = DateText(d);
         Show(d.year, d.month, d.day);
         const CalendarView model = RefreshView(*doc);
 

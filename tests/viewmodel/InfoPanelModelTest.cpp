@@ -1,5 +1,5 @@
 #include "support/DocumentFixture.h"
-#include "view/CalendarViewModel.h"
+#include "viewmodel/CalendarViewModel.h"
 
 #include <gtest/gtest.h>
 

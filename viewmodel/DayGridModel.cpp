@@ -1,8 +1,8 @@
-#include "view/DayGridModel.h"
+#include "viewmodel/DayGridModel.h"
 
 #include "definitions/CalendarStore.h"
-#include "view/Format.h"
-#include "view/ViewNames.h"
+#include "viewmodel/Format.h"
+#include "viewmodel/ViewNames.h"
 
 namespace {
 

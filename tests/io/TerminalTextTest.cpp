@@ -1,4 +1,4 @@
-#include "calendar/TerminalText.h"
+#include "io/TerminalText.h"
 
 #include <gtest/gtest.h>
 

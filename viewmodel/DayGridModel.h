@@ -3,7 +3,7 @@
 // for the store's displayed date (set by SetDisplayedDate). Plain data; texts are CP932.
 
 #include "calendar/CivilDate.h"
-#include "view/ViewStyles.h"
+#include "viewmodel/ViewStyles.h"
 
 #include <array>
 #include <string>

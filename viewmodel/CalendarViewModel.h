@@ -1,8 +1,8 @@
 #pragma once
 // Everything the calendar view shows for the displayed date.
 
-#include "view/DayGridModel.h"
-#include "view/InfoPanelModel.h"
+#include "viewmodel/DayGridModel.h"
+#include "viewmodel/InfoPanelModel.h"
 
 class CTavrineDoc;
 

@@ -1,6 +1,6 @@
 #include "Navigation.h"
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 #include "resources/Ids.h"
 
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "support/DocumentFixture.h"
-#include "view/DayGridModel.h"
+#include "viewmodel/DayGridModel.h"
+#include "support/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ std::string Render(const DayGrid& grid)
         out += i % kGridColumns == kGridColumns - 1 ? "\n" : " ";
     }
     return out;
-}
-
-std::string Text(const DateTriple& date)
-{
-    return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" + std::to_string(date.day);
 }
 
 class DayGridTest : public DocumentTest {
@@ -99,12 +95,12 @@ TEST_F(DayGridTest, CellsCarryTheirDates)
     };
     for (const auto& k : cases) {
         Show(k.displayed.year, k.displayed.month, k.displayed.day);
-        EXPECT_EQ(Text(grid.front().date), Text(k.first)) << Text(k.displayed);
-        EXPECT_EQ(Text(grid.back().date), Text(k.last)) << Text(k.displayed);
+        EXPECT_EQ(DateText(grid.front().date), DateText(k.first)) << DateText(k.displayed);
+        EXPECT_EQ(DateText(grid.back().date), DateText(k.last)) << DateText(k.displayed);
         for (std::size_t i = 0; i < grid.size(); ++i) {
             const DayCell& cell = grid[i];
             if (i > 0) {
-                EXPECT_EQ(Text(cell.date), Text(AddDays(grid[i - 1].date, 1))) << i;
+                EXPECT_EQ(DateText(cell.date), DateText(AddDays(grid[i - 1].date, 1))) << i;
             }
             const bool inMonth = cell.date.year == k.displayed.year && cell.date.month == k.displayed.month;
             EXPECT_EQ(cell.otherMonth, !inMonth) << i;

@@ -3,7 +3,7 @@
 // information lines, the displayed day's events and the schedule list of the coming four
 // weeks. Plain data; texts are CP932.
 
-#include "view/ViewStyles.h"
+#include "viewmodel/ViewStyles.h"
 
 #include <string>
 #include <vector>

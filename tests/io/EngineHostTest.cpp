@@ -1,4 +1,4 @@
-#include "calendar/EngineHost.h"
+#include "io/EngineHost.h"
 
 #include "calendar/CivilDate.h"
 #include "support/FakeHost.h"

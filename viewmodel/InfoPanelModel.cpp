@@ -1,8 +1,8 @@
-#include "view/InfoPanelModel.h"
+#include "viewmodel/InfoPanelModel.h"
 
 #include "definitions/TavrineDoc.h"
-#include "view/Format.h"
-#include "view/ViewNames.h"
+#include "viewmodel/Format.h"
+#include "viewmodel/ViewNames.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "definitions/AtomicFile.h"
+#include "io/AtomicFile.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -18,21 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> NamesIn(const TempFolder& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Folder()))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-mode_t ModeOf(const std::string& path)
-{
-    struct stat st{};
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 0777;
-}
 
 class UmaskScope {
 public:

@@ -1,6 +1,7 @@
 #include "resources/Ids.h"
 #include "support/TempFolder.h"
-#include "view/Navigation.h"
+#include "viewmodel/Navigation.h"
+#include "support/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(const DateTriple& d)
-{
-    return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
-}
 
 TEST(NavigateDate, MovesByTheTable)
 {
@@ -47,7 +43,7 @@ TEST(NavigateDate, MovesByTheTable)
     for (const auto& c : cases) {
         DateTriple to;
         ASSERT_TRUE(NavigateDate(c.command, c.from, to)) << c.command;
-        EXPECT_EQ(Text(to), c.to) << c.command << " from " << Text(c.from);
+        EXPECT_EQ(DateText(to), c.to) << c.command << " from " << DateText(c.from);
     }
 }
 
@@ -87,7 +83,7 @@ TEST(MoveByDistance, EachUnitWithTheCarryOfNormalisation)
     for (const auto& c : cases) {
         DateTriple to;
         ASSERT_TRUE(MoveByDistance(c.from, c.amount, Sjis(c.unit).c_str(), to)) << c.unit;
-        EXPECT_EQ(Text(to), c.to) << c.amount << c.unit << " from " << Text(c.from);
+        EXPECT_EQ(DateText(to), c.to) << c.amount << c.unit << " from " << DateText(c.from);
     }
 }
 
@@ -100,7 +96,7 @@ TEST(MoveByDistance, RefusesEveryOtherUnitText)
     for (const std::string& unit : refused) {
         DateTriple to{1, 2, 3};
         EXPECT_FALSE(MoveByDistance({2009, 6, 15}, 1, unit.c_str(), to)) << unit;
-        EXPECT_EQ(Text(to), "1-2-3");
+        EXPECT_EQ(DateText(to), "1-2-3");
     }
 }
 

@@ -1,4 +1,4 @@
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "view/CalendarViewModel.h"
+#include "viewmodel/CalendarViewModel.h"
 
 #include "definitions/TavrineDoc.h"
 

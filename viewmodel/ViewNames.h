@@ -2,7 +2,7 @@
 // The fixed name tables of the calendar view as CP932 text. Each table is one literal of
 // names of equal byte width, so a name is a slice of it.
 
-#include "calendar/Cp932.h"
+#include "io/Cp932.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "EngineHost.h"
 
-#include "CivilDate.h"
+#include "calendar/CivilDate.h"
 #include "Cp932.h"
 #include "TerminalText.h"
 
