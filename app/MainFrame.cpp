@@ -1,9 +1,9 @@
 #include "MainFrame.h"
 
 #include "SettingsFile.h"
-#include "io/Cp932.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "io/Cp932.h"
 #include "platform/QtHost.h"
 #include "platform/ResourceWidgets.h"
 #include "resources/Ids.h"
@@ -41,8 +41,8 @@ CMainFrame::CMainFrame()
         Host().Fatal(kSettingsError.c_str());
 
     // A caption, a system menu and a minimise box; no resizing, no maximising.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Tavrine"));
     move(m_nLeft, m_nTop);
 

@@ -1,8 +1,8 @@
 #include "SettingsFile.h"
 
-#include "io/Cp932.h"
-#include "io/AtomicFile.h"
 #include "definitions/DefinitionFile.h"
+#include "io/AtomicFile.h"
+#include "io/Cp932.h"
 
 #include <cctype>
 #include <charconv>
@@ -75,7 +75,8 @@ std::string FormatSettings(const FrameSettings& settings)
     text += kSeparator;
     text += kSection;
     text += '\n';
-    text += std::to_string(settings.left) + "," + std::to_string(settings.top) + "," + std::to_string(settings.mode) + "\n";
+    text +=
+        std::to_string(settings.left) + "," + std::to_string(settings.top) + "," + std::to_string(settings.mode) + "\n";
     text += '\n';
     return text;
 }

@@ -2,10 +2,10 @@
 
 #include "AboutDlg.h"
 #include "MainFrame.h"
-#include "io/Cp932.h"
-#include "io/EngineHost.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 #include "platform/QtHost.h"
 #include "platform/SessionEnd.h"
 #include "resources/Ids.h"

@@ -1,7 +1,7 @@
-#include "io/Cp932.h"
-#include "io/EngineHost.h"
 #include "calendar/YearTables.h"
 #include "definitions/TavrineDoc.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 #include "tests/calendar/PlainReference.h"
 
 #include <benchmark/benchmark.h>
@@ -86,8 +86,8 @@ void BM_MoonAgeOfDayWithYearBuild(benchmark::State& state)
             benchmark::DoNotOptimize(t->MoonAgeOfDay(d.year, d.month, d.day));
         year = year == 2100 ? 2000 : year + 1;
     }
-    state.counters["per_day"] = benchmark::Counter(365.25, benchmark::Counter::kIsIterationInvariantRate |
-                                                               benchmark::Counter::kInvert);
+    state.counters["per_day"] =
+        benchmark::Counter(365.25, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MoonAgeOfDayWithYearBuild)->Unit(benchmark::kMicrosecond);
 
@@ -194,9 +194,10 @@ public:
         m_folder = pattern + "/";
         const char* files[][2] = {
             {"元号.Def", "令和 2019/04/30\n平成 1989/01/07\n"},
-            {"祝日.Def", "元日 ( 1948 - 3000 ) / 1/1\n成人の日 ( 2000 - 3000 ) / 1/Mon2\n"
-                         "春分の日 ( 1948 - 3000 ) / Deg0\n敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
-                         "秋分の日 ( 1948 - 3000 ) / Deg180\n"},
+            {"祝日.Def",
+             "元日 ( 1948 - 3000 ) / 1/1\n成人の日 ( 2000 - 3000 ) / 1/Mon2\n"
+             "春分の日 ( 1948 - 3000 ) / Deg0\n敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
+             "秋分の日 ( 1948 - 3000 ) / Deg180\n"},
             {"暦日.Def", "節分 Deg315-1\n八十八夜 Deg315+87\n土用の丑 Deg117<十二支・丑\n十五夜 旧8/15\n"},
             {"Usr.Def", userFile.c_str()},
             {"Schedule.Def", ""},
@@ -256,7 +257,6 @@ public:
 private:
     std::string m_folder;
 };
-
 
 void BM_SetDisplayedDateNewYear(benchmark::State& state)
 {

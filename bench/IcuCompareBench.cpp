@@ -37,8 +37,8 @@ double NoonJst(const DateTriple& d)
 std::unique_ptr<icu::Calendar> IcuCalendar()
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
-        icu::TimeZone::createTimeZone("Asia/Tokyo"), icu::Locale("ko_KR@calendar=dangi"), status));
+    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icu::TimeZone::createTimeZone("Asia/Tokyo"),
+                                                                          icu::Locale("ko_KR@calendar=dangi"), status));
     if (U_FAILURE(status) || !calendar) {
         std::fprintf(stderr, "ICU calendar: %s\n", u_errorName(status));
         std::exit(1);

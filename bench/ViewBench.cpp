@@ -2,8 +2,8 @@
 // platform and the shipped definition files.
 #include "app/MainFrame.h"
 #include "app/TavrineApp.h"
-#include "io/EngineHost.h"
 #include "definitions/TavrineDoc.h"
+#include "io/EngineHost.h"
 #include "resources/Ids.h"
 #include "view/TavrineView.h"
 
@@ -74,7 +74,7 @@ void BM_DayStepWithRefresh(benchmark::State& state)
     Window window;
     for (auto _ : state) {
         Commands().Route(window.doc->m_calendar.m_month == 12 && window.doc->m_calendar.m_day == 31 ? ids::kToday
-                                                                                                      : ids::kNextDay);
+                                                                                                    : ids::kNextDay);
         QApplication::processEvents();
     }
 }

@@ -18,8 +18,7 @@ constexpr double kNear = 0.1;          // degrees
 double DeltaAt(const DateTriple& day, int minute)
 {
     const int h = minute / 60, m = minute % 60;
-    return SunLongitude(day.year, day.month, day.day, h, m, 0) -
-           MoonLongitude(day.year, day.month, day.day, h, m, 0);
+    return SunLongitude(day.year, day.month, day.day, h, m, 0) - MoonLongitude(day.year, day.month, day.day, h, m, 0);
 }
 
 bool Near(double delta)
@@ -135,8 +134,8 @@ int CYearTables::NewMoonMinute(int n) const
     KeptMinute& kept = m_newMoonMinutes[n];
     const std::int64_t dayNumber = DayNumber(day.year, day.month, day.day);
     if (kept.day != dayNumber) {
-        kept.minute = NewMoonMinuteOfDay(day, GapAt0h(day.year, day.month, day.day),
-                                         GapAt0h(day.year, day.month, day.day + 1));
+        kept.minute =
+            NewMoonMinuteOfDay(day, GapAt0h(day.year, day.month, day.day), GapAt0h(day.year, day.month, day.day + 1));
         kept.day = dayNumber;
     }
     return kept.minute;

@@ -44,7 +44,10 @@ public:
     static constexpr int kUnsetMonth = 99;
 
     static double SunLongitude(int y, int m, int d, int h, int mi, int s) { return ::SunLongitude(y, m, d, h, mi, s); }
-    static double MoonLongitude(int y, int m, int d, int h, int mi, int s) { return ::MoonLongitude(y, m, d, h, mi, s); }
+    static double MoonLongitude(int y, int m, int d, int h, int mi, int s)
+    {
+        return ::MoonLongitude(y, m, d, h, mi, s);
+    }
 
     // The tables of a year: m_year, solar terms, new moons and the numbers of the lunations.
     void BuildYear(int year);
@@ -76,13 +79,13 @@ public:
     // per built table, then kept.
     int NewMoonMinute(int n) const;
 
-    int m_year = -1;                                  // the computed (displayed) year
-    double m_moonAge = 0;                             // moon age of the last MoonAgeOfDay
-    DateTable<kSolarTermCount> m_solarTermDates{};    // entry k: longitude (285 + 15k) mod 360
-    DateTable<kNewMoonCount> m_newMoonDates{};        // entry n: first day of lunation n
-    int m_lunarMonthNumbers[kNewMoonCount]{};         // 11..26, negative for a leap month, 99 unset
-    int m_oldMonth = 0;                               // 1..12, negative for a leap month
-    int m_oldDay = 0;                                 // 1 on the new-moon day
+    int m_year = -1;                                // the computed (displayed) year
+    double m_moonAge = 0;                           // moon age of the last MoonAgeOfDay
+    DateTable<kSolarTermCount> m_solarTermDates{};  // entry k: longitude (285 + 15k) mod 360
+    DateTable<kNewMoonCount> m_newMoonDates{};      // entry n: first day of lunation n
+    int m_lunarMonthNumbers[kNewMoonCount]{};       // 11..26, negative for a leap month, 99 unset
+    int m_oldMonth = 0;                             // 1..12, negative for a leap month
+    int m_oldDay = 0;                               // 1 on the new-moon day
 
 private:
     // No day has this number: a slot or a kept minute that holds nothing yet.

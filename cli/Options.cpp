@@ -107,7 +107,8 @@ std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool who
 
 std::string UsageText()
 {
-    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, kUsageFormat, kFirstCalendarYear, kLastCalendarYear)), '\0');
+    std::string text(
+        static_cast<std::size_t>(std::snprintf(nullptr, 0, kUsageFormat, kFirstCalendarYear, kLastCalendarYear)), '\0');
     std::snprintf(text.data(), text.size() + 1, kUsageFormat, kFirstCalendarYear, kLastCalendarYear);
     return text;
 }
@@ -115,12 +116,9 @@ std::string UsageText()
 std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
 {
     static const option kLongOptions[] = {
-        {"color", required_argument, nullptr, kColor},
-        {"dir", required_argument, nullptr, kDir},
-        {"json", no_argument, nullptr, kJson},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
+        {"color", required_argument, nullptr, kColor}, {"dir", required_argument, nullptr, kDir},
+        {"json", no_argument, nullptr, kJson},         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
     };
     Options options;
     bool json = false, help = false, version = false;
@@ -131,7 +129,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         if (code == -1)
             break;
         // The word getopt stopped at: a short option by its letter, a long one as written.
-        const std::string word = code == '?' && optopt != 0 ? std::string{'-', static_cast<char>(optopt)} : argv[optind - 1];
+        const std::string word =
+            code == '?' && optopt != 0 ? std::string{'-', static_cast<char>(optopt)} : argv[optind - 1];
         switch (code) {
         case 'h':
             help = true;
@@ -150,7 +149,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
                 options.folder += '/';
             break;
         case kColor: {
-            const auto it = std::find_if(kColors.begin(), kColors.end(), [](const ColorName& c) { return c.name == optarg; });
+            const auto it =
+                std::find_if(kColors.begin(), kColors.end(), [](const ColorName& c) { return c.name == optarg; });
             if (it == kColors.end())
                 return Error("--color takes auto, always or never, not '" + std::string(optarg) + "'");
             options.color = it->when;
@@ -173,7 +173,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return Error("--json goes with dump");
         return options;
     }
-    const auto it = std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) { return c.name == words[0]; });
+    const auto it =
+        std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) { return c.name == words[0]; });
     if (it == kCommands.end())
         return Error("unknown command '" + words[0] + "'");
     options.command = it->command;

@@ -1,9 +1,9 @@
 #include "cli/Printers.h"
 
-#include "io/Cp932.h"
-#include "io/TerminalText.h"
 #include "definitions/HolidayNames.h"
 #include "definitions/TavrineDoc.h"
+#include "io/Cp932.h"
+#include "io/TerminalText.h"
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/ViewNames.h"
 
@@ -108,7 +108,8 @@ std::string DumpLine(const CTavrineDoc& doc, const DayFacts& facts)
     const CCalendar& c = doc.m_calendar;
     std::string holiday = "null";
     if (facts.holiday >= 0 || facts.extraHoliday >= 0) {
-        const char* name = facts.holiday >= 0 ? c.m_holidays[facts.holiday].name : c.m_extraHolidays[facts.extraHoliday].name;
+        const char* name =
+            facts.holiday >= 0 ? c.m_holidays[facts.holiday].name : c.m_extraHolidays[facts.extraHoliday].name;
         holiday = "{\"name\":";
         AppendJsonString(holiday, cp932::ToUtf8(name));
         holiday += ",\"kind\":\"";
@@ -132,8 +133,9 @@ std::string DumpLine(const CTavrineDoc& doc, const DayFacts& facts)
                   facts.weekday);
     std::string line = head;
     AppendJsonString(line, cp932::ToUtf8(facts.eraName));
-    std::snprintf(head, sizeof head, ",\"era_year\":%d,\"old_month\":%d,\"old_day\":%d,\"leap\":%s,\"rokuyo\":",
-                  facts.eraYear, facts.oldDate.MonthNumber(), facts.oldDate.day, facts.oldDate.Leap() ? "true" : "false");
+    std::snprintf(head, sizeof head,
+                  ",\"era_year\":%d,\"old_month\":%d,\"old_day\":%d,\"leap\":%s,\"rokuyo\":", facts.eraYear,
+                  facts.oldDate.MonthNumber(), facts.oldDate.day, facts.oldDate.Leap() ? "true" : "false");
     line += head;
     if (facts.rokuyo >= 0)
         AppendJsonString(line, cp932::ToUtf8(RokuyoName(facts.rokuyo)));

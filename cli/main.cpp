@@ -1,13 +1,13 @@
 // tavrine-cal: the calendar of the window in a terminal and as data. It opens the document
 // read-only, so no file is ever written.
 
-#include "io/Cp932.h"
-#include "io/EngineHost.h"
-#include "io/TerminalText.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
+#include "io/TerminalText.h"
 
 #include <unistd.h>
 
@@ -59,7 +59,8 @@ int EndOutput(int status)
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return status;
     const int error = errno ? errno : earlier;
-    std::fprintf(stderr, "tavrine-cal: cannot write the output%s%s\n", error ? ": " : "", error ? std::strerror(error) : "");
+    std::fprintf(stderr, "tavrine-cal: cannot write the output%s%s\n", error ? ": " : "",
+                 error ? std::strerror(error) : "");
     return kWriteErrorExitCode;
 }
 

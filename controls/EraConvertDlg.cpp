@@ -1,7 +1,7 @@
 #include "EraConvertDlg.h"
 
-#include "io/Cp932.h"
 #include "definitions/CalendarStore.h"
+#include "io/Cp932.h"
 #include "platform/QtText.h"
 #include "resources/Dialogs.h"
 #include "resources/Ids.h"

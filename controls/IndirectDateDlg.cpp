@@ -3,8 +3,7 @@
 #include "resources/Dialogs.h"
 #include "resources/Ids.h"
 
-CIndirectDateDlg::CIndirectDateDlg(QWidget* parent)
-    : TemplateDialog(*DialogResource(ids::kDialogIndirectDate), parent)
+CIndirectDateDlg::CIndirectDateDlg(QWidget* parent) : TemplateDialog(*DialogResource(ids::kDialogIndirectDate), parent)
 {
 }
 

@@ -3,8 +3,8 @@
 // allocated after construction. Texts are NUL-terminated CP932 byte strings. Its astronomy
 // (year tables, old dates, moon age) is the base CYearTables, calendar/YearTables.h.
 
-#include "io/Cp932.h"
 #include "calendar/YearTables.h"
+#include "io/Cp932.h"
 
 #include <string>
 
@@ -44,8 +44,8 @@ struct CSchedule {
     char body[kTextSize] = {};   // lines separated by line feeds
     int year = 0;
     int month = 0;
-    int day = 0;          // 0 marks an entry cancelled by an edit
-    int noticeWeeks = 0;  // 1..4
+    int day = 0;            // 0 marks an entry cancelled by an edit
+    int noticeWeeks = 0;    // 1..4
     bool archived = false;  // past, and already appended to the archive file
 };
 

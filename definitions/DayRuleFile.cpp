@@ -14,31 +14,31 @@ int ReadDayRuleFile(const char* path, const char* cannotOpenMessage, DayEntry* t
     int count = 0;
     DayEntry* last = nullptr;  // the entry a note block belongs to; none before the first
     ReadBlockedFile(file, {
-        .onEntry =
-            [&](const char* line) {
-                if (count == kTableCapacity) {
-                    last = nullptr;  // no room: the entry and its notes are dropped
-                    return;
-                }
-                last = &table[count++];
-                CCalendar::ResetDayEntry(*last);
-                parse(line, *last);
-            },
-        .onBlockLine =
-            [&](const char* line) {
-                if (last) {
-                    cp932::AppendInto(last->note, FirstTokenOrLine(line));
-                    cp932::AppendInto(last->note, "\n");
-                }
-            },
-        .onBlockEnd =
-            [&] {
-                if (!last || noteEnd == NoteEnd::KeepLineFeed)
-                    return;
-                const std::size_t length = std::strlen(last->note);
-                if (length > 0 && last->note[length - 1] == '\n')
-                    last->note[length - 1] = '\0';
-            },
-    });
+                              .onEntry =
+                                  [&](const char* line) {
+                                      if (count == kTableCapacity) {
+                                          last = nullptr;  // no room: the entry and its notes are dropped
+                                          return;
+                                      }
+                                      last = &table[count++];
+                                      CCalendar::ResetDayEntry(*last);
+                                      parse(line, *last);
+                                  },
+                              .onBlockLine =
+                                  [&](const char* line) {
+                                      if (last) {
+                                          cp932::AppendInto(last->note, FirstTokenOrLine(line));
+                                          cp932::AppendInto(last->note, "\n");
+                                      }
+                                  },
+                              .onBlockEnd =
+                                  [&] {
+                                      if (!last || noteEnd == NoteEnd::KeepLineFeed)
+                                          return;
+                                      const std::size_t length = std::strlen(last->note);
+                                      if (length > 0 && last->note[length - 1] == '\n')
+                                          last->note[length - 1] = '\0';
+                                  },
+                          });
     return count;
 }

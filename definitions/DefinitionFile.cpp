@@ -1,11 +1,11 @@
 #include "DefinitionFile.h"
 
-#include "io/RegularFile.h"
 #include "io/EngineHost.h"
+#include "io/RegularFile.h"
 
+#include <unistd.h>
 #include <cctype>
 #include <cstring>
-#include <unistd.h>
 
 DefinitionFile::~DefinitionFile()
 {
@@ -38,7 +38,7 @@ void DefinitionFile::DecideEncoding()
         scan.Feed({chunk, n});
     }
     m_plainAscii = !bom && !scan.HasMultiByte();
-    m_encoding = bom ? cp932::FileEncoding::Utf8WithBom
+    m_encoding = bom                                   ? cp932::FileEncoding::Utf8WithBom
                  : scan.Valid() && scan.HasMultiByte() ? cp932::FileEncoding::Utf8
                                                        : cp932::FileEncoding::Cp932;
     std::rewind(m_file);

@@ -78,9 +78,9 @@ constexpr DayKeyword kDayKeywords[] = {
 
 // Where a day keyword may start (besides a digit, which starts a day number).
 constexpr ShortText kDayTokenStarts[] = {
-    Cp932Literal{"F"}, Cp932Literal{"M"}, Cp932Literal{"S"}, Cp932Literal{"T"}, Cp932Literal{"W"},
-    Cp932Literal{"十干"}, Cp932Literal{"十二支"},
-    Cp932Literal{"新"}, Cp932Literal{"上"}, Cp932Literal{"満"}, Cp932Literal{"下"},
+    Cp932Literal{"F"},  Cp932Literal{"M"},    Cp932Literal{"S"},      Cp932Literal{"T"},
+    Cp932Literal{"W"},  Cp932Literal{"十干"}, Cp932Literal{"十二支"}, Cp932Literal{"新"},
+    Cp932Literal{"上"}, Cp932Literal{"満"},   Cp932Literal{"下"},
 };
 
 inline constexpr Cp932Literal kOld{"旧"};

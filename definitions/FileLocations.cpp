@@ -4,10 +4,10 @@
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -20,11 +20,13 @@ constexpr const char* kSettingsFile = "Tavrine.Ini";
 constexpr const char* kSystemMark = "system-install";
 constexpr const char* kPerUserInstall = "/.local/lib/tavrine/";
 
-inline constexpr Cp932Literal kNoHome{"ホームフォルダーがわからないため、予定を保存するフォルダーを決められません（HOMEを設定してください）。"};
+inline constexpr Cp932Literal kNoHome{
+    "ホームフォルダーがわからないため、予定を保存するフォルダーを決められません（HOMEを設定してください）。"};
 inline constexpr Cp932Literal kNoUserFolder{"予定を保存するフォルダーを作れません: "};
 inline constexpr Cp932Literal kCopiedStart{"以前のフォルダー "};
 inline constexpr Cp932Literal kCopiedMiddle{" の予定とユーザー定義を "};
-inline constexpr Cp932Literal kCopiedEnd{" にコピーしました。これからはこちらを使います。元のファイルはそのまま残っています。"};
+inline constexpr Cp932Literal kCopiedEnd{
+    " にコピーしました。これからはこちらを使います。元のファイルはそのまま残っています。"};
 
 const FileLocations* g_installed = nullptr;
 

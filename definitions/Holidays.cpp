@@ -96,7 +96,8 @@ void CCalendar::ComputeExtraHolidays()
             for (int j = i + 1; j < m_holidayCount; ++j) {
                 const DayEntry& b = m_holidays[j];
                 if (InForce(b, y) && OccursIn(b, y) && a.month == b.month && a.day == b.day - 2)
-                    append(kInBetweenHolidayName, a.month, b.day - 1, std::max({kInBetweenFrom, a.fromYear, b.fromYear}));
+                    append(kInBetweenHolidayName, a.month, b.day - 1,
+                           std::max({kInBetweenFrom, a.fromYear, b.fromYear}));
             }
         }
     }

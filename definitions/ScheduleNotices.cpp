@@ -33,10 +33,8 @@ struct LossPart {
 };
 
 constexpr LossPart kLossParts[] = {
-    {&ScheduleReadLoss::entries, kEntries, kCount},
-    {&ScheduleReadLoss::bodies, kBodies, kCount},
-    {&ScheduleReadLoss::blocks, kBlocks, kCount},
-    {&ScheduleReadLoss::lines, kLines, kLineCount},
+    {&ScheduleReadLoss::entries, kEntries, kCount}, {&ScheduleReadLoss::bodies, kBodies, kCount},
+    {&ScheduleReadLoss::blocks, kBlocks, kCount},   {&ScheduleReadLoss::lines, kLines, kLineCount},
     {&ScheduleReadLoss::altered, kAltered, kCount},
 };
 

@@ -1,9 +1,9 @@
 // The schedule file: appointments read at start-up and after a change of day, written back
 // without those dated before today, which go to the archive file beside it.
 
-#include "io/AtomicFile.h"
 #include "CalendarStore.h"
 #include "DefinitionFile.h"
+#include "io/AtomicFile.h"
 
 #include "calendar/CivilDate.h"
 #include "io/Cp932.h"
@@ -28,7 +28,10 @@ inline constexpr int kTitleColumn = 20;
 
 // A body line that would end its block or lose a leading backslash is written with one
 // more backslash in front; the reader drops it again.
-bool NeedsEscape(char first) { return first == '}' || first == '\\'; }
+bool NeedsEscape(char first)
+{
+    return first == '}' || first == '\\';
+}
 
 void ParseEntryLine(const char* line, CSchedule& entry)
 {
@@ -82,8 +85,8 @@ std::string Header()
 void AppendEntry(std::string& out, const CSchedule& entry)
 {
     char date[64];
-    const int dateLength = std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d", entry.year, entry.month, entry.day,
-                                         entry.noticeWeeks);
+    const int dateLength =
+        std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d", entry.year, entry.month, entry.day, entry.noticeWeeks);
     std::string_view title = entry.title;
     // A title read from a line that began with a blank may begin with "{"; a blank in front
     // keeps it from opening a block, and the reader skips it again.
@@ -165,7 +168,7 @@ void CCalendar::ReadScheduleFile(const char* path)
 
     // The entry a block belongs to: none before the first entry line, nor once the table is full.
     CSchedule* current = nullptr;
-    bool currentCut = false;  // its body was already counted as cut
+    bool currentCut = false;      // its body was already counted as cut
     bool currentAltered = false;  // it was already counted as altered
     const auto noteAltered = [&] {
         if (current && !currentAltered && file.LineAltered()) {
@@ -177,46 +180,47 @@ void CCalendar::ReadScheduleFile(const char* path)
     bool beforeFirst = true;
     BoundedText block;
     bool strayText = false;  // a block before the first entry holds a line
-    ReadBlockedFile(file, {
-        .onEntry =
-            [&](const char* line) {
-                beforeFirst = false;
-                current = m_scheduleCount < kTableCapacity ? &m_schedules[m_scheduleCount++] : nullptr;
-                currentCut = false;
-                currentAltered = false;
-                if (current) {
-                    ParseEntryLine(line, *current);
-                    noteAltered();
-                } else
-                    ++m_scheduleLoss.entries;
-            },
-        .onBlockLine =
-            [&](const char* line) {
-                strayText = strayText || beforeFirst;
-                if (!current)
-                    return;  // dropped with its entry, or before the first one
-                noteAltered();
-                block.Append(line[0] == '\\' ? line + 1 : line);
-                block.Append("\n");
-            },
-        .onBlockEnd =
-            [&] {
-                if (current && !block.text.empty()) {
-                    if (!block.cut)
-                        block.text.pop_back();  // the body does not end with the block's last line feed
-                    const std::string body = current->body + block.text;  // further blocks are appended
-                    if ((block.cut || body.size() >= sizeof current->body) && !currentCut) {
-                        ++m_scheduleLoss.bodies;
-                        currentCut = true;
-                    }
-                    cp932::CopyInto(current->body, body);
-                } else if (beforeFirst && strayText) {
-                    ++m_scheduleLoss.blocks;
-                }
-                block = {};
-                strayText = false;
-            },
-    });
+    ReadBlockedFile(file,
+                    {
+                        .onEntry =
+                            [&](const char* line) {
+                                beforeFirst = false;
+                                current = m_scheduleCount < kTableCapacity ? &m_schedules[m_scheduleCount++] : nullptr;
+                                currentCut = false;
+                                currentAltered = false;
+                                if (current) {
+                                    ParseEntryLine(line, *current);
+                                    noteAltered();
+                                } else
+                                    ++m_scheduleLoss.entries;
+                            },
+                        .onBlockLine =
+                            [&](const char* line) {
+                                strayText = strayText || beforeFirst;
+                                if (!current)
+                                    return;  // dropped with its entry, or before the first one
+                                noteAltered();
+                                block.Append(line[0] == '\\' ? line + 1 : line);
+                                block.Append("\n");
+                            },
+                        .onBlockEnd =
+                            [&] {
+                                if (current && !block.text.empty()) {
+                                    if (!block.cut)
+                                        block.text.pop_back();  // the body does not end with the block's last line feed
+                                    const std::string body = current->body + block.text;  // further blocks are appended
+                                    if ((block.cut || body.size() >= sizeof current->body) && !currentCut) {
+                                        ++m_scheduleLoss.bodies;
+                                        currentCut = true;
+                                    }
+                                    cp932::CopyInto(current->body, body);
+                                } else if (beforeFirst && strayText) {
+                                    ++m_scheduleLoss.blocks;
+                                }
+                                block = {};
+                                strayText = false;
+                            },
+                    });
     m_scheduleLoss.lines = file.CutLines();
     m_scheduleBackupDue = m_scheduleLoss.Any();
     m_scheduleToday = {m_todayYear, m_todayMonth, m_todayDay};

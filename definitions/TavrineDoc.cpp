@@ -1,9 +1,9 @@
 #include "TavrineDoc.h"
 
-#include "io/AtomicFile.h"
 #include "DefinitionFile.h"
 #include "FileLocations.h"
 #include "ScheduleNotices.h"
+#include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
@@ -52,8 +52,8 @@ CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack) : m_writeBack(writeBack)
     if (m_writeBack == ScheduleWriteBack::OnClose) {
         // What writes killed half-way left; no other calendar writes here (the folder's lock).
         const std::string folder = m_schedulePath.substr(0, m_schedulePath.rfind('/') + 1);
-        for (const std::string& path : {m_schedulePath, m_schedulePath + kScheduleBackupSuffix,
-                                        folder + kScheduleArchiveName})
+        for (const std::string& path :
+             {m_schedulePath, m_schedulePath + kScheduleBackupSuffix, folder + kScheduleArchiveName})
             RemoveLeftoverTemporaries(path);
     }
     m_calendar.ReadScheduleFile(m_schedulePath.c_str());
@@ -73,7 +73,8 @@ bool CTavrineDoc::ReadToday()
 {
     CCalendar& c = m_calendar;
     LocalDate today;
-    if (!CalendarToday(today) || (today.year == c.m_todayYear && today.month == c.m_todayMonth && today.day == c.m_todayDay))
+    if (!CalendarToday(today) ||
+        (today.year == c.m_todayYear && today.month == c.m_todayMonth && today.day == c.m_todayDay))
         return false;
     c.m_todayYear = today.year;
     c.m_todayMonth = today.month;
@@ -147,7 +148,8 @@ const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& text
     // The day may have changed while the dialog was open.
     CCalendar& c = m_calendar;
     const CSchedule& s = c.m_schedules[index];
-    const int y = s.day == 0 ? c.m_year : s.year, m = s.day == 0 ? c.m_month : s.month, d = s.day == 0 ? c.m_day : s.day;
+    const int y = s.day == 0 ? c.m_year : s.year, m = s.day == 0 ? c.m_month : s.month,
+              d = s.day == 0 ? c.m_day : s.day;
     if (CompareDates(TodayForCheck(), {y, m, d}) < 0)
         return kDatePassed.c_str();
     return nullptr;
@@ -270,7 +272,8 @@ void CTavrineDoc::NoteReadLoss()
     std::string kept;
     ReadLossKept how = ReadLossKept::Untouched;
     if (m_writeBack == ScheduleWriteBack::OnClose)
-        how = m_calendar.BackUpScheduleFile(m_schedulePath.c_str(), kept) ? ReadLossKept::Backup : ReadLossKept::NoBackup;
+        how =
+            m_calendar.BackUpScheduleFile(m_schedulePath.c_str(), kept) ? ReadLossKept::Backup : ReadLossKept::NoBackup;
     m_notices.push_back(ReadLossMessage(loss, how, kept.substr(kept.rfind('/') + 1)));
 }
 

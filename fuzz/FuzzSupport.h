@@ -2,9 +2,9 @@
 // What every fuzz target shares: a host whose fatal message returns to the target, a scratch
 // folder for the files under test, and the year tables of any year, built once.
 
-#include "io/EngineHost.h"
 #include "calendar/YearTables.h"
 #include "definitions/CalendarStore.h"
+#include "io/EngineHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,10 +58,7 @@ public:
     int Number(int count) { return count <= 0 ? 0 : static_cast<int>((Byte() << 8 | Byte()) % count); }
     // A string of at most maxLength bytes, its length given by the byte before it.
     std::string Text(std::size_t maxLength);
-    std::string_view Rest() const
-    {
-        return {reinterpret_cast<const char*>(m_data) + m_position, m_size - m_position};
-    }
+    std::string_view Rest() const { return {reinterpret_cast<const char*>(m_data) + m_position, m_size - m_position}; }
     bool Empty() const { return m_position >= m_size; }
 
 private:

@@ -64,8 +64,8 @@ bool SameBody(std::string_view stored, std::string_view read)
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const bool escaped = !a[i].empty() && (a[i][0] == '}' || a[i][0] == '\\');
-        const bool cut = escaped && a[i].size() > 510 && b[i].size() + 2 >= a[i].size() &&
-                         a[i].compare(0, b[i].size(), b[i]) == 0;
+        const bool cut =
+            escaped && a[i].size() > 510 && b[i].size() + 2 >= a[i].size() && a[i].compare(0, b[i].size(), b[i]) == 0;
         if (a[i] != b[i] && !cut)
             return false;
     }

@@ -70,15 +70,16 @@ bool ModeFor(const std::string& target, mode_t& mode)
 // A new temporary file beside target, named so that nothing else matches: ".NAME.tavrine-XXXXXX".
 int MakeTemporary(const std::string& target, std::string& temporary)
 {
-    temporary = FolderOf(target) + "/." + NameOf(target) + std::string(kTemporaryMark) + std::string(kTemporaryTemplate);
+    temporary =
+        FolderOf(target) + "/." + NameOf(target) + std::string(kTemporaryMark) + std::string(kTemporaryTemplate);
     return mkostemp(temporary.data(), O_CLOEXEC);
 }
 
 bool IsTemporaryOf(std::string_view entry, std::string_view name)
 {
     const std::size_t stem = 1 + name.size() + kTemporaryMark.size();
-    if (entry.size() != stem + kTemporaryTemplate.size() || entry.front() != '.' || entry.substr(1, name.size()) != name ||
-        entry.substr(1 + name.size(), kTemporaryMark.size()) != kTemporaryMark)
+    if (entry.size() != stem + kTemporaryTemplate.size() || entry.front() != '.' ||
+        entry.substr(1, name.size()) != name || entry.substr(1 + name.size(), kTemporaryMark.size()) != kTemporaryMark)
         return false;
     for (char c : entry.substr(stem)) {
         const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -1,13 +1,13 @@
 #include "EngineHost.h"
 
-#include "calendar/CivilDate.h"
 #include "Cp932.h"
 #include "TerminalText.h"
+#include "calendar/CivilDate.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 

@@ -32,9 +32,15 @@ std::string EscapeControls(std::string_view text)
 {
     return Rewrite(text, [](std::string& out, unsigned code) {
         switch (code) {
-        case '\n': out += "\\n"; return;
-        case '\t': out += "\\t"; return;
-        case '\r': out += "\\r"; return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
         default:
             out += code >= 0x80 ? "\\u00" : "\\x";
             out += kHex[code >> 4];

@@ -1,7 +1,7 @@
 #include "Desktop.h"
 
-#include "io/AtomicFile.h"
 #include "definitions/FileLocations.h"
+#include "io/AtomicFile.h"
 
 #include <QDesktopServices>
 #include <QString>
@@ -82,11 +82,20 @@ std::string ExecProgram(std::string_view path)
     std::string value;
     for (const char c : quoted) {
         switch (c) {
-        case '\\': value += "\\\\"; break;
-        case '\t': value += "\\t"; break;
-        case '\n': value += "\\n"; break;
-        case '\r': value += "\\r"; break;
-        default: value += c;
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        default:
+            value += c;
         }
     }
     return value;
@@ -101,7 +110,9 @@ std::string AutostartEntry(std::string_view programPath)
            "Type=Application\n"
            "Version=1.0\n"
            "Name=Tavrine\n"
-           "Exec=" + exec + "\n"
+           "Exec=" +
+           exec +
+           "\n"
            "Terminal=false\n";
 }
 

@@ -21,8 +21,7 @@ bool g_unattended = false;
 bool CanShowWindows()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
-           QGuiApplication::primaryScreen() != nullptr &&
-           QGuiApplication::platformName() != QLatin1String("offscreen");
+           QGuiApplication::primaryScreen() != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
 }  // namespace

@@ -212,8 +212,8 @@ DialogUnits::DialogUnits(const QFont& font)
 {
     // The average width is taken over the 52 Latin letters, as Windows does.
     const QFontMetricsF metrics(font);
-    const int letters = qRound(metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")));
+    const int letters =
+        qRound(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")));
     m_baseX = (letters / 26 + 1) / 2;
     m_baseY = QFontMetrics(font).height();
 }

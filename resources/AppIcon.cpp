@@ -26,8 +26,8 @@ QImage AppIconImage(int size)
     p.drawPath(paper);
 
     // A crescent moon on the paper, in the yellow of the mode buttons.
-    const QRectF body(leaf.left() + leaf.width() * 0.22, leaf.top() + leaf.height() * 0.36,
-                      leaf.width() * 0.56, leaf.height() * 0.56);
+    const QRectF body(leaf.left() + leaf.width() * 0.22, leaf.top() + leaf.height() * 0.36, leaf.width() * 0.56,
+                      leaf.height() * 0.56);
     QPainterPath moon;
     moon.addEllipse(body);
     QPainterPath bite;

@@ -17,18 +17,18 @@ enum class ControlKind {
 
 // Style flags of a control; each applies to the kinds named beside it.
 enum ControlStyle : unsigned {
-    kStyleCentred = 1u << 0,       // text, edits: centred text
-    kStyleBorder = 1u << 1,        // edits: a frame
-    kStyleTabStop = 1u << 2,       // edits, check boxes: reached by Tab (buttons and combos always are)
-    kStyleAutoHScroll = 1u << 3,   // multi-line edits: lines scroll instead of wrapping
-    kStyleMultiLine = 1u << 4,     // edits
-    kStyleReadOnly = 1u << 5,      // edits
-    kStyleWantReturn = 1u << 6,    // multi-line edits: Enter makes a new line, not the default button
-    kStyleVScroll = 1u << 7,       // multi-line edits: a vertical scroll bar always
-    kStyleStaticEdge = 1u << 8,    // edits: a frame
-    kStyleSorted = 1u << 9,        // combo boxes: the list in sorted order
-    kStyleDropDownList = 1u << 10, // combo boxes: no edit field
-    kStyleDefault = 1u << 11,      // push buttons: the default button
+    kStyleCentred = 1u << 0,        // text, edits: centred text
+    kStyleBorder = 1u << 1,         // edits: a frame
+    kStyleTabStop = 1u << 2,        // edits, check boxes: reached by Tab (buttons and combos always are)
+    kStyleAutoHScroll = 1u << 3,    // multi-line edits: lines scroll instead of wrapping
+    kStyleMultiLine = 1u << 4,      // edits
+    kStyleReadOnly = 1u << 5,       // edits
+    kStyleWantReturn = 1u << 6,     // multi-line edits: Enter makes a new line, not the default button
+    kStyleVScroll = 1u << 7,        // multi-line edits: a vertical scroll bar always
+    kStyleStaticEdge = 1u << 8,     // edits: a frame
+    kStyleSorted = 1u << 9,         // combo boxes: the list in sorted order
+    kStyleDropDownList = 1u << 10,  // combo boxes: no edit field
+    kStyleDefault = 1u << 11,       // push buttons: the default button
 };
 
 struct DialogRect {

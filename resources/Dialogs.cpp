@@ -51,8 +51,7 @@ constexpr DialogControl kDirectDateControls[] = {
 };
 
 // The indirect move: an amount and a unit, which may also be typed.
-constexpr std::string_view kDistanceUnits[] = {"日前", "日後", "週前", "週後",
-                                               "月前", "月後", "年前", "年後"};
+constexpr std::string_view kDistanceUnits[] = {"日前", "日後", "週前", "週後", "月前", "月後", "年前", "年後"};
 constexpr DialogControl kIndirectDateControls[] = {
     EditControl(ids::kAmountField, {7, 7, 43, 13}, kDateField),
     ComboControl(ids::kUnitBox, {50, 7, 42, 79}, 0, kDistanceUnits),

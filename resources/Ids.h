@@ -4,7 +4,7 @@
 namespace ids {
 
 // Resources.
-inline constexpr int kMainResource = 127;     // full menu, accelerators, icon, document string
+inline constexpr int kMainResource = 127;  // full menu, accelerators, icon, document string
 inline constexpr int kMenuCompact = 153;
 inline constexpr int kMenuScheduleItem = 174;
 inline constexpr int kToolbarMonths = 134;
@@ -77,7 +77,7 @@ inline constexpr int kEraDateField = 1057;      // era conversion
 inline constexpr int kWeeksBox = 1058;          // schedule: weeks of notice
 
 // Controls of the view.
-inline constexpr int kDayCtrl01 = 57346;  // to 57387, row by row
+inline constexpr int kDayCtrl01 = 57346;   // to 57387, row by row
 inline constexpr int kWeekCtrl01 = 57388;  // to 57394, Sunday first; also the week cells
 inline constexpr int kYearAndMonthCtrl = 57395;
 inline constexpr int kJapaneseCtrl = 57396;

@@ -41,26 +41,16 @@ constexpr MenuPopup kMenuScheduleItem[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {KeyModifier::None, "Left", ids::kPreviousDay},
-    {KeyModifier::None, "Right", ids::kNextDay},
-    {KeyModifier::None, "Up", ids::kPreviousWeek},
-    {KeyModifier::None, "Down", ids::kNextWeek},
-    {KeyModifier::None, "PgUp", ids::kPreviousMonth},
-    {KeyModifier::None, "PgDown", ids::kNextMonth},
-    {KeyModifier::None, "Home", ids::kToday},
-    {KeyModifier::Ctrl, "C", ids::kEditCopy},
-    {KeyModifier::Ctrl, "Ins", ids::kEditCopy},
-    {KeyModifier::Ctrl, "X", ids::kEditCut},
-    {KeyModifier::Shift, "Del", ids::kEditCut},
-    {KeyModifier::Ctrl, "V", ids::kEditPaste},
-    {KeyModifier::Shift, "Ins", ids::kEditPaste},
-    {KeyModifier::Ctrl, "Z", ids::kEditUndo},
-    {KeyModifier::Alt, "Backspace", ids::kEditUndo},
-    {KeyModifier::Ctrl, "N", ids::kFileNew},
-    {KeyModifier::Ctrl, "O", ids::kFileOpen},
-    {KeyModifier::Ctrl, "S", ids::kFileSave},
-    {KeyModifier::Ctrl, "P", ids::kFilePrint},
-    {KeyModifier::None, "F6", ids::kNextPane},
+    {KeyModifier::None, "Left", ids::kPreviousDay},   {KeyModifier::None, "Right", ids::kNextDay},
+    {KeyModifier::None, "Up", ids::kPreviousWeek},    {KeyModifier::None, "Down", ids::kNextWeek},
+    {KeyModifier::None, "PgUp", ids::kPreviousMonth}, {KeyModifier::None, "PgDown", ids::kNextMonth},
+    {KeyModifier::None, "Home", ids::kToday},         {KeyModifier::Ctrl, "C", ids::kEditCopy},
+    {KeyModifier::Ctrl, "Ins", ids::kEditCopy},       {KeyModifier::Ctrl, "X", ids::kEditCut},
+    {KeyModifier::Shift, "Del", ids::kEditCut},       {KeyModifier::Ctrl, "V", ids::kEditPaste},
+    {KeyModifier::Shift, "Ins", ids::kEditPaste},     {KeyModifier::Ctrl, "Z", ids::kEditUndo},
+    {KeyModifier::Alt, "Backspace", ids::kEditUndo},  {KeyModifier::Ctrl, "N", ids::kFileNew},
+    {KeyModifier::Ctrl, "O", ids::kFileOpen},         {KeyModifier::Ctrl, "S", ids::kFileSave},
+    {KeyModifier::Ctrl, "P", ids::kFilePrint},        {KeyModifier::None, "F6", ids::kNextPane},
     {KeyModifier::Shift, "F6", ids::kPreviousPane},
 };
 
@@ -69,11 +59,13 @@ constexpr ToolbarButton kMonthButtons[] = {
     {32777, "7"}, {32778, "8"}, {32779, "9"}, {32780, "10"}, {32781, "11"}, {32782, "12"},
 };
 constexpr ToolbarButton kFullButtons[] = {
-    {ids::kToday, "今日"},  {ids::kNextYear, "翌年"},  {ids::kPreviousYear, "前年"},
-    {ids::kModeFull, "全"}, {ids::kModeMonth, "月"}, {ids::kModeWeek, "週"},
+    {ids::kToday, "今日"},  {ids::kNextYear, "翌年"}, {ids::kPreviousYear, "前年"},
+    {ids::kModeFull, "全"}, {ids::kModeMonth, "月"},  {ids::kModeWeek, "週"},
 };
 constexpr ToolbarButton kModeButtons[] = {
-    {ids::kModeFull, "全"}, {ids::kModeMonth, "月"}, {ids::kModeWeek, "週"},
+    {ids::kModeFull, "全"},
+    {ids::kModeMonth, "月"},
+    {ids::kModeWeek, "週"},
 };
 
 constexpr FaceColour kYellow{255, 255, 0};

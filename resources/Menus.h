@@ -39,10 +39,10 @@ struct ToolbarButton {
 
 struct ToolbarResource {
     int id;
-    int width, height;  // button face size in pixels
-    FaceColour text, ground;   // face colours
-    bool narrowGlyph;   // the coloured ground is narrower than the face, centred on grey
-    bool bottom;        // at the bottom edge of the frame
+    int width, height;        // button face size in pixels
+    FaceColour text, ground;  // face colours
+    bool narrowGlyph;         // the coloured ground is narrower than the face, centred on grey
+    bool bottom;              // at the bottom edge of the frame
     std::span<const ToolbarButton> buttons;
 };
 

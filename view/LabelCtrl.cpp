@@ -4,12 +4,9 @@ namespace {
 
 // Indexed by LabelStyle: the week-cell tones, then the four information lines.
 constexpr TextStyle kLabelStyles[] = {
-    kWeekCellStyles[static_cast<int>(CellTone::Red)],
-    kWeekCellStyles[static_cast<int>(CellTone::Blue)],
-    kWeekCellStyles[static_cast<int>(CellTone::Black)],
-    kPanelLineStyles[static_cast<int>(PanelLine::Header)],
-    kPanelLineStyles[static_cast<int>(PanelLine::Japanese)],
-    kPanelLineStyles[static_cast<int>(PanelLine::OldDate)],
+    kWeekCellStyles[static_cast<int>(CellTone::Red)],        kWeekCellStyles[static_cast<int>(CellTone::Blue)],
+    kWeekCellStyles[static_cast<int>(CellTone::Black)],      kPanelLineStyles[static_cast<int>(PanelLine::Header)],
+    kPanelLineStyles[static_cast<int>(PanelLine::Japanese)], kPanelLineStyles[static_cast<int>(PanelLine::OldDate)],
     kPanelLineStyles[static_cast<int>(PanelLine::Moon)],
 };
 

@@ -1,7 +1,5 @@
 #include "TavrineView.h"
 
-#include "io/Cp932.h"
-#include "io/EngineHost.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
 #include "controls/EraConvertDlg.h"
@@ -11,6 +9,8 @@
 #include "controls/SettingsDlg.h"
 #include "definitions/HolidayNames.h"
 #include "definitions/TavrineDoc.h"
+#include "io/Cp932.h"
+#include "io/EngineHost.h"
 #include "platform/Desktop.h"
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
@@ -26,9 +26,9 @@ namespace {
 
 CTavrineView* g_currentView = nullptr;
 
-constexpr int kCell = 25;            // grid cells are 25 pixels square
-constexpr int kLeftWidth = 175;      // the grid side
-constexpr int kRightWidth = 125;     // the panel side
+constexpr int kCell = 25;         // grid cells are 25 pixels square
+constexpr int kLeftWidth = 175;   // the grid side
+constexpr int kRightWidth = 125;  // the panel side
 constexpr int kTimerMs = 100;
 const QColor kFormBackground(220, 225, 225);
 
@@ -41,9 +41,8 @@ QRect Box(int left, int top, int right, int bottom)
 inline constexpr Cp932Literal kBadDate{"日付が不正です"};
 inline constexpr Cp932Literal kInBetweenMemo{"休日と休日にはさまれた日は\n休日となる"};
 
-constexpr int kMonthCommands[] = {ids::kNextYear,     ids::kPreviousYear,  ids::kNextMonth,
-                                  ids::kPreviousMonth, ids::kNextDay,      ids::kPreviousDay,
-                                  ids::kNextWeek,     ids::kPreviousWeek};
+constexpr int kMonthCommands[] = {ids::kNextYear, ids::kPreviousYear, ids::kNextMonth, ids::kPreviousMonth,
+                                  ids::kNextDay,  ids::kPreviousDay,  ids::kNextWeek,  ids::kPreviousWeek};
 
 }  // namespace
 
@@ -61,15 +60,20 @@ CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
     setPalette(palette);
     g_currentView = this;
 
-    OnCommand(ids::kModeFull, [this] { OnModeCommand(ModeFull); }, [this] { return Mode() != ModeFull; });
-    OnCommand(ids::kModeMonth, [this] { OnModeCommand(ModeMonth); }, [this] { return Mode() != ModeMonth; });
-    OnCommand(ids::kModeWeek, [this] { OnModeCommand(ModeWeek); }, [this] { return Mode() != ModeWeek; });
+    OnCommand(
+        ids::kModeFull, [this] { OnModeCommand(ModeFull); }, [this] { return Mode() != ModeFull; });
+    OnCommand(
+        ids::kModeMonth, [this] { OnModeCommand(ModeMonth); }, [this] { return Mode() != ModeMonth; });
+    OnCommand(
+        ids::kModeWeek, [this] { OnModeCommand(ModeWeek); }, [this] { return Mode() != ModeWeek; });
     OnCommandRange(ids::kShowJanuary, ids::kShowDecember, [this](int id) { OnNavigate(id); });
     for (int command : kMonthCommands)
         OnCommand(command, [this, command] { OnNavigate(command); });
     OnCommand(ids::kToday, [this] { OnToday(); });
-    OnCommand(ids::kEditSchedule, [this] { OnEditSchedule(); }, [this] { return HasSelectedSchedule(); });
-    OnCommand(ids::kDeleteSchedule, [this] { OnDeleteSchedule(); }, [this] { return HasSelectedSchedule(); });
+    OnCommand(
+        ids::kEditSchedule, [this] { OnEditSchedule(); }, [this] { return HasSelectedSchedule(); });
+    OnCommand(
+        ids::kDeleteSchedule, [this] { OnDeleteSchedule(); }, [this] { return HasSelectedSchedule(); });
     OnCommand(ids::kDirectDate, [this] { OnDirectDate(); });
     OnCommand(ids::kIndirectDate, [this] { OnIndirectDate(); });
     OnCommand(ids::kEraConvert, [this] { OnEraConvert(); });
@@ -422,6 +426,6 @@ void CTavrineView::OnStartupRegistration()
 {
     CSettingsDlg dialog(this);
     if (dialog.DoModal() != TemplateDialog::kOk || !dialog.m_bStartup)
-        return;  // an entry written before stays
+        return;                          // an entry written before stays
     WriteAutostartEntry(ProgramPath());  // silent, as on success
 }

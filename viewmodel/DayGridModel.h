@@ -14,12 +14,12 @@ class CCalendar;
 enum class CellMark { None, DisplayedDay, Today };
 
 struct DayCell {
-    DateTriple date;                   // the day the cell shows
-    bool otherMonth = false;           // a day of the month before or after the displayed one
-    std::string text;                  // "%2d" of the day
-    CellTone tone = CellTone::Black;   // colour scheme by the first rule that applies
-    CellMark mark = CellMark::None;    // displayed-day or today mark
-    TextStyle style{};                 // the tone's colours, background replaced by the mark's
+    DateTriple date;                  // the day the cell shows
+    bool otherMonth = false;          // a day of the month before or after the displayed one
+    std::string text;                 // "%2d" of the day
+    CellTone tone = CellTone::Black;  // colour scheme by the first rule that applies
+    CellMark mark = CellMark::None;   // displayed-day or today mark
+    TextStyle style{};                // the tone's colours, background replaced by the mark's
 };
 
 inline constexpr int kGridRows = 6;
@@ -28,11 +28,11 @@ inline constexpr int kGridColumns = 7;
 using DayGrid = std::array<DayCell, kGridRows * kGridColumns>;
 
 struct WeekCell {
-    DateTriple date;                   // Sunday to Saturday of the displayed week, across months and years
-    std::string text;                  // "%2d%s": day of month and six-day label
-    CellTone tone = CellTone::Black;   // Red, Blue or Black
-    bool today = false;                // the cell's day of month is today's day of month
-    TextStyle style{};                 // label colours, background the today mark's when set
+    DateTriple date;                  // Sunday to Saturday of the displayed week, across months and years
+    std::string text;                 // "%2d%s": day of month and six-day label
+    CellTone tone = CellTone::Black;  // Red, Blue or Black
+    bool today = false;               // the cell's day of month is today's day of month
+    TextStyle style{};                // label colours, background the today mark's when set
 };
 
 using WeekRow = std::array<WeekCell, kGridColumns>;

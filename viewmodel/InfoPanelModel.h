@@ -17,24 +17,24 @@ inline constexpr int kListCapacity = 512;
 
 struct EventRow {
     EventKind kind = KindAlmanacDay;  // KindAlmanacDay to KindUserDay
-    int ref = -1;               // index of the entry in the store table of its kind
-    std::string text;           // the entry's name
+    int ref = -1;                     // index of the entry in the store table of its kind
+    std::string text;                 // the entry's name
 };
 
 struct ScheduleRow {
-    int day = 0;                // day of month of the occurrence
-    std::string dayText;        // "% 2d" of the day, the first column
-    std::string text;           // the user day's name or the schedule entry's title
+    int day = 0;                    // day of month of the occurrence
+    std::string dayText;            // "% 2d" of the day, the first column
+    std::string text;               // the user day's name or the schedule entry's title
     EventKind kind = KindSchedule;  // KindUserDay or KindSchedule
-    int ref = -1;               // index of the entry in m_userDays or m_schedules
+    int ref = -1;                   // index of the entry in m_userDays or m_schedules
 };
 
 struct InfoPanel {
-    std::string header;               // " %4d / %s%2d年%2d月": year, era name, era year, month
-    std::string japanese;             // " %s年 %s": earthly branch of the year, traditional month name
-    std::string oldDate;              // " 旧 %2d月%2d日 %s", "閏" before a leap month's number, six-day label
-    std::string moon;                 // " 月齢:%1.1f" moon age at noon, then the phase text on a phase day
-    std::vector<EventRow> events;     // holiday or extra holiday first, then almanac days, then user days
+    std::string header;                  // " %4d / %s%2d年%2d月": year, era name, era year, month
+    std::string japanese;                // " %s年 %s": earthly branch of the year, traditional month name
+    std::string oldDate;                 // " 旧 %2d月%2d日 %s", "閏" before a leap month's number, six-day label
+    std::string moon;                    // " 月齢:%1.1f" moon age at noon, then the phase text on a phase day
+    std::vector<EventRow> events;        // holiday or extra holiday first, then almanac days, then user days
     std::vector<ScheduleRow> schedules;  // by date from the displayed day, within a day by table index
 };
 

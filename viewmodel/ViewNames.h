@@ -12,8 +12,19 @@ inline constexpr Cp932Literal kWeekdays{"日月火水木金土"};
 inline constexpr Cp932Literal kRokuyo{"先勝友引先負仏滅大安赤口"};
 inline constexpr Cp932Literal kBranches{"子丑寅卯辰巳午未申酉戌亥"};
 // Two-character names padded with one blank on each side.
-inline constexpr Cp932Literal kMonths{" 睦月 " " 如月 " " 弥生 " " 卯月 " " 皐月 " "水無月"
-                                      " 文月 " " 葉月 " " 長月 " "神無月" " 霜月 " " 師走 "};
+inline constexpr Cp932Literal kMonths{
+    " 睦月 "
+    " 如月 "
+    " 弥生 "
+    " 卯月 "
+    " 皐月 "
+    "水無月"
+    " 文月 "
+    " 葉月 "
+    " 長月 "
+    "神無月"
+    " 霜月 "
+    " 師走 "};
 inline constexpr Cp932Literal kMoonPhases{"[新月][上弦][満月][下弦]"};
 
 static_assert(kWeekdays.size() == 7 * 2 && kRokuyo.size() == 6 * 4 && kBranches.size() == 12 * 2);
@@ -31,13 +42,25 @@ constexpr std::string_view Slice(std::string_view table, int count, int index)
 }  // namespace viewnames
 
 // 0 Sunday .. 6 Saturday.
-constexpr std::string_view WeekdayName(int weekday) { return viewnames::Slice(viewnames::kWeekdays, 7, weekday); }
+constexpr std::string_view WeekdayName(int weekday)
+{
+    return viewnames::Slice(viewnames::kWeekdays, 7, weekday);
+}
 // Six-day label of RokuyoIndex 0..5; empty for -1.
-constexpr std::string_view RokuyoName(int index) { return viewnames::Slice(viewnames::kRokuyo, 6, index); }
+constexpr std::string_view RokuyoName(int index)
+{
+    return viewnames::Slice(viewnames::kRokuyo, 6, index);
+}
 // Earthly branch 0 (子) .. 11 (亥).
-constexpr std::string_view BranchName(int index) { return viewnames::Slice(viewnames::kBranches, 12, index); }
+constexpr std::string_view BranchName(int index)
+{
+    return viewnames::Slice(viewnames::kBranches, 12, index);
+}
 // Traditional month name of month 1..12, six bytes.
-constexpr std::string_view MonthName(int month) { return viewnames::Slice(viewnames::kMonths, 12, month - 1); }
+constexpr std::string_view MonthName(int month)
+{
+    return viewnames::Slice(viewnames::kMonths, 12, month - 1);
+}
 // "[新月]" .. "[下弦]" for the phases 0, 90, 180, 270; empty for any other value.
 constexpr std::string_view MoonPhaseName(int phase)
 {

@@ -97,10 +97,12 @@ TEST_F(MainFrameTest, SettingsEndingAtTheSectionAreFatal)
 TEST_F(MainFrameTest, ModeSwitchesKeepTheBottomRightCorner)
 {
     auto frame = Open("[Frame]\n400,300,0\n");
-    const struct { int mode; QRect rect; } steps[] = {
-        {1, {525, 350, 185, 280}}, {0, {400, 300, 310, 330}}, {1, {525, 350, 185, 280}},
-        {2, {525, 420, 185, 210}}, {1, {525, 350, 185, 280}}, {2, {525, 420, 185, 210}},
-        {0, {400, 300, 310, 330}},
+    const struct {
+        int mode;
+        QRect rect;
+    } steps[] = {
+        {1, {525, 350, 185, 280}}, {0, {400, 300, 310, 330}}, {1, {525, 350, 185, 280}}, {2, {525, 420, 185, 210}},
+        {1, {525, 350, 185, 280}}, {2, {525, 420, 185, 210}}, {0, {400, 300, 310, 330}},
     };
     for (const auto& step : steps) {
         EXPECT_EQ(frame->SetDisplayMode(step.mode), step.mode);

@@ -14,8 +14,8 @@
 #include "resources/Ids.h"
 #include "view/TavrineView.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>

@@ -10,28 +10,28 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <csignal>
-#include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
-#include <filesystem>
-#include <map>
-#include <set>
-#include <optional>
-#include <stdexcept>
-#include <cstdio>
-#include <string_view>
-#include <memory>
 #include <poll.h>
 #include <spawn.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -75,7 +75,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         std::vector<std::string> strings{executable};
         strings.insert(strings.end(), args.begin(), args.end());
@@ -115,7 +116,8 @@ public:
                 m_buffer.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{m_out, POLLIN, 0};
             if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
                 return {};
@@ -344,7 +346,8 @@ TEST_F(ProgramTest, AClockOutsideTheYearsStopsTheStart)
         SetClock(clock);
         auto program = Start({}, ClockEnvironment());
         EXPECT_EQ(program->Wait(), 3) << Errors();
-        EXPECT_NE(Errors().find("Tavrine: 時計の日付が範囲外です（1600年から2999年まで）。\n"), std::string::npos) << Errors();
+        EXPECT_NE(Errors().find("Tavrine: 時計の日付が範囲外です（1600年から2999年まで）。\n"), std::string::npos)
+            << Errors();
         EXPECT_TRUE(Snapshot(folder) == before) << "the program's folder changed";
     }
     SetClock("2999-12-31 23:59:59");
@@ -427,7 +430,8 @@ TEST_F(ProgramTest, WithoutADisplayOneLineAndThree)
     const std::optional<std::string> platforms[] = {std::nullopt, "", "xcb", "wayland", "wayland-egl;xcb"};
     for (const auto& platform : platforms) {
         SCOPED_TRACE(platform.value_or("(unset)"));
-        auto program = Start({}, {{"QT_QPA_PLATFORM", platform}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+        auto program =
+            Start({}, {{"QT_QPA_PLATFORM", platform}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
         EXPECT_EQ(program->Wait(), 3);
         const std::string said = Errors();
         EXPECT_EQ(said.rfind("Tavrine: ", 0), 0u) << said;
@@ -529,10 +533,13 @@ TEST_F(ProgramTest, AFileCutOnReadingIsToldAndKept)
         auto program = Start();
         std::vector<std::string> lines{program->ReadLine(), program->ReadLine()};
         std::sort(lines.begin(), lines.end());
-        EXPECT_EQ(lines, (std::vector<std::string>{
-                             "message スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件、長すぎる備考1件）。"
-                             "元のファイルは" + c.made + "に残しました。",
-                             "ready"}))
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{
+                      "message "
+                      "スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件、長すぎる備考1件）。"
+                      "元のファイルは" +
+                          c.made + "に残しました。",
+                      "ready"}))
             << Errors();
         EXPECT_EQ(folder.Read(home + c.made), original);
         program->Signal(SIGTERM);
@@ -559,7 +566,8 @@ TEST_F(ProgramTest, AFileCutOnReadingIsToldAndKept)
 // saved (the window says so), and the write at the end fails as any failed write there.
 TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)
 {
-    const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                               "--clear-groups"};
     for (const bool nobody : {false, true}) {
         SCOPED_TRACE(nobody ? "as nobody" : "as root");
         const std::string home = nobody ? "nobody/" : "root/";
@@ -576,7 +584,8 @@ TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)
         const std::string said = home.substr(0, home.size() - 1) + "-stderr";
         Program program(command.front(), {command.begin() + 1, command.end()}, errors.Path(said), Environment({}));
         EXPECT_EQ(program.ReadLine(), "ready") << errors.Read(said);
-        EXPECT_EQ(program.ReadLine(), "message スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。")
+        EXPECT_EQ(program.ReadLine(),
+                  "message スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。")
             << errors.Read(said);
         EXPECT_EQ(program.ReadLine(), "done");
         program.Signal(SIGTERM);
@@ -599,7 +608,8 @@ TEST_F(ProgramTest, ADefinitionFileThatIsNotARegularFileEndsTheStart)
         void (*make)(const std::string& path);
         const char* message;
     } cases[] = {
-        {"Usr.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "Tavrine: ユーザー定義ファイルが開けません\n"},
+        {"Usr.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+         "Tavrine: ユーザー定義ファイルが開けません\n"},
         {"Schedule.Def", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
          "Tavrine: スケジュール定義ファイルが開けません.\n"},
     };
@@ -658,9 +668,10 @@ TEST_F(ProgramTest, ASystemInstallKeepsTheUsersFilesInTheirOwnFolder)
     auto program = Start({}, env);
     std::vector<std::string> lines{program->ReadLine(), program->ReadLine()};
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"message 以前のフォルダー " + old + " の予定とユーザー定義を " + mine +
-                                                   " にコピーしました。これからはこちらを使います。元のファイルはそのまま残っています。",
-                                               "ready"}))
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "message 以前のフォルダー " + old + " の予定とユーザー定義を " + mine +
+                             " にコピーしました。これからはこちらを使います。元のファイルはそのまま残っています。",
+                         "ready"}))
         << Errors();
     program->Signal(SIGTERM);
     EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});

@@ -14,7 +14,7 @@ struct SettingsCase {
     const char* what;
     std::string text;
     bool ok;                   // false: the settings error
-    FrameSettings expected {};  // when ok
+    FrameSettings expected{};  // when ok
 };
 
 inline void ExpectSettingsRead(const std::vector<SettingsCase>& cases)

@@ -6,9 +6,10 @@ namespace {
 
 TEST(CivilDate, LeapYears)
 {
-    const struct { int year, leap; } cases[] = {
-        {1600, 1}, {1700, 0}, {2000, 1}, {2100, 0}, {2024, 1},
-        {0, 1},    {-4, 1},   {-100, 0}, {-400, 1}, {-1, 0},
+    const struct {
+        int year, leap;
+    } cases[] = {
+        {1600, 1}, {1700, 0}, {2000, 1}, {2100, 0}, {2024, 1}, {0, 1}, {-4, 1}, {-100, 0}, {-400, 1}, {-1, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
@@ -16,18 +17,23 @@ TEST(CivilDate, LeapYears)
 
 TEST(CivilDate, DaysInMonthAndValidDates)
 {
-    const struct { int y, m, days; } lengths[] = {
-        {2023, 1, 31}, {2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
+    const struct {
+        int y, m, days;
+    } lengths[] = {
+        {2023, 1, 31}, {2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28},  {2000, 2, 29},
         {2023, 4, 30}, {2023, 6, 30}, {2023, 9, 30}, {2023, 11, 30}, {2023, 12, 31},
     };
     for (const auto& c : lengths)
         EXPECT_EQ(DaysInMonth(c.y, c.m), c.days) << c.y << '-' << c.m;
 
-    const struct { DateTriple date; bool valid, calendar; } dates[] = {
-        {{2024, 2, 29}, true, true},    {{2023, 2, 29}, false, false}, {{2023, 4, 31}, false, false},
-        {{2023, 0, 1}, false, false},   {{2023, 13, 1}, false, false}, {{2023, 1, 0}, false, false},
-        {{1600, 1, 1}, true, true},     {{2999, 12, 31}, true, true},  {{1599, 12, 31}, true, false},
-        {{3000, 1, 1}, true, false},    {{-1, 3, 1}, true, false},
+    const struct {
+        DateTriple date;
+        bool valid, calendar;
+    } dates[] = {
+        {{2024, 2, 29}, true, true},  {{2023, 2, 29}, false, false}, {{2023, 4, 31}, false, false},
+        {{2023, 0, 1}, false, false}, {{2023, 13, 1}, false, false}, {{2023, 1, 0}, false, false},
+        {{1600, 1, 1}, true, true},   {{2999, 12, 31}, true, true},  {{1599, 12, 31}, true, false},
+        {{3000, 1, 1}, true, false},  {{-1, 3, 1}, true, false},
     };
     for (const auto& c : dates) {
         EXPECT_EQ(IsValidDate(c.date), c.valid) << c.date.year << '-' << c.date.month << '-' << c.date.day;
@@ -47,11 +53,13 @@ TEST(CivilDate, DaysInMonthAndValidDates)
 
 TEST(CivilDate, JulianDayOfValidAndOverflowingTriples)
 {
-    const struct { int y, m, d; double jd; } cases[] = {
-        {2000, 1, 1, 2451544.5},  {2000, 2, 29, 2451603.5}, {2000, 3, 1, 2451604.5},
-        {1582, 10, 15, 2299160.5}, {1600, 1, 1, 2305447.5}, {2999, 12, 31, 2816786.5},
-        {2023, 13, 1, 2460310.5}, {2024, 1, 1, 2460310.5},  {2024, 1, 0, 2460309.5},
-        {2023, 12, 31, 2460309.5}, {2024, 1, 32, 2460341.5}, {2024, 2, 1, 2460341.5},
+    const struct {
+        int y, m, d;
+        double jd;
+    } cases[] = {
+        {2000, 1, 1, 2451544.5}, {2000, 2, 29, 2451603.5},  {2000, 3, 1, 2451604.5},  {1582, 10, 15, 2299160.5},
+        {1600, 1, 1, 2305447.5}, {2999, 12, 31, 2816786.5}, {2023, 13, 1, 2460310.5}, {2024, 1, 1, 2460310.5},
+        {2024, 1, 0, 2460309.5}, {2023, 12, 31, 2460309.5}, {2024, 1, 32, 2460341.5}, {2024, 2, 1, 2460341.5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(JulianDay(c.y, c.m, c.d), c.jd) << c.y << '-' << c.m << '-' << c.d;
@@ -59,10 +67,12 @@ TEST(CivilDate, JulianDayOfValidAndOverflowingTriples)
 
 TEST(CivilDate, NormalizeCarriesMonthsAndDays)
 {
-    const struct { int y, m, d, ey, em, ed; } cases[] = {
-        {2023, 14, 29, 2024, 2, 29}, {2024, 14, 29, 2025, 3, 1},  {2024, 3, 0, 2024, 2, 29},
+    const struct {
+        int y, m, d, ey, em, ed;
+    } cases[] = {
+        {2023, 14, 29, 2024, 2, 29}, {2024, 14, 29, 2025, 3, 1},   {2024, 3, 0, 2024, 2, 29},
         {2023, 3, 0, 2023, 2, 28},   {2024, 1, -31, 2023, 11, 30}, {2024, 0, 15, 2023, 12, 15},
-        {2024, -12, 1, 2022, 12, 1}, {2024, 25, 1, 2026, 1, 1},   {2024, 12, -400, 2023, 10, 27},
+        {2024, -12, 1, 2022, 12, 1}, {2024, 25, 1, 2026, 1, 1},    {2024, 12, -400, 2023, 10, 27},
         {2024, 2, 30, 2024, 3, 1},   {2024, 5, 17, 2024, 5, 17},
     };
     for (const auto& c : cases) {

@@ -12,7 +12,10 @@ constexpr double k6Decimals = 5e-7;
 // Sun and 0.06 for the Moon.
 TEST(Longitude, KnownInstants)
 {
-    const struct { int y, m, d, h; double sun, moon; } cases[] = {
+    const struct {
+        int y, m, d, h;
+        double sun, moon;
+    } cases[] = {
         {2000, 1, 1, 9, 279.857744, 217.238504},
         {2000, 1, 1, 0, 279.475499, 212.698616},
     };

@@ -22,7 +22,10 @@ TEST(MoonPhase, January2024)
 TEST(MoonAge, EarlyMonths2024)
 {
     auto t = TablesFor(2024);
-    const struct { int m, d; double age; } cases[] = {
+    const struct {
+        int m, d;
+        double age;
+    } cases[] = {
         {1, 1, 19.1521},  {1, 10, 28.1521}, {1, 11, 29.1521}, {1, 12, 0.6319},
         {1, 26, 14.6319}, {2, 10, 0.1701},  {3, 10, 29.1701},
     };

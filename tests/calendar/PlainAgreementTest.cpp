@@ -22,10 +22,29 @@ std::uint64_t Bits(double x)
 TEST(PlainAgreement, Remainder360MatchesTheLibrary)
 {
     const double edges[] = {
-        0.0, -0.0, 360, -360, 720, -720, 1e-300, -1e-300, 359.99999999999994, -359.99999999999994,
-        std::nextafter(360.0, 0.0), std::nextafter(720.0, 1e9), std::nextafter(-720.0, 0.0), 0x1p52 - 1,
-        -(0x1p52 - 1), 0x1p52, 0x1p52 + 2, 1e300, -1e300, 360 * 12345678901.0, -360 * 12345678901.0,
-        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        0.0,
+        -0.0,
+        360,
+        -360,
+        720,
+        -720,
+        1e-300,
+        -1e-300,
+        359.99999999999994,
+        -359.99999999999994,
+        std::nextafter(360.0, 0.0),
+        std::nextafter(720.0, 1e9),
+        std::nextafter(-720.0, 0.0),
+        0x1p52 - 1,
+        -(0x1p52 - 1),
+        0x1p52,
+        0x1p52 + 2,
+        1e300,
+        -1e300,
+        360 * 12345678901.0,
+        -360 * 12345678901.0,
+        std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(),
     };
     for (double x : edges) {
         const double expected = std::fmod(x, 360), actual = Remainder360(x);
@@ -40,8 +59,8 @@ TEST(PlainAgreement, Remainder360MatchesTheLibrary)
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> centuries(-5, 5), exponent(-40, 60);
     for (int i = 0; i < 2'000'000; ++i) {
-        const double x = i % 2 == 0 ? 2322131 * centuries(random) + 191
-                                    : (i % 4 == 1 ? 1 : -1) * std::exp2(exponent(random));
+        const double x =
+            i % 2 == 0 ? 2322131 * centuries(random) + 191 : (i % 4 == 1 ? 1 : -1) * std::exp2(exponent(random));
         ASSERT_EQ(Bits(Remainder360(x)), Bits(std::fmod(x, 360))) << x;
     }
 }

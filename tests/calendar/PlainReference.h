@@ -16,8 +16,8 @@ double MoonLongitude(int year, int month, int day, int hour, int minute, int sec
 void BuildSolarTerms(int year, DateTable<CYearTables::kSolarTermCount>& terms);
 void BuildNewMoons(int year, DateTable<CYearTables::kNewMoonCount>& newMoons);
 // `year` is the computed year whose solar terms `terms` holds.
-void DateOfSunLongitude(const DateTable<CYearTables::kSolarTermCount>& terms, int year, double degrees,
-                        int& month, int& day);
+void DateOfSunLongitude(const DateTable<CYearTables::kSolarTermCount>& terms, int year, double degrees, int& month,
+                        int& day);
 int MoonPhaseOfDay(int year, int month, int day);
 // The first minute from 0h (hours counted on past 23, up to 48 hours) with sun minus moon
 // within 0.1 degree; 0 when none.
@@ -37,7 +37,7 @@ private:
     std::vector<Known> m_known;  // sorted by day
 };
 
-double MoonAgeOfDay(const DateTable<CYearTables::kNewMoonCount>& newMoons, MinuteScans& scans, int year,
-                    int month, int day);
+double MoonAgeOfDay(const DateTable<CYearTables::kNewMoonCount>& newMoons, MinuteScans& scans, int year, int month,
+                    int day);
 
 }  // namespace plain

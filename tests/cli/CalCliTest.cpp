@@ -1,27 +1,26 @@
 // Runs the real tavrine-cal on definition files written for each test.
+#include "definitions/TavrineDoc.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
-#include "definitions/TavrineDoc.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <spawn.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cmath>
 #include <csignal>
-#include <thread>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -105,13 +104,14 @@ protected:
     void SetUp() override
     {
         folder.Write("元号.Def", "令和 2019/04/30\n平成 1989/01/07\n昭和 1926/12/24\n");
-        folder.Write("祝日.Def", "元日 ( 1948 - 3000 ) / 1/1\n"
-                                 "建国記念の日 ( 1967 - 3000 ) / 2/11\n"
-                                 "憲法記念日 ( 1948 - 3000 ) / 5/3\n"
-                                 "みどりの日 ( 2007 - 3000 ) / 5/4\n"
-                                 "こどもの日 ( 1948 - 3000 ) / 5/5\n"
-                                 "敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
-                                 "秋分の日 ( 1948 - 3000 ) / Deg180\n");
+        folder.Write("祝日.Def",
+                     "元日 ( 1948 - 3000 ) / 1/1\n"
+                     "建国記念の日 ( 1967 - 3000 ) / 2/11\n"
+                     "憲法記念日 ( 1948 - 3000 ) / 5/3\n"
+                     "みどりの日 ( 2007 - 3000 ) / 5/4\n"
+                     "こどもの日 ( 1948 - 3000 ) / 5/5\n"
+                     "敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
+                     "秋分の日 ( 1948 - 3000 ) / Deg180\n");
         folder.Write("暦日.Def", "立春 Deg315\n{\n春の始まり。\n}\n秋分 Deg180\n盆 8/15\n");
         folder.Write("Usr.Def", "私の誕生日 2000 / 7/1 1\n");
         folder.Write("Schedule.Def", "会議 2009/07/03 1\n{\n資料を持参\n}\n古い予定 2009/05/05 1\n");
@@ -164,10 +164,10 @@ TEST_F(CalCliTest, MonthGrids)
 TEST_F(CalCliTest, ColoursOnlyWhenAsked)
 {
     const Result always = RunCal(With({"--color=always", "month", "2009-02"}));
-    EXPECT_NE(always.out.find("\x1b[1;31m  1 \x1b[0m"), std::string::npos);   // Sunday
+    EXPECT_NE(always.out.find("\x1b[1;31m  1 \x1b[0m"), std::string::npos);  // Sunday
     EXPECT_NE(always.out.find("\x1b[1;31m 11*\x1b[0m"), std::string::npos);  // holiday
-    EXPECT_NE(always.out.find("\x1b[1;34m  7 \x1b[0m"), std::string::npos);   // Saturday
-    EXPECT_NE(always.out.find("\x1b[1;32m(14)\x1b[0m"), std::string::npos);   // next month
+    EXPECT_NE(always.out.find("\x1b[1;34m  7 \x1b[0m"), std::string::npos);  // Saturday
+    EXPECT_NE(always.out.find("\x1b[1;32m(14)\x1b[0m"), std::string::npos);  // next month
     // Auto: not a terminal here.
     EXPECT_EQ(RunCal(With({"month", "2009-02"})).out.find('\x1b'), std::string::npos);
 }
@@ -201,9 +201,9 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
     CTavrineDoc doc(ScheduleWriteBack::Never);
     CCalendar& c = doc.m_calendar;
     const char* const rokuyo[] = {"先勝", "友引", "先負", "仏滅", "大安", "赤口"};
-    const std::vector<std::string> keys = {"date",   "weekday",  "era",        "era_year", "old_month",
-                                           "old_day", "leap",    "rokuyo",     "moon_age", "moon_phase",
-                                           "holiday", "almanac", "user",       "schedules"};
+    const std::vector<std::string> keys = {"date",    "weekday", "era",    "era_year", "old_month",
+                                           "old_day", "leap",    "rokuyo", "moon_age", "moon_phase",
+                                           "holiday", "almanac", "user",   "schedules"};
     std::istringstream lines(r.out);
     std::string line;
     int days = 0;
@@ -364,9 +364,11 @@ TEST_F(CalCliTest, AScheduleFileCutOnReadingIsToldOnce)
     const auto before = std::filesystem::last_write_time(folder.Path("Schedule.Def"));
     const Result r = RunCal(With({"day", "2009-07-03"}));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "tavrine-cal: スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定2件）。"
-                     "ファイルは変更していません。\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Folder()), std::filesystem::directory_iterator()), 5);
+    EXPECT_EQ(r.err,
+              "tavrine-cal: スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定2件）。"
+              "ファイルは変更していません。\n");
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder.Folder()), std::filesystem::directory_iterator()), 5);
     EXPECT_EQ(std::filesystem::last_write_time(folder.Path("Schedule.Def")), before);
 }
 
@@ -435,7 +437,10 @@ TEST_F(CalCliTest, MessagesShowControlCharactersEscaped)
             EXPECT_NE(r.err.find("壊れ\\x1b[5m\\x07"), std::string::npos) << r.err;
         }
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(std::count_if(r.err.begin(), r.err.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }), 0) << r.err;
+        EXPECT_EQ(std::count_if(r.err.begin(), r.err.end(),
+                                [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
+                  0)
+            << r.err;
     }
 }
 
@@ -495,9 +500,10 @@ TEST_F(CalCliTest, TextShowsAControlCharacterFromAFileAsAQuestionMark)
         for (const char* text : k.shown)
             EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
         const std::string plain = withoutColours(r.out);
-        EXPECT_EQ(std::count_if(plain.begin(), plain.end(),
-                                [](char c) { return (c != '\n' && static_cast<unsigned char>(c) < 0x20) || c == 0x7f; }),
-                  0)
+        EXPECT_EQ(
+            std::count_if(plain.begin(), plain.end(),
+                          [](char c) { return (c != '\n' && static_cast<unsigned char>(c) < 0x20) || c == 0x7f; }),
+            0)
             << r.out;
     }
     // The JSON dump keeps the names as they are, escaped for JSON.

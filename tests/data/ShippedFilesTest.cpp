@@ -255,8 +255,15 @@ TEST_F(ShippedFilesTest, EraBoundariesFallOnTheirFirstDays)
 
     // Era years count Gregorian years; these days lie past the old calendar's new year, where
     // that count and the traditional one agree.
-    const struct { int y, m, d; const char* name; int eraYear; } days[] = {
-        {1600, 10, 21, "慶長", 5}, {1868, 1, 25, "明治", 1}, {1945, 8, 15, "昭和", 20}, {2999, 12, 31, "令和", 981},
+    const struct {
+        int y, m, d;
+        const char* name;
+        int eraYear;
+    } days[] = {
+        {1600, 10, 21, "慶長", 5},
+        {1868, 1, 25, "明治", 1},
+        {1945, 8, 15, "昭和", 20},
+        {2999, 12, 31, "令和", 981},
     };
     for (const auto& k : days) {
         ASSERT_TRUE(MoveTo(*doc, k.y, k.m, k.d));
@@ -292,8 +299,8 @@ std::string UncommentedUserFile()
 {
     std::string text;
     for (const std::string& line : Lines(Shipped("Usr.Def"))) {
-        const bool example = line.size() > 1 && line[0] == ';' && line[1] != ';' && line[1] != '=' &&
-                             line[1] != ' ' && line[1] != '\t';
+        const bool example =
+            line.size() > 1 && line[0] == ';' && line[1] != ';' && line[1] != '=' && line[1] != ' ' && line[1] != '\t';
         text += (example ? line.substr(1) : line) + "\n";
     }
     return text;
@@ -344,7 +351,8 @@ TEST_F(ShippedFilesTest, EveryRuleLandsOnADayOfEveryYear)
     ASSERT_GT(c.m_userDayCount, 0);
     Landings almanac(c.m_almanacCount), user(c.m_userDayCount);
     int holidayFailures = 0;
-    for (int y = kFirstCalendarYear; y <= kLastCalendarYear && almanac.failures + user.failures + holidayFailures < 20; ++y) {
+    for (int y = kFirstCalendarYear; y <= kLastCalendarYear && almanac.failures + user.failures + holidayFailures < 20;
+         ++y) {
         // The first Sunday of the year, so a rule for the displayed Sunday (0/Sun0) applies.
         const int sunday = 1 + (7 - DayOfWeek(y, 1, 1)) % 7;
         if (!MoveTo(*doc, y, 1, sunday)) {
@@ -379,12 +387,14 @@ TEST_F(ShippedFilesTest, EveryRuleLandsOnADayOfEveryYear)
 TEST_F(ShippedFilesTest, AlmanacDaysOfAKnownYear)
 {
     // 2024, from the published almanac (solar terms and seasonal days) and the calendar.
-    const struct { const char* name; int month, day; } days[] = {
-        {"節分", 2, 3},      {"立春", 2, 4},       {"春分", 3, 20},     {"八十八夜", 5, 1},
-        {"入梅", 6, 10},     {"半夏生", 7, 1},     {"土用の丑", 7, 24}, {"土用の二の丑", 8, 5},
-        {"二百十日", 8, 31}, {"冬至", 12, 21},     {"母の日", 5, 12},   {"父の日", 6, 16},
-        {"一の酉", 11, 5},   {"三の酉", 11, 29},   {"初午", 2, 12},     {"十五夜", 9, 17},
-        {"十三夜", 10, 15},  {"旧正月", 2, 10},
+    const struct {
+        const char* name;
+        int month, day;
+    } days[] = {
+        {"節分", 2, 3},    {"立春", 2, 4},      {"春分", 3, 20},        {"八十八夜", 5, 1},  {"入梅", 6, 10},
+        {"半夏生", 7, 1},  {"土用の丑", 7, 24}, {"土用の二の丑", 8, 5}, {"二百十日", 8, 31}, {"冬至", 12, 21},
+        {"母の日", 5, 12}, {"父の日", 6, 16},   {"一の酉", 11, 5},      {"三の酉", 11, 29},  {"初午", 2, 12},
+        {"十五夜", 9, 17}, {"十三夜", 10, 15},  {"旧正月", 2, 10},
     };
     auto doc = Open();
     ASSERT_TRUE(doc);
@@ -473,11 +483,25 @@ TEST_F(ShippedFilesTest, UserFileShowsNothingUntilItsExamplesAreUncommented)
 
     // The examples mean what their comments say, with 2024-06-15 (a Saturday) displayed.
     ASSERT_TRUE(MoveTo(*doc, 2024, 6, 15));
-    const struct { const char* name; int month, day; } meant[] = {
-        {"誕生日", 5, 10},    {"給料日", 6, 25},     {"町内清掃", 4, 14},   {"月末会議", 6, 28},
-        {"祖母の誕生日", 4, 11}, {"ゆず湯", 12, 21}, {"豆まき", 2, 3},      {"新年度", 4, 1},
-        {"仕事納め", 12, 27}, {"山開き", 6, 2},      {"ブラックフライデー", 11, 29},
-        {"彼岸の新月", 3, 10},      {"初甲の日", 1, 1},    {"巳の日", 6, 10},     {"月見の会", 6, 22},
+    const struct {
+        const char* name;
+        int month, day;
+    } meant[] = {
+        {"誕生日", 5, 10},
+        {"給料日", 6, 25},
+        {"町内清掃", 4, 14},
+        {"月末会議", 6, 28},
+        {"祖母の誕生日", 4, 11},
+        {"ゆず湯", 12, 21},
+        {"豆まき", 2, 3},
+        {"新年度", 4, 1},
+        {"仕事納め", 12, 27},
+        {"山開き", 6, 2},
+        {"ブラックフライデー", 11, 29},
+        {"彼岸の新月", 3, 10},
+        {"初甲の日", 1, 1},
+        {"巳の日", 6, 10},
+        {"月見の会", 6, 22},
         {"穀雨の満月", 4, 24},
     };
     for (const auto& k : meant) {
@@ -491,7 +515,8 @@ TEST_F(ShippedFilesTest, UserFileShowsNothingUntilItsExamplesAreUncommented)
     EXPECT_EQ(entry("五月の第五日曜")->day, 0);
     ASSERT_TRUE(MoveTo(*doc, 2026, 6, 15));
     const DayEntry* fifthSunday = entry("五月の第五日曜");
-    EXPECT_EQ(doc->UserDayOccurs(static_cast<int>(fifthSunday - c.m_userDays), 2026, 5, 31), fifthSunday - c.m_userDays);
+    EXPECT_EQ(doc->UserDayOccurs(static_cast<int>(fifthSunday - c.m_userDays), 2026, 5, 31),
+              fifthSunday - c.m_userDays);
     // A weekly day follows the displayed Sunday.
     ASSERT_TRUE(MoveTo(*doc, 2024, 6, 16));
     const DayEntry* weekly = entry("日曜礼拝");

@@ -1,5 +1,5 @@
-#include "support/DocumentFixture.h"
 #include "support/DateText.h"
+#include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,13 @@ namespace {
 // Rules of every kind the facts of a day gather: fixed, lunar, moving with the displayed date
 // (month 0, ordinal 0), derived holidays, appointments.
 const DefinitionTexts kRules{
-    .holidays = "元日 ( 1948 - 3000 ) / 1/1\n"
-                "憲法記念日 ( 1948 - 3000 ) / 5/3\n"
-                "みどりの日 ( 2007 - 3000 ) / 5/4\n"
-                "こどもの日 ( 1948 - 3000 ) / 5/5\n"
-                "敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
-                "秋分の日 ( 1948 - 3000 ) / Deg180\n",
+    .holidays =
+        "元日 ( 1948 - 3000 ) / 1/1\n"
+        "憲法記念日 ( 1948 - 3000 ) / 5/3\n"
+        "みどりの日 ( 2007 - 3000 ) / 5/4\n"
+        "こどもの日 ( 1948 - 3000 ) / 5/5\n"
+        "敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
+        "秋分の日 ( 1948 - 3000 ) / Deg180\n",
     .almanac = "立春 Deg315\n十五夜 旧8/15\n月例 0/15\n盆 8/15\n",
     .user = "旧盆 2000 / 旧7/15 1\n日曜礼拝 0 / 0/Sun0 1\n月末 0 / 0/1-1 1\n記念日 2000 / 6/15 2\n",
     .schedule = "会議 2009/07/03 1\n出張 2009/07/03 2\n古い予定 2009/05/05 1\n",
@@ -64,8 +65,10 @@ TEST_F(DocumentTest, FactsOfTheDisplayedDayAgreeWithTheMembers)
             ASSERT_EQ(f.holiday, holiday);
             ASSERT_EQ(f.extraHoliday, holiday >= 0 ? -1 : c.FindExtraHoliday(d.month, d.day));
             ASSERT_EQ(f.almanacDays, Matching(c.m_almanacCount, [&](int i) { return doc->AlmanacDayOccurs(i); }));
-            ASSERT_EQ(f.userDays, Matching(c.m_userDayCount, [&](int i) { return doc->UserDayOccurs(i, d.year, d.month, d.day); }));
-            ASSERT_EQ(f.schedules, Matching(c.m_scheduleCount, [&](int i) { return doc->ScheduleOccurs(i, d.year, d.month, d.day); }));
+            ASSERT_EQ(f.userDays,
+                      Matching(c.m_userDayCount, [&](int i) { return doc->UserDayOccurs(i, d.year, d.month, d.day); }));
+            ASSERT_EQ(f.schedules, Matching(c.m_scheduleCount,
+                                            [&](int i) { return doc->ScheduleOccurs(i, d.year, d.month, d.day); }));
         }
     }
 }
@@ -130,9 +133,9 @@ TEST_F(DocumentTest, FactsOfADayMoveNothing)
     ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 17), 1);
     const double age = c.MoonAgeOfDay(2009, 6, 17);
     const auto state = [&] {
-        std::string s = DateText(c.DisplayedDate()) + ' ' + std::to_string(c.m_weekday) + ' ' + std::to_string(c.m_oldMonth) +
-                        '/' + std::to_string(c.m_oldDay) + ' ' + c.m_eraName + std::to_string(c.m_eraYear) + ' ' +
-                        std::to_string(Bits(c.m_moonAge));
+        std::string s = DateText(c.DisplayedDate()) + ' ' + std::to_string(c.m_weekday) + ' ' +
+                        std::to_string(c.m_oldMonth) + '/' + std::to_string(c.m_oldDay) + ' ' + c.m_eraName +
+                        std::to_string(c.m_eraYear) + ' ' + std::to_string(Bits(c.m_moonAge));
         for (int i = 0; i < c.m_userDayCount; ++i)
             s += ' ' + std::to_string(c.m_userDays[i].month) + '/' + std::to_string(c.m_userDays[i].day);
         for (int i = 0; i < c.m_almanacCount; ++i)

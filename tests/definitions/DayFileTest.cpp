@@ -78,7 +78,7 @@ TEST_F(UserDayTest, EntriesNoticeAndNotes)
     EXPECT_EQ(doc->UserDayOccurs(0, 2009, 5, 10), 0);
     EXPECT_EQ(doc->UserDayOccurs(0, 1999, 5, 10), -1);  // before its first year
     EXPECT_EQ(doc->UserDayOccurs(0, 2009, 5, 11), -1);
-    EXPECT_EQ(doc->UserDayOccurs(4, 2009, 1, 1), -1);   // no expression: never
+    EXPECT_EQ(doc->UserDayOccurs(4, 2009, 1, 1), -1);  // no expression: never
 }
 
 TEST_F(UserDayTest, RulesFollowTheDisplayedDate)

@@ -46,9 +46,11 @@ TEST_F(DocumentTest, AcceptsOnlyRealDatesOfTheSupportedYears)
     auto doc = Open({});
     const CCalendar& c = doc->m_calendar;
     EXPECT_EQ(c.m_year, -1);
-    const struct { int y, m, d, accepted; } cases[] = {
-        {2008, 2, 29, 1}, {2009, 2, 29, 0}, {1599, 12, 31, 0}, {3000, 1, 1, 0}, {1600, 1, 1, 1},
-        {2999, 12, 31, 1}, {2009, 13, 1, 0}, {2009, 0, 1, 0},  {2009, 4, 31, 0}, {2009, 4, 0, 0},
+    const struct {
+        int y, m, d, accepted;
+    } cases[] = {
+        {2008, 2, 29, 1},  {2009, 2, 29, 0}, {1599, 12, 31, 0}, {3000, 1, 1, 0},  {1600, 1, 1, 1},
+        {2999, 12, 31, 1}, {2009, 13, 1, 0}, {2009, 0, 1, 0},   {2009, 4, 31, 0}, {2009, 4, 0, 0},
     };
     for (const auto& k : cases) {
         ASSERT_EQ(doc->SetDisplayedDate(2024, 5, 6), 1);
@@ -99,7 +101,10 @@ TEST_F(DocumentTest, PathsLieBesideTheProgram)
 
 TEST_F(DocumentTest, EachMissingFileIsFatalWithItsMessage)
 {
-    const struct { const char* file; const char* message; } cases[] = {
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
         {"祝日.Def", "祝日定義ファイルが開けません"},
         {"暦日.Def", "暦日定義ファイルが開けません"},
         {"Usr.Def", "ユーザー定義ファイルが開けません"},
@@ -187,7 +192,9 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
     auto doc = Open({});
     ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
     const std::string longBody(512, 'b');
-    const struct { std::string title, body, message; } cases[] = {
+    const struct {
+        std::string title, body, message;
+    } cases[] = {
         {"", "", "項目名を入力してください。"},
         {"two words", "", "項目名に空白は使えません。"},
         {Sjis("会議\t午後"), "", "項目名に空白は使えません。"},
@@ -239,7 +246,9 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
     ScriptedEditor editor;
     doc->SetScheduleEditor(&editor);
     ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
-    const auto fileHas = [&](const char* title) { return folder.Read("Schedule.Def").find(Sjis(title)) != std::string::npos; };
+    const auto fileHas = [&](const char* title) {
+        return folder.Read("Schedule.Def").find(Sjis(title)) != std::string::npos;
+    };
 
     editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
     ASSERT_EQ(doc->CreateSchedule(), 1);
@@ -304,7 +313,8 @@ namespace {
 // rule on the displayed month's 15th shows which month each was last evaluated in.
 TEST_F(DocumentTest, RulesAreEvaluatedOncePerYearOrAtEveryMove)
 {
-    auto doc = Open({.holidays = "月例休 ( 2000 - 3000 ) / 0/15\n", .almanac = "月例 0/15\n", .user = "私の月例 2000 / 0/15 0\n"});
+    auto doc = Open(
+        {.holidays = "月例休 ( 2000 - 3000 ) / 0/15\n", .almanac = "月例 0/15\n", .user = "私の月例 2000 / 0/15 0\n"});
     const CCalendar& c = doc->m_calendar;
     ASSERT_EQ(doc->SetDisplayedDate(2009, 2, 1), 1);
     ASSERT_EQ(doc->SetDisplayedDate(2009, 3, 1), 1);  // same year
@@ -340,8 +350,9 @@ TEST_F(DocumentTest, AFileReadWithALossIsToldOnceAndKept)
         EXPECT_EQ(std::filesystem::exists(folder.Path("Schedule.Def.bak")), c.backup);
         const std::vector<std::string> told = doc->TakeNotices();
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(cp932::ToUtf8(told[0]),
-                  std::string("スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件）。") + c.told);
+        EXPECT_EQ(
+            cp932::ToUtf8(told[0]),
+            std::string("スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件）。") + c.told);
         EXPECT_TRUE(doc->TakeNotices().empty());
         if (c.backup) {
             EXPECT_EQ(folder.Read("Schedule.Def.bak"), Sjis(schedule));
@@ -362,9 +373,10 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
 {
     host.today = {2009, 6, 15, 1};
     const std::string bom = "\xEF\xBB\xBF";
-    const std::string header = ";============================================================================\n"
-                               ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
-                               ";============================================================================\n";
+    const std::string header =
+        ";============================================================================\n"
+        ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
+        ";============================================================================\n";
     for (const std::string& mark : {bom, std::string()}) {
         SCOPED_TRACE(mark.empty() ? "without a byte-order mark" : "with a byte-order mark");
         bytesOf["Schedule.Def"] = mark + "母の誕生日 2009/07/01 2\n{\n花を買う\n}\n";
@@ -392,8 +404,9 @@ TEST_F(DocumentTest, AUtf8ScheduleFileWithCharactersOutsideCp932IsKeptAndTold)
     EXPECT_EQ(doc->m_calendar.m_schedules[0].title, Sjis("〓野家"));
     const std::vector<std::string> told = doc->TakeNotices();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(cp932::ToUtf8(told[0]), "スケジュール定義ファイルの一部を読み込めませんでした（Shift_JIS（CP932）で表せない"
-                                      "文字を含む予定1件「2009/07/01 〓野家」）。元のファイルはSchedule.Def.bakに残しました。");
+    EXPECT_EQ(cp932::ToUtf8(told[0]),
+              "スケジュール定義ファイルの一部を読み込めませんでした（Shift_JIS（CP932）で表せない"
+              "文字を含む予定1件「2009/07/01 〓野家」）。元のファイルはSchedule.Def.bakに残しました。");
     EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
     doc.reset();  // the write at the end keeps UTF-8
     EXPECT_NE(folder.Read("Schedule.Def").find("〓野家"), std::string::npos);

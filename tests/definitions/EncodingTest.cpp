@@ -104,7 +104,10 @@ TEST(Cp932, Utf8IsReadLossily)
         {"an emoji at the end", "会議\xF0\x9F\x98\x80", "会議〓", false},
         {"a look-alike", "〜", "～", false},
         {"〓 itself", "〓", "〓", true},
-        {"each byte that is not UTF-8", "a\xFF\xFE" "b", "a〓〓b", false},
+        {"each byte that is not UTF-8",
+         "a\xFF\xFE"
+         "b",
+         "a〓〓b", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,13 +134,13 @@ TEST_F(DefinitionEncodingTest, TheEncodingIsDecidedAndTheLinesAreCp932)
     } cases[] = {
         {"UTF-8 with a byte-order mark", kBom + birthday + "\n{\nメモ\n}\n", FileEncoding::Utf8WithBom,
          SjisLines({birthday, "{", "メモ", "}"})},
-        {"UTF-8 without one", birthday + "\r\nメモ\r二行目", FileEncoding::Utf8, SjisLines({birthday, "メモ", "二行目"})},
+        {"UTF-8 without one", birthday + "\r\nメモ\r二行目", FileEncoding::Utf8,
+         SjisLines({birthday, "メモ", "二行目"})},
         {"a mark before ASCII only", kBom + "a\n\nb\n", FileEncoding::Utf8WithBom, {"a", "", "b"}},
         {"the mark alone", kBom, FileEncoding::Utf8WithBom, {}},
         {"ASCII only, read as CP932", "a 2000 / 5/10\r\n\nb", FileEncoding::Cp932, {"a 2000 / 5/10", "", "b"}},
         {"CP932, not UTF-8", Sjis(birthday) + "\n", FileEncoding::Cp932, {Sjis(birthday)}},
-        {"CP932 after a first UTF-8 line", "é\n" + Sjis("元日") + "\n", FileEncoding::Cp932,
-         {"é", Sjis("元日")}},
+        {"CP932 after a first UTF-8 line", "é\n" + Sjis("元日") + "\n", FileEncoding::Cp932, {"é", Sjis("元日")}},
         {"UTF-8 cut inside its last character", "母\xE3\x81", FileEncoding::Cp932, {"母\xE3\x81"}},
         {"a mark in the middle is no mark", "a" + kBom, FileEncoding::Utf8, {"a" + Sjis("〓")}},
     };
@@ -187,8 +190,10 @@ TEST_F(DefinitionEncodingTest, LongUtf8LinesAreCutBetweenCharacters)
         {"the 256th kanji goes on", Repeat("あ", 256), {510, 2}, 1},
         {"after a byte, the 256th goes on", "a" + Repeat("あ", 256) + "\n", {511, 2}, 1},
         {"ASCII as in CP932", Repeat("x", 600), {511, 89}, 1},
-        {"a line over many chunks", Repeat("あ", 2000) + "\n" + Repeat("い", 300), {510, 510, 510, 510, 510, 510, 510,
-                                                                                   430, 510, 90}, 2},
+        {"a line over many chunks",
+         Repeat("あ", 2000) + "\n" + Repeat("い", 300),
+         {510, 510, 510, 510, 510, 510, 510, 430, 510, 90},
+         2},
         {"half-width kana, a byte each", Repeat("ｱ", 600), {511, 89}, 1},
     };
     for (const auto& c : cases) {
@@ -212,7 +217,8 @@ TEST_F(DefinitionEncodingTest, LongUtf8LinesAreCutBetweenCharacters)
 
 TEST_F(DefinitionEncodingTest, ACharacterOutsideCp932IsReadAsGetaAndMarksItsLine)
 {
-    const ReadResult read = ReadAll(folder, "\xF0\xA0\xAE\xB7野家の日 2000 / 5/10 0\n会議\n〜" + Repeat("a", 600) + "\n");
+    const ReadResult read =
+        ReadAll(folder, "\xF0\xA0\xAE\xB7野家の日 2000 / 5/10 0\n会議\n〜" + Repeat("a", 600) + "\n");
     EXPECT_EQ(read.encoding, FileEncoding::Utf8);
     ASSERT_EQ(read.lines.size(), 4u);
     EXPECT_EQ(read.lines[0], Sjis("〓野家の日 2000 / 5/10 0"));
@@ -306,10 +312,11 @@ TEST_F(ScheduleEncodingTest, TheArchiveFollowsUnlessItHasAnEncodingOfItsOwn)
 
 TEST_F(ScheduleEncodingTest, CharactersCp932CannotHoldAreALossNamedByEntry)
 {
-    const std::string file = "; 𠮷 in a comment line is no entry's\n"
-                             "誕生日 2009/07/01 1\n{\n𠮷野家で\n}\n"
-                             "会議 2009/07/02 1\n{\n資料\n}\n"
-                             "旅行〜 2009/07/03 1\n{\n😀\n😀\n}\n";
+    const std::string file =
+        "; 𠮷 in a comment line is no entry's\n"
+        "誕生日 2009/07/01 1\n{\n𠮷野家で\n}\n"
+        "会議 2009/07/02 1\n{\n資料\n}\n"
+        "旅行〜 2009/07/03 1\n{\n😀\n😀\n}\n";
     folder.WriteBytes("Schedule.Def", file);
     cal->ReadScheduleFile(path.c_str());
     ASSERT_EQ(cal->m_scheduleCount, 3);

@@ -17,8 +17,12 @@ TEST_F(EraTest, FindsTheEraOfADate)
 {
     const CCalendar& c = doc->m_calendar;
     EXPECT_EQ(c.m_eraLast, 3);
-    const struct { int y, m, d; const char* name; int eraYear; } cases[] = {
-        {1989, 1, 7, "昭和", 64}, {1989, 1, 8, "平成", 1}, {1912, 5, 31, "明治", 45},
+    const struct {
+        int y, m, d;
+        const char* name;
+        int eraYear;
+    } cases[] = {
+        {1989, 1, 7, "昭和", 64}, {1989, 1, 8, "平成", 1},    {1912, 5, 31, "明治", 45},
         {1912, 7, 30, "大正", 1}, {1800, 1, 1, "大正", -111},  // before every entry: the one before the last
     };
     for (const auto& c2 : cases) {

@@ -117,7 +117,7 @@ TEST_F(Expression, CalendarBases)
         {Cp932Literal{"3月/21日"}, {3, 21, 0}},
         {Cp932Literal{"x3/21"}, {6, 21, 0}},  // the month must stand at the start
         {Cp932Literal{"旧8/15"}, {8, 15, 1}},
-        {Cp932Literal{"旧2/30"}, {3, 2, 1}},  // normalised like a civil date
+        {Cp932Literal{"旧2/30"}, {3, 2, 1}},     // normalised like a civil date
         {Cp932Literal{"12/31+1"}, {12, 32, 0}},  // 2010: kept unnormalised
         {Cp932Literal{"1/1-1"}, {1, 0, 0}},
         {Cp932Literal{"2/29"}, {3, 1, 0}},
@@ -134,11 +134,11 @@ TEST_F(Expression, OrdinalDays)
         {Cp932Literal{"10/Mon99"}, {10, 26, 0}},
         {Cp932Literal{"5/Sun99"}, {5, 31, 0}},  // the last day of the month itself
         {Cp932Literal{"2/Sat99"}, {2, 28, 0}},
-        {Cp932Literal{"2/Sun5"}, {3, 1, 0}},    // no check against the month's length
+        {Cp932Literal{"2/Sun5"}, {3, 1, 0}},  // no check against the month's length
         {Cp932Literal{"11/Thr4"}, {11, 26, 0}},
-        {Cp932Literal{"1/Mon+1"}, {1, 5, 0}},   // +1 is the ordinal
-        {Cp932Literal{"1/Mon-1"}, {1, 7, 0}},   // a negative ordinal leaves the day
-        {Cp932Literal{"6/Mon0"}, {6, 15, 0}},   // the displayed day is a Monday
+        {Cp932Literal{"1/Mon+1"}, {1, 5, 0}},  // +1 is the ordinal
+        {Cp932Literal{"1/Mon-1"}, {1, 7, 0}},  // a negative ordinal leaves the day
+        {Cp932Literal{"6/Mon0"}, {6, 15, 0}},  // the displayed day is a Monday
         {Cp932Literal{"7/十二支・丑99"}, {7, 31, 0}},
         {Cp932Literal{"7/十二支・寅2"}, {7, 20, 0}},
         {Cp932Literal{"7/十干・己3"}, {7, 23, 0}},
@@ -156,7 +156,7 @@ TEST_F(Expression, Operations)
         {Cp932Literal{"6/15>Sat"}, {6, 13, 0}},
         {Cp932Literal{"6/15=Thr"}, {6, 18, 0}},
         {Cp932Literal{"6/15=Fri"}, {6, 12, 0}},
-        {Cp932Literal{"6/3=十干・甲"}, {5, 29, 0}},   // five days either way: the earlier
+        {Cp932Literal{"6/3=十干・甲"}, {5, 29, 0}},    // five days either way: the earlier
         {Cp932Literal{"6/3=十二支・酉"}, {5, 28, 0}},  // six days either way: the earlier
         {Cp932Literal{"12/25>Sun+1"}, {12, 21, 0}},
         {Cp932Literal{"5/1+10-3<Mon"}, {5, 11, 0}},
@@ -170,15 +170,11 @@ TEST_F(Expression, Operations)
 TEST_F(Expression, CutOffs)
 {
     static constexpr Case kCases[] = {
-        {Cp932Literal{"3/20|3"}, {3, 0, 0}},
-        {Cp932Literal{"2/20|3"}, {2, 20, 0}},
-        {Cp932Literal{"6/10|Deg90"}, {6, 10, 0}},
-        {Cp932Literal{"6/20|Deg90"}, {6, 20, 0}},
+        {Cp932Literal{"3/20|3"}, {3, 0, 0}},      {Cp932Literal{"2/20|3"}, {2, 20, 0}},
+        {Cp932Literal{"6/10|Deg90"}, {6, 10, 0}}, {Cp932Literal{"6/20|Deg90"}, {6, 20, 0}},
         {Cp932Literal{"6/21|Deg90"}, {6, 0, 0}},  // the solstice day itself
-        {Cp932Literal{"6/30|Deg90"}, {6, 0, 0}},
-        {Cp932Literal{"7/1|Deg90"}, {7, 0, 0}},
-        {Cp932Literal{"5/31|Deg90"}, {5, 31, 0}},
-        {Cp932Literal{"6/10+1|7"}, {6, 11, 0}},
+        {Cp932Literal{"6/30|Deg90"}, {6, 0, 0}},  {Cp932Literal{"7/1|Deg90"}, {7, 0, 0}},
+        {Cp932Literal{"5/31|Deg90"}, {5, 31, 0}}, {Cp932Literal{"6/10+1|7"}, {6, 11, 0}},
         {Cp932Literal{"1/31+1|2"}, {2, 0, 0}},  // applied to the normalised date
     };
     ExpectCases(kCases);
@@ -190,10 +186,9 @@ TEST_F(Expression, DegreesMatchTheSunsLongitude)
         Text expression;
         double degrees;
     } cases[] = {
-        {Cp932Literal{"Deg0"}, 0},         {Cp932Literal{"Deg22.5"}, 22.5},
-        {Cp932Literal{"Deg90"}, 90},       {Cp932Literal{"Deg315"}, 315},
-        {Cp932Literal{"Deg359.9"}, 359.9}, {Cp932Literal{"Deg360"}, 0},
-        {Cp932Literal{"Deg400"}, 40},      {Cp932Literal{"Deg-15"}, 15},
+        {Cp932Literal{"Deg0"}, 0},     {Cp932Literal{"Deg22.5"}, 22.5},   {Cp932Literal{"Deg90"}, 90},
+        {Cp932Literal{"Deg315"}, 315}, {Cp932Literal{"Deg359.9"}, 359.9}, {Cp932Literal{"Deg360"}, 0},
+        {Cp932Literal{"Deg400"}, 40},  {Cp932Literal{"Deg-15"}, 15},
     };
     for (const auto& c : cases) {
         int month = 0, day = 0;
@@ -249,8 +244,7 @@ TEST_F(Expression, MoonPhasesFromTheirDay)
     static constexpr Text kFull45 = Cp932Literal{"3/満月45"};
     static constexpr Text kQuarterDec = Cp932Literal{"12/20=上弦"};
     const Case byCode[] = {
-        {kFull180, {3, full.day, 0}},
-        {kLast270, {3, 19, 0}},
+        {kFull180, {3, full.day, 0}},         {kLast270, {3, 19, 0}},
         {kFullNoNumber, {3, newMoon.day, 0}},  // no number seeks code 0
         {kFull45, {3, kEarlier.day, 0}},       // no day has that code
         {kQuarterDec, {12, 25, 0}},
@@ -264,7 +258,7 @@ TEST_F(Expression, MoonSearchesFromBeyondTheMonth)
     // A start past the month's end is the day it names: the searches walk on from there.
     // Past the end of the year the entry keeps its unnormalised day.
     static constexpr Case kCases[] = {
-        {Cp932Literal{"3/31+20<満月"}, {5, 9, 0}},  // from April 20: the full moon of May 9
+        {Cp932Literal{"3/31+20<満月"}, {5, 9, 0}},    // from April 20: the full moon of May 9
         {Cp932Literal{"12/31+5<新月"}, {12, 46, 0}},  // January 15 of the next year
         {Cp932Literal{"Deg284<新月"}, {13, 15, 1}},
         {Cp932Literal{"1/31+5>満月"}, {1, 11, 0}},  // from February 5 back to January 11
@@ -313,10 +307,8 @@ TEST_F(Expression, OrdinalZeroOnAnotherDayLeavesTheEntry)
 TEST_F(Expression, MonkeyBranchUnderBothNames)
 {
     static constexpr Case kCases[] = {
-        {Cp932Literal{"7/十二支・甲1"}, {7, 2, 0}},
-        {Cp932Literal{"7/十二支・申1"}, {7, 2, 0}},
-        {Cp932Literal{"7/1<十二支・申"}, {7, 2, 0}},
-        {Cp932Literal{"7/3>十二支・申"}, {7, 2, 0}},
+        {Cp932Literal{"7/十二支・甲1"}, {7, 2, 0}},   {Cp932Literal{"7/十二支・申1"}, {7, 2, 0}},
+        {Cp932Literal{"7/1<十二支・申"}, {7, 2, 0}},  {Cp932Literal{"7/3>十二支・申"}, {7, 2, 0}},
         {Cp932Literal{"7/十二支・申99"}, {7, 26, 0}},
     };
     ExpectCases(kCases);
@@ -408,10 +400,10 @@ TEST_F(Expression, OffsetsFarOutsideTheYearsEndTheEntry)
         bool inYear;
     } cases[] = {
         {costly, false},
-        {outAndBack, false},                      // came back to 1/1 before; now it ends on the way out
-        {"1/1+99999+99999+99999", false},         // 2830: within the years, another year
-        {"1/1-99999-99999+99999+99999", false},   // 1461 on the way: more than a year before 1600
-        {"1/1-99999+99999", true},                // 1735 and back
+        {outAndBack, false},                     // came back to 1/1 before; now it ends on the way out
+        {"1/1+99999+99999+99999", false},        // 2830: within the years, another year
+        {"1/1-99999-99999+99999+99999", false},  // 1461 on the way: more than a year before 1600
+        {"1/1-99999+99999", true},               // 1735 and back
     };
     for (const auto& c : cases) {
         const Outcome got = Evaluate(c.expression);
@@ -425,9 +417,9 @@ TEST_F(Expression, OffsetsFarOutsideTheYearsEndTheEntry)
 TEST_F(Expression, TextAfterTheTerminatorIsNotRead)
 {
     static constexpr Text cases[] = {
-        Cp932Literal{"3/Mon"}, Cp932Literal{"3/1"}, Cp932Literal{"Deg90"}, Cp932Literal{"3/1<Sun"},
-        Cp932Literal{"3/新月"}, Cp932Literal{"1/1+"}, Cp932Literal{"3/1<"}, Cp932Literal{"Deg"},
-        Cp932Literal{"旧"},    Cp932Literal{"3/"},  Cp932Literal{"1/1|"},  Cp932Literal{"1/1|Deg"},
+        Cp932Literal{"3/Mon"},  Cp932Literal{"3/1"},  Cp932Literal{"Deg90"}, Cp932Literal{"3/1<Sun"},
+        Cp932Literal{"3/新月"}, Cp932Literal{"1/1+"}, Cp932Literal{"3/1<"},  Cp932Literal{"Deg"},
+        Cp932Literal{"旧"},     Cp932Literal{"3/"},   Cp932Literal{"1/1|"},  Cp932Literal{"1/1|Deg"},
     };
     for (const Text& c : cases) {
         const std::string clean = FatalMessage(c.view());
@@ -454,19 +446,18 @@ TEST_F(Expression, RandomExpressionsEnd)
     // Pieces put together at random, mostly after a valid base: every evaluation ends, either
     // with a date or with one of the two messages, and the sanitizers see nothing.
     static constexpr Text bases[] = {
-        Cp932Literal{"3/1"},    Cp932Literal{"旧8/15"},        Cp932Literal{"Deg284"},
-        Cp932Literal{"0/Mon2"}, Cp932Literal{"12/31"},         Cp932Literal{"1/十二支・申99"},
-        Cp932Literal{"3/満月180"}, Cp932Literal{""},
+        Cp932Literal{"3/1"},   Cp932Literal{"旧8/15"},         Cp932Literal{"Deg284"},    Cp932Literal{"0/Mon2"},
+        Cp932Literal{"12/31"}, Cp932Literal{"1/十二支・申99"}, Cp932Literal{"3/満月180"}, Cp932Literal{""},
     };
     static constexpr Text pieces[] = {
-        Cp932Literal{"旧"},  Cp932Literal{"Deg"}, Cp932Literal{"/"},   Cp932Literal{"+"},
-        Cp932Literal{"-"},   Cp932Literal{"<"},   Cp932Literal{">"},   Cp932Literal{"="},
-        Cp932Literal{"|"},   Cp932Literal{"0"},   Cp932Literal{"1"},   Cp932Literal{"12"},
-        Cp932Literal{"31"},  Cp932Literal{"99"},  Cp932Literal{"360"}, Cp932Literal{"99999999999"},
-        Cp932Literal{"."},   Cp932Literal{"Mon"}, Cp932Literal{"Sat"}, Cp932Literal{"S"},
-        Cp932Literal{"十干・甲"}, Cp932Literal{"十二支・申"}, Cp932Literal{"十二"},
-        Cp932Literal{"新月"}, Cp932Literal{"満月"}, Cp932Literal{"上弦"}, Cp932Literal{"下"},
-        Cp932Literal{"月"},   Cp932Literal{"x"},
+        Cp932Literal{"旧"},       Cp932Literal{"Deg"},        Cp932Literal{"/"},    Cp932Literal{"+"},
+        Cp932Literal{"-"},        Cp932Literal{"<"},          Cp932Literal{">"},    Cp932Literal{"="},
+        Cp932Literal{"|"},        Cp932Literal{"0"},          Cp932Literal{"1"},    Cp932Literal{"12"},
+        Cp932Literal{"31"},       Cp932Literal{"99"},         Cp932Literal{"360"},  Cp932Literal{"99999999999"},
+        Cp932Literal{"."},        Cp932Literal{"Mon"},        Cp932Literal{"Sat"},  Cp932Literal{"S"},
+        Cp932Literal{"十干・甲"}, Cp932Literal{"十二支・申"}, Cp932Literal{"十二"}, Cp932Literal{"新月"},
+        Cp932Literal{"満月"},     Cp932Literal{"上弦"},       Cp932Literal{"下"},   Cp932Literal{"月"},
+        Cp932Literal{"x"},
     };
     static constexpr Text bad = Cp932Literal{"テスト日の表現式"};
     static constexpr Text badCutOff = Cp932Literal{"日付表現式 テスト日 の "};

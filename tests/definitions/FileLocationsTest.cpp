@@ -2,22 +2,22 @@
 // folder for a system install; the first files of that folder, the copy from a per-user
 // install, and a document that reads and writes there.
 
-#include "io/AtomicFile.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "io/AtomicFile.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -265,7 +265,8 @@ TEST_F(FileLocationsTest, ThePerUserInstallsFilesAreCopiedNotMovedAndToldOnce)
         std::ifstream in(path, std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     };
-    for (const auto& [name, bytes] : {std::pair{"Schedule.Def", schedule}, {"Usr.Def", user}, {"Tavrine.Ini", settings}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"Schedule.Def", schedule}, {"Usr.Def", user}, {"Tavrine.Ini", settings}}) {
         EXPECT_EQ(read(DataFolder() + name), bytes) << name;
         EXPECT_EQ(read(OldFolder() + name), bytes) << name << " was not left where it was";
     }
@@ -299,7 +300,8 @@ TEST_F(FileLocationsTest, TheDocumentReadsAndWritesWhereTheDecisionSays)
 
     class OneEntry final : public ScheduleEditor {
     public:
-        bool EditSchedule(const char*, const char*, int, const ScheduleCheck& check, ScheduleEditResult& result) override
+        bool EditSchedule(const char*, const char*, int, const ScheduleCheck& check,
+                          ScheduleEditResult& result) override
         {
             result = {Sjis("歯医者"), Sjis("午後三時"), "1"};
             return check(result) == nullptr;

@@ -24,16 +24,21 @@ struct Table {
 };
 
 const std::map<std::string, Table> kTables = {
-    {"元号.Def", {[](const CCalendar& c) { return c.m_eraLast + 1; },
-                  [](const CCalendar& c) { return std::string(c.m_eraNames[c.m_eraLast]); }}},
-    {"祝日.Def", {[](const CCalendar& c) { return c.m_holidayCount; },
-                  [](const CCalendar& c) { return std::string(c.m_holidays[c.m_holidayCount - 1].name); }}},
-    {"暦日.Def", {[](const CCalendar& c) { return c.m_almanacCount; },
-                  [](const CCalendar& c) { return std::string(c.m_almanacDays[c.m_almanacCount - 1].name); }}},
-    {"Usr.Def", {[](const CCalendar& c) { return c.m_userDayCount; },
-                 [](const CCalendar& c) { return std::string(c.m_userDays[c.m_userDayCount - 1].name); }}},
-    {"Schedule.Def", {[](const CCalendar& c) { return c.m_scheduleCount; },
-                      [](const CCalendar& c) { return std::string(c.m_schedules[c.m_scheduleCount - 1].title); }}},
+    {"元号.Def",
+     {[](const CCalendar& c) { return c.m_eraLast + 1; },
+      [](const CCalendar& c) { return std::string(c.m_eraNames[c.m_eraLast]); }}},
+    {"祝日.Def",
+     {[](const CCalendar& c) { return c.m_holidayCount; },
+      [](const CCalendar& c) { return std::string(c.m_holidays[c.m_holidayCount - 1].name); }}},
+    {"暦日.Def",
+     {[](const CCalendar& c) { return c.m_almanacCount; },
+      [](const CCalendar& c) { return std::string(c.m_almanacDays[c.m_almanacCount - 1].name); }}},
+    {"Usr.Def",
+     {[](const CCalendar& c) { return c.m_userDayCount; },
+      [](const CCalendar& c) { return std::string(c.m_userDays[c.m_userDayCount - 1].name); }}},
+    {"Schedule.Def",
+     {[](const CCalendar& c) { return c.m_scheduleCount; },
+      [](const CCalendar& c) { return std::string(c.m_schedules[c.m_scheduleCount - 1].title); }}},
 };
 
 // CP932 of UTF-8 text that may hold NUL bytes.
@@ -74,10 +79,8 @@ TEST_F(HostileFileTest, ATenMegabyteLineIsReadAs511BytePieces)
 TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
 {
     const std::map<std::string, std::string> lines = {
-        {"元号.Def", "平成 1989/01/07\n"},
-        {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n"},
-        {"暦日.Def", "冬至 Deg270\n"},
-        {"Usr.Def", "記念日 2000 / 6/15 1\n"},
+        {"元号.Def", "平成 1989/01/07\n"},       {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n"},
+        {"暦日.Def", "冬至 Deg270\n"},           {"Usr.Def", "記念日 2000 / 6/15 1\n"},
         {"Schedule.Def", "予定 2009/07/01 1\n"},
     };
     for (const auto& [file, line] : lines) {
@@ -101,7 +104,9 @@ TEST_F(HostileFileTest, NulBytesDoNotEndTheFile)
         const char* lastName;
     } cases[] = {
         {"元号.Def", "令和 2019/04/30\n\0\0\n平\0成 1989/01/07\n昭和 1926/12/24\n"s, "昭和"},
-        {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n\0\n成人\0の日 ( 2000 - 3000 ) / 1/Mon2\n文化の日 ( 1948 - 3000 ) / 11/3\n"s, "文化の日"},
+        {"祝日.Def",
+         "元日 ( 1949 - 3000 ) / 1/1\n\0\n成人\0の日 ( 2000 - 3000 ) / 1/Mon2\n文化の日 ( 1948 - 3000 ) / 11/3\n"s,
+         "文化の日"},
         {"暦日.Def", "冬至 Deg270\n{\n注\0の行\n}\n\0\n夏至 Deg90\n"s, "夏至"},
         {"Usr.Def", "誕\0生日 2000 / 5/10 2\n\0\0\n記念日 2000 / 6/15 1\n"s, "記念日"},
         {"Schedule.Def", "会\0議 2009/06/20 2\n{\n\0\n}\n\0\n出張 2009/07/01 1\n"s, "出張"},
@@ -127,7 +132,8 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
         {"Schedule.Def", odd + " 2009/06/20 2\n" + Sjis("出張 2009/07/01 1\n")},
     };
     const std::map<std::string, std::string> lastNames = {
-        {"元号.Def", "平成"}, {"祝日.Def", "文化の日"}, {"暦日.Def", "夏至"}, {"Usr.Def", "記念日"}, {"Schedule.Def", "出張"},
+        {"元号.Def", "平成"},  {"祝日.Def", "文化の日"}, {"暦日.Def", "夏至"},
+        {"Usr.Def", "記念日"}, {"Schedule.Def", "出張"},
     };
     for (const auto& [file, bytes] : files) {
         SCOPED_TRACE(file);
@@ -167,9 +173,12 @@ TEST_F(HostileFileTest, BlocksWithoutAnEntryOrAnEnd)
         std::function<std::string(const CCalendar&)> text;  // the entry's note or body
         std::string expected;
     } cases[] = {
-        {"暦日.Def", "冬至 Deg270", [](const CCalendar& c) { return std::string(c.m_almanacDays[0].note); }, "一行目\n二行目\n"},
-        {"Usr.Def", "記念日 2000 / 6/15 1", [](const CCalendar& c) { return std::string(c.m_userDays[0].note); }, "一行目\n二行目"},
-        {"Schedule.Def", "出張 2009/07/01 1", [](const CCalendar& c) { return std::string(c.m_schedules[0].body); }, "一行目\n二行目"},
+        {"暦日.Def", "冬至 Deg270", [](const CCalendar& c) { return std::string(c.m_almanacDays[0].note); },
+         "一行目\n二行目\n"},
+        {"Usr.Def", "記念日 2000 / 6/15 1", [](const CCalendar& c) { return std::string(c.m_userDays[0].note); },
+         "一行目\n二行目"},
+        {"Schedule.Def", "出張 2009/07/01 1", [](const CCalendar& c) { return std::string(c.m_schedules[0].body); },
+         "一行目\n二行目"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -192,7 +201,8 @@ TEST_F(HostileFileTest, WhatTheScheduleReaderTakesTheWriterWritesBack)
         std::string read;     // the title as read from the file
         std::string written;  // the title as read after the program wrote the file
     } cases[] = {
-        {"a blank, then a title that begins with a brace", " " + Sjis("{括弧}") + " 2009/06/20 2", Sjis("{括弧}"), Sjis("{括弧}")},
+        {"a blank, then a title that begins with a brace", " " + Sjis("{括弧}") + " 2009/06/20 2", Sjis("{括弧}"),
+         Sjis("{括弧}")},
         {"a title that leaves no room for the notice", longTitle + " 2009/06/20", longTitle, longTitle.substr(0, 498)},
     };
     for (const auto& c : cases) {
@@ -246,8 +256,10 @@ TEST_F(HostileFileTest, AFileThatIsNotARegularFileIsNotOpened)
         {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
     };
     const std::map<std::string, const char*> messages = {
-        {"元号.Def", "元号定義ファイルが開けません"}, {"祝日.Def", "祝日定義ファイルが開けません"},
-        {"暦日.Def", "暦日定義ファイルが開けません"}, {"Usr.Def", "ユーザー定義ファイルが開けません"},
+        {"元号.Def", "元号定義ファイルが開けません"},
+        {"祝日.Def", "祝日定義ファイルが開けません"},
+        {"暦日.Def", "暦日定義ファイルが開けません"},
+        {"Usr.Def", "ユーザー定義ファイルが開けません"},
         {"Schedule.Def", "スケジュール定義ファイルが開けません."},
     };
     for (const auto& kind : kinds) {

@@ -152,7 +152,10 @@ TEST(AtomicFile, OnlyTheWritesOwnLeftoversAreRemoved)
 {
     TempFolder folder;
     const std::set<std::string> kept = {
-        "Schedule.Def", "Schedule.Def.bak", "Schedule.Def.bak2", "ScheduleArchive.Def",
+        "Schedule.Def",
+        "Schedule.Def.bak",
+        "Schedule.Def.bak2",
+        "ScheduleArchive.Def",
         "Schedule.Def.Ab12Cd",               // the name of a temporary file of another program
         ".Schedule.Def.tavrine-Ab12C",       // one letter short
         ".Schedule.Def.tavrine-Ab12Cd.txt",  // more after it

@@ -62,7 +62,8 @@ inline constexpr Cp932Literal kEmpty{""};
 
 TEST(Cp932, LiteralsMatchIconv)
 {
-    for (auto [bytes, utf8] : {std::pair{kMixed.view(), kMixed.utf8()}, {kKeyword.view(), kKeyword.utf8()},
+    for (auto [bytes, utf8] : {std::pair{kMixed.view(), kMixed.utf8()},
+                               {kKeyword.view(), kKeyword.utf8()},
                                {kEmpty.view(), kEmpty.utf8()}}) {
         EXPECT_EQ(std::string(bytes), IconvToCp932(utf8)) << utf8;
     }
@@ -74,7 +75,11 @@ TEST(Cp932, RuntimeConversions)
 {
     EXPECT_EQ(cp932::ToUtf8(kMixed.view()), kMixed.utf8());
     // A byte that is not CP932 shows as U+FFFD and the rest survives.
-    EXPECT_EQ(cp932::ToUtf8(std::string("A\xA0" "B\x8b", 4)), "A\xEF\xBF\xBD" "B\xEF\xBF\xBD");
+    EXPECT_EQ(cp932::ToUtf8(std::string("A\xA0"
+                                        "B\x8b",
+                                        4)),
+              "A\xEF\xBF\xBD"
+              "B\xEF\xBF\xBD");
 
     std::string out = "kept";
     EXPECT_FALSE(cp932::FromUtf8("abc\xF0\x9F\x98\x80", out));  // an emoji has no CP932 code

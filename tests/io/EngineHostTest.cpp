@@ -44,11 +44,8 @@ TEST(EngineHost, OnlyAClockWithinTheCalendarsYearsGivesToday)
         LocalDate clock;
         bool today;
     } cases[] = {
-        {{1599, 12, 31, 0}, false},
-        {{1600, 1, 1, 6}, true},
-        {{2999, 12, 31, 2}, true},
-        {{3000, 1, 1, 3}, false},
-        {{30000, 1, 1, 1}, false},
+        {{1599, 12, 31, 0}, false}, {{1600, 1, 1, 6}, true},   {{2999, 12, 31, 2}, true},
+        {{3000, 1, 1, 3}, false},   {{30000, 1, 1, 1}, false},
     };
     for (const auto& k : cases) {
         host.today = k.clock;

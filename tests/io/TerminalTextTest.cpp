@@ -16,7 +16,9 @@ TEST(TerminalText, ControlCharactersAreEscapedOrReplaced)
         {"tab\there\r", "tab\\there\\r", "tab?here?"},
         {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m", "?[31mred?[0m"},
         {std::string_view("nul\0del\x7f", 8), "nul\\x00del\\x7f", "nul?del?"},
-        {"c1 \xc2\x9b" "2J", "c1 \\u009b2J", "c1 ?2J"},  // CSI as a UTF-8 character
+        {"c1 \xc2\x9b"
+         "2J",
+         "c1 \\u009b2J", "c1 ?2J"},                                       // CSI as a UTF-8 character
         {"\xc2\xa0 and \xff", "\xc2\xa0 and \xff", "\xc2\xa0 and \xff"},  // no controls
         {"ends in \xc2", "ends in \xc2", "ends in \xc2"},
         {"back\\slash", "back\\slash", "back\\slash"},

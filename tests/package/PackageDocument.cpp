@@ -2,9 +2,9 @@
 // keeps them for the program folder given (an unpacked package), and prints the schedule
 // file's path. Usage: package_document PROGRAM_FOLDER TITLE (an ASCII title without blanks)
 
-#include "io/EngineHost.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "io/EngineHost.h"
 
 #include <cstdio>
 #include <string>
@@ -24,7 +24,10 @@ public:
         }
         return true;
     }
-    void ShowMessage(const char* cp932Message) override { std::fprintf(stderr, "package_document: %s\n", cp932Message); }
+    void ShowMessage(const char* cp932Message) override
+    {
+        std::fprintf(stderr, "package_document: %s\n", cp932Message);
+    }
 
 private:
     std::string m_title;

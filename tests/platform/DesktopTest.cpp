@@ -42,7 +42,7 @@ TEST(ExecProgram, EveryPathComesBackAsTheOneProgram)
 TEST(ExecProgram, PathsNoEntryCanNameAreRefused)
 {
     for (const std::string& path : {std::string(), std::string("/tmp/\x01/tavrine"), std::string("/tmp/\x7f/tavrine"),
-                                   std::string("/tmp/\xff\xfe/tavrine"), std::string("/tmp/\xe6\x9a/tavrine")}) {
+                                    std::string("/tmp/\xff\xfe/tavrine"), std::string("/tmp/\xe6\x9a/tavrine")}) {
         EXPECT_EQ(ExecProgram(path), "");
         EXPECT_EQ(AutostartEntry(path), "");
     }
@@ -51,12 +51,13 @@ TEST(ExecProgram, PathsNoEntryCanNameAreRefused)
 TEST(ExecProgram, TheEntryIsOneApplicationWithoutArguments)
 {
     const std::string entry = AutostartEntry("/opt/tavrine/tavrine");
-    EXPECT_EQ(entry, "[Desktop Entry]\n"
-                     "Type=Application\n"
-                     "Version=1.0\n"
-                     "Name=Tavrine\n"
-                     "Exec=\"/opt/tavrine/tavrine\"\n"
-                     "Terminal=false\n");
+    EXPECT_EQ(entry,
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Version=1.0\n"
+              "Name=Tavrine\n"
+              "Exec=\"/opt/tavrine/tavrine\"\n"
+              "Terminal=false\n");
 }
 
 TEST(AutostartFolder, FollowsTheBaseDirectoryRules)

@@ -26,10 +26,7 @@ protected:
         list.SetRowDefaults(kRowText, kRowGround);
     }
 
-    QPoint RowCentre(int row) const
-    {
-        return list.visualItemRect(list.topLevelItem(row)).center();
-    }
+    QPoint RowCentre(int row) const { return list.visualItemRect(list.topLevelItem(row)).center(); }
 
     ReportList list;
 };

@@ -48,8 +48,7 @@ constexpr DialogControl kMixedControls[] = {
     RichEditControl(kTitle, {7, 11, 63, 14}, kStyleBorder | kStyleTabStop | kStyleAutoHScroll | kStyleStaticEdge),
     RichEditControl(kBody, {7, 40, 176, 80},
                     kStyleMultiLine | kStyleVScroll | kStyleBorder | kStyleTabStop | kStyleStaticEdge),
-    RichEditControl(kNotes, {7, 125, 176, 30},
-                    kStyleMultiLine | kStyleWantReturn | kStyleBorder | kStyleTabStop),
+    RichEditControl(kNotes, {7, 125, 176, 30}, kStyleMultiLine | kStyleWantReturn | kStyleBorder | kStyleTabStop),
     ComboControl(kUnit, {50, 160, 42, 79}, kStyleVScroll, kUnits),
     ComboControl(kEra, {100, 160, 36, 105}, kStyleDropDownList | kStyleVScroll, kEras),
     ComboControl(kWeeksBox, {140, 160, 25, 78}, kStyleSorted | kStyleVScroll, kWeeks),
@@ -132,8 +131,8 @@ TEST(DialogLayout, ControlsSitAtTheirConvertedRectangles)
         TemplateDialog dialog(*layout);
         // Base units from the font, derived here: the 52 letters' width and the line height.
         const QFont font = dialog.font();
-        const int letters = static_cast<int>(std::lround(
-            QFontMetricsF(font).horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")));
+        const int letters = static_cast<int>(
+            std::lround(QFontMetricsF(font).horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")));
         const int baseX = (letters / 26 + 1) / 2;
         const int baseY = QFontMetrics(font).height();
         EXPECT_EQ(dialog.size(), QSize(Scaled(layout->cx, baseX, 4), Scaled(layout->cy, baseY, 8)));
@@ -176,7 +175,7 @@ TEST(DialogLayout, AboutBoxInIpaGothicByHand)
     EXPECT_EQ(QFontInfo(dialog.font()).family(), "IPAGothic");
     EXPECT_EQ(dialog.Units().BaseX(), 6);
     EXPECT_EQ(dialog.Units().BaseY(), 13);
-    EXPECT_EQ(dialog.size(), QSize(353, 89));     // 235 x 55: 352.5, 89.375
+    EXPECT_EQ(dialog.size(), QSize(353, 89));  // 235 x 55: 352.5, 89.375
     EXPECT_EQ(dialog.windowTitle(), "Tavrineのﾊﾞｰｼﾞｮﾝ情報");
 
     const auto* ok = dialog.Control<QPushButton>(TemplateDialog::kOk);
@@ -184,7 +183,7 @@ TEST(DialogLayout, AboutBoxInIpaGothicByHand)
     EXPECT_EQ(ok->geometry(), QRect(267, 11, 75, 23));  // 178,7 50x14: 11.375, 22.75
     EXPECT_TRUE(ok->isDefault());
     const auto* version = qobject_cast<QLabel*>(dialog.childAt(81 + 84, 13 + 8));
-    ASSERT_NE(version, nullptr);                        // 54,8 112x10: 81,13 168x16.25
+    ASSERT_NE(version, nullptr);  // 54,8 112x10: 81,13 168x16.25
     EXPECT_EQ(version->geometry(), QRect(81, 13, 168, 16));
     EXPECT_EQ(version->text(), "Tavrine Version 1.77");
     EXPECT_TRUE(version->alignment() & Qt::AlignHCenter);
@@ -245,7 +244,7 @@ TEST(DialogKeys, EnterEscAndTheCloseBox)
         {&kMixed, kUnit, Qt::Key_Return, TemplateDialog::kOk},
         {&kMixed, kEra, Qt::Key_Return, TemplateDialog::kOk},
         {&kMixed, TemplateDialog::kCancel, Qt::Key_Return, TemplateDialog::kCancel},  // the focused button
-        {&kMemo, kBody, Qt::Key_Return, TemplateDialog::kOk},    // no buttons at all
+        {&kMemo, kBody, Qt::Key_Return, TemplateDialog::kOk},                         // no buttons at all
         {&kMemo, kBody, Qt::Key_Escape, TemplateDialog::kCancel},
     };
     for (const KeyCase& c : cases) {
@@ -359,13 +358,26 @@ TEST(DialogExchange, IntegersAsAFieldHoldsThem)
         int value;
     };
     const Case cases[] = {
-        {"42", true, 42},        {"  -7 ", true, -7},         {"+5", true, 5},
-        {"\t3\t", true, 3},      {"007", true, 7},            {"2147483647", true, INT_MAX},
-        {"-2147483648", true, INT_MIN},                       {"", false, 0},
-        {" ", false, 0},         {"-", false, 0},             {"1.5", false, 0},
-        {"4 2", false, 0},       {"12a", false, 0},           {"--1", false, 0},
-        {"+-1", false, 0},       {"０", false, 0},            {"1　", false, 0},
-        {"2147483648", false, 0}, {"-2147483649", false, 0},  {"99999999999999999999999", false, 0},
+        {"42", true, 42},
+        {"  -7 ", true, -7},
+        {"+5", true, 5},
+        {"\t3\t", true, 3},
+        {"007", true, 7},
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"", false, 0},
+        {" ", false, 0},
+        {"-", false, 0},
+        {"1.5", false, 0},
+        {"4 2", false, 0},
+        {"12a", false, 0},
+        {"--1", false, 0},
+        {"+-1", false, 0},
+        {"０", false, 0},
+        {"1　", false, 0},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
         int value = 12345;
@@ -419,7 +431,7 @@ TEST(DialogExchange, TextsAndLineBreaksRoundTrip)
         std::string saved;  // CP932 after
     };
     const Case cases[] = {
-        {"a\r\nb", "a\nb", "", "a\r\nb"},            // untouched: the bytes stay
+        {"a\r\nb", "a\nb", "", "a\r\nb"},  // untouched: the bytes stay
         {"a\rb", "a\nb", "", "a\rb"},
         {"\x81", QString(QChar(0xFFFD)), "", "\x81"},  // not CP932, shown replaced, kept
         {"a\r\nb", "a\nb", "x\ny", "x\ny"},

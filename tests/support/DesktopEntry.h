@@ -36,12 +36,23 @@ inline ExecLine ParseExecKey(const std::string& entry)
         if (++i == raw.size())
             return {{}, "a lone backslash at the end"};
         switch (raw[i]) {
-        case 's': value += ' '; break;
-        case 'n': value += '\n'; break;
-        case 't': value += '\t'; break;
-        case 'r': value += '\r'; break;
-        case '\\': value += '\\'; break;
-        default: return {{}, std::string("an unknown string escape \\") + raw[i]};
+        case 's':
+            value += ' ';
+            break;
+        case 'n':
+            value += '\n';
+            break;
+        case 't':
+            value += '\t';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        case '\\':
+            value += '\\';
+            break;
+        default:
+            return {{}, std::string("an unknown string escape \\") + raw[i]};
         }
     }
 

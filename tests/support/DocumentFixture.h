@@ -25,8 +25,10 @@ protected:
     std::unique_ptr<CTavrineDoc> Open(const DefinitionTexts& texts,
                                       ScheduleWriteBack writeBack = ScheduleWriteBack::OnClose)
     {
-        for (const auto& [name, text] : {std::pair{"元号.Def", &texts.eras}, {"祝日.Def", &texts.holidays},
-                                         {"暦日.Def", &texts.almanac}, {"Usr.Def", &texts.user},
+        for (const auto& [name, text] : {std::pair{"元号.Def", &texts.eras},
+                                         {"祝日.Def", &texts.holidays},
+                                         {"暦日.Def", &texts.almanac},
+                                         {"Usr.Def", &texts.user},
                                          {"Schedule.Def", &texts.schedule}}) {
             if (const auto bytes = bytesOf.find(name); bytes != bytesOf.end())
                 folder.WriteBytes(name, bytes->second);

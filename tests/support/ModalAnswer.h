@@ -67,7 +67,10 @@ private:
     static constexpr int kPollMs = 10;
 
     // Each poll is a new single-shot timer, so polling goes on inside a step's nested loop.
-    void Arm() { QTimer::singleShot(kPollMs, &m_context, [this] { Poll(); }); }
+    void Arm()
+    {
+        QTimer::singleShot(kPollMs, &m_context, [this] { Poll(); });
+    }
 
     static int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 

@@ -78,7 +78,10 @@ inline std::set<std::string> NamesIn(const std::string& folder)
         names.insert(entry.path().filename().string());
     return names;
 }
-inline std::set<std::string> NamesIn(const TempFolder& folder) { return NamesIn(folder.Folder()); }
+inline std::set<std::string> NamesIn(const TempFolder& folder)
+{
+    return NamesIn(folder.Folder());
+}
 
 // A file's permission bits.
 inline mode_t ModeOf(const std::string& path)

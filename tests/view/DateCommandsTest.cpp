@@ -1,17 +1,17 @@
 // The view's date commands on the whole window: the navigation table, the three date dialogs,
 // the schedule list's edit and delete, the day-change timer, help and the startup entry.
 
+#include "app/SettingsFile.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
 #include "controls/EraConvertDlg.h"
 #include "controls/EventList.h"
 #include "controls/IndirectDateDlg.h"
 #include "controls/SettingsDlg.h"
-#include "app/SettingsFile.h"
 #include "resources/Ids.h"
+#include "support/DateText.h"
 #include "support/DesktopEntry.h"
 #include "support/ModalAnswer.h"
-#include "support/DateText.h"
 #include "support/WindowFixture.h"
 #include "view/LabelCtrl.h"
 
@@ -91,10 +91,7 @@ protected:
         OpenWindow(kFiles);
     }
 
-    std::string Displayed()
-    {
-        return DateText({Calendar().m_year, Calendar().m_month, Calendar().m_day});
-    }
+    std::string Displayed() { return DateText({Calendar().m_year, Calendar().m_month, Calendar().m_day}); }
 
     // The schedule list as "day title" rows.
     std::vector<std::string> ScheduleRows()
@@ -147,20 +144,13 @@ TEST_F(DateCommandsTest, NavigationCommandsStopAtTheCalendarsEnds)
         int command;
         const char* to;
     } cases[] = {
-        {{2009, 12, 31}, ids::kNextDay, "2010-1-1"},
-        {{2008, 3, 1}, ids::kPreviousDay, "2008-2-29"},
-        {{2009, 12, 28}, ids::kNextWeek, "2010-1-4"},
-        {{2009, 1, 31}, ids::kNextMonth, "2009-2-28"},
-        {{2008, 2, 29}, ids::kPreviousYear, "2007-2-28"},
-        {{2009, 3, 30}, ids::kShowJanuary + 1, "2009-2-28"},
-        {{1600, 1, 1}, ids::kPreviousDay, "1600-1-1"},
-        {{1600, 1, 6}, ids::kPreviousWeek, "1600-1-6"},
-        {{1600, 1, 31}, ids::kPreviousMonth, "1600-1-31"},
-        {{1600, 12, 31}, ids::kPreviousYear, "1600-12-31"},
-        {{2999, 12, 31}, ids::kNextDay, "2999-12-31"},
-        {{2999, 12, 30}, ids::kNextWeek, "2999-12-30"},
-        {{2999, 12, 1}, ids::kNextMonth, "2999-12-1"},
-        {{2999, 1, 1}, ids::kNextYear, "2999-1-1"},
+        {{2009, 12, 31}, ids::kNextDay, "2010-1-1"},       {{2008, 3, 1}, ids::kPreviousDay, "2008-2-29"},
+        {{2009, 12, 28}, ids::kNextWeek, "2010-1-4"},      {{2009, 1, 31}, ids::kNextMonth, "2009-2-28"},
+        {{2008, 2, 29}, ids::kPreviousYear, "2007-2-28"},  {{2009, 3, 30}, ids::kShowJanuary + 1, "2009-2-28"},
+        {{1600, 1, 1}, ids::kPreviousDay, "1600-1-1"},     {{1600, 1, 6}, ids::kPreviousWeek, "1600-1-6"},
+        {{1600, 1, 31}, ids::kPreviousMonth, "1600-1-31"}, {{1600, 12, 31}, ids::kPreviousYear, "1600-12-31"},
+        {{2999, 12, 31}, ids::kNextDay, "2999-12-31"},     {{2999, 12, 30}, ids::kNextWeek, "2999-12-30"},
+        {{2999, 12, 1}, ids::kNextMonth, "2999-12-1"},     {{2999, 1, 1}, ids::kNextYear, "2999-1-1"},
     };
     for (const auto& c : cases) {
         Show(c.from.year, c.from.month, c.from.day);
@@ -179,8 +169,8 @@ TEST_F(DateCommandsTest, KeysMoveTheDisplayedDate)
         Qt::Key key;
         const char* to;
     } presses[] = {
-        {Qt::Key_Right, "2009-2-1"},  {Qt::Key_Left, "2009-1-31"},     {Qt::Key_Down, "2009-2-7"},
-        {Qt::Key_Up, "2009-1-31"},    {Qt::Key_PageDown, "2009-2-28"}, {Qt::Key_PageUp, "2009-1-28"},
+        {Qt::Key_Right, "2009-2-1"}, {Qt::Key_Left, "2009-1-31"},     {Qt::Key_Down, "2009-2-7"},
+        {Qt::Key_Up, "2009-1-31"},   {Qt::Key_PageDown, "2009-2-28"}, {Qt::Key_PageUp, "2009-1-28"},
         {Qt::Key_Home, "2009-6-15"},
     };
     for (const auto& press : presses) {
@@ -191,9 +181,9 @@ TEST_F(DateCommandsTest, KeysMoveTheDisplayedDate)
 
 TEST_F(DateCommandsTest, CompactModesStayOnToday)
 {
-    std::vector<int> commands = {ids::kNextYear,     ids::kPreviousYear, ids::kNextMonth, ids::kPreviousMonth,
-                                 ids::kNextDay,      ids::kPreviousDay,  ids::kNextWeek,  ids::kPreviousWeek,
-                                 ids::kToday};
+    std::vector<int> commands = {ids::kNextYear,      ids::kPreviousYear, ids::kNextMonth,
+                                 ids::kPreviousMonth, ids::kNextDay,      ids::kPreviousDay,
+                                 ids::kNextWeek,      ids::kPreviousWeek, ids::kToday};
     for (int month = ids::kShowJanuary; month <= ids::kShowDecember; ++month)
         commands.push_back(month);
     for (int mode : {ids::kModeMonth, ids::kModeWeek}) {
@@ -248,7 +238,7 @@ TEST_F(DateCommandsTest, DirectMoveReportsTheFirstBadFieldInExchangeOrder)
         const QWidget* widget = dialog.focusWidget();
         focused.push_back(widget == dialog.ControlWidget(ids::kYearField)    ? ids::kYearField
                           : widget == dialog.ControlWidget(ids::kMonthField) ? ids::kMonthField
-                                                                        : 0);
+                                                                             : 0);
     };
     {
         ModalAnswer answers;
@@ -519,7 +509,8 @@ TEST_F(MidnightAtStartTest, TheDayChangeStillComes)
         OpenWindow(kFiles, FormatSettings({0, 0, k.mode}), [&] { host.today = {2009, 6, 16, 2}; });
         EXPECT_EQ(Calendar().m_todayDay, 15);
         view->m_timer->start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Calendar().m_todayDay == 16 && Calendar().m_scheduleCount == 1; }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return Calendar().m_todayDay == 16 && Calendar().m_scheduleCount == 1; }, 5000));
         view->m_timer->stop();
         const CCalendar& c = Calendar();
         EXPECT_EQ(DateText({c.m_year, c.m_month, c.m_day}), k.displayed);

@@ -1,14 +1,14 @@
 #include "controls/DayCtrl.h"
 #include "controls/EventList.h"
 #include "controls/MemoDlg.h"
-#include "resources/Ids.h"
-#include "support/ModalAnswer.h"
 #include "platform/QtText.h"
-#include "support/WindowFixture.h"
-#include "viewmodel/CalendarViewModel.h"
-#include "view/LabelCtrl.h"
-#include "viewmodel/ViewNames.h"
+#include "resources/Ids.h"
 #include "support/DateText.h"
+#include "support/ModalAnswer.h"
+#include "support/WindowFixture.h"
+#include "view/LabelCtrl.h"
+#include "viewmodel/CalendarViewModel.h"
+#include "viewmodel/ViewNames.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,14 +20,15 @@
 namespace {
 
 const DefinitionTexts kFiles = {
-    .holidays = "元日 ( 1948 - 3000 ) / 1/1\n"
-                "昭和の日 ( 2007 - 3000 ) / 4/29\n"
-                "憲法記念日 ( 1948 - 3000 ) / 5/3\n"
-                "みどりの日 ( 2007 - 3000 ) / 5/4\n"
-                "こどもの日 ( 1948 - 3000 ) / 5/5\n"
-                "土曜の祝日 ( 2009 - 2010 ) / 8/15\n"
-                "敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
-                "秋分の日 ( 1948 - 3000 ) / Deg180\n",
+    .holidays =
+        "元日 ( 1948 - 3000 ) / 1/1\n"
+        "昭和の日 ( 2007 - 3000 ) / 4/29\n"
+        "憲法記念日 ( 1948 - 3000 ) / 5/3\n"
+        "みどりの日 ( 2007 - 3000 ) / 5/4\n"
+        "こどもの日 ( 1948 - 3000 ) / 5/5\n"
+        "土曜の祝日 ( 2009 - 2010 ) / 8/15\n"
+        "敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
+        "秋分の日 ( 1948 - 3000 ) / Deg180\n",
     .almanac = "夏至 Deg90\n{\n昼が最も長い日\n}\n",
     .user = "記念日 2000 / 6/17 1\n",
 };
@@ -147,7 +148,9 @@ TEST_F(ViewTest, EventAndScheduleLists)
 
 TEST_F(ViewTest, LeftClicksSelectNeighbouringMonths)
 {
-    const struct { int y, m, d, row, column, ey, em, ed; } cases[] = {
+    const struct {
+        int y, m, d, row, column, ey, em, ed;
+    } cases[] = {
         {2010, 1, 15, 0, 1, 2009, 12, 28},  // a leading 28
         {2010, 1, 15, 5, 3, 2010, 2, 3},    // a trailing 3
         {2010, 12, 15, 4, 6, 2011, 1, 1},   // a trailing 1 across the year
@@ -200,7 +203,10 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     QString said;
     {
         ModalAnswer answers;
-        answers.Then<QMessageBox>([&](QMessageBox& box) { said = box.text(); box.accept(); });
+        answers.Then<QMessageBox>([&](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
         QTest::mouseClick(Cell(2, 2), Qt::RightButton);
     }
     EXPECT_EQ(said, "過去の日付には予定を登録できません。");
@@ -210,11 +216,15 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     QString kept;
     {
         ModalAnswer answers;
-        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
-                   dialog.Control<QLineEdit>(ids::kTitleField)->setText("two words");
-                   dialog.accept();
-               })
-            .Then<QMessageBox>([&](QMessageBox& box) { said = box.text(); box.accept(); })
+        answers
+            .Then<CScheduleDlg>([](CScheduleDlg& dialog) {
+                dialog.Control<QLineEdit>(ids::kTitleField)->setText("two words");
+                dialog.accept();
+            })
+            .Then<QMessageBox>([&](QMessageBox& box) {
+                said = box.text();
+                box.accept();
+            })
             .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
                 kept = dialog.Control<QLineEdit>(ids::kTitleField)->text();
                 dialog.reject();
@@ -253,15 +263,15 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
                label.Bold() == style.bold;
     };
     const DateTriple dates[] = {
-        {2009, 6, 15},  // today
-        {2009, 6, 11},  // a user day announced
-        {2009, 6, 21},  // an almanac day
-        {2009, 6, 23},  // a leap month, a new moon
-        {2009, 9, 22},  // an in-between holiday
-        {2009, 12, 31}, // a week across the year
-        {2010, 1, 1},   // a holiday, another year's tables
-        {1600, 1, 1},   // the first day
-        {2999, 12, 31}, // the last day
+        {2009, 6, 15},   // today
+        {2009, 6, 11},   // a user day announced
+        {2009, 6, 21},   // an almanac day
+        {2009, 6, 23},   // a leap month, a new moon
+        {2009, 9, 22},   // an in-between holiday
+        {2009, 12, 31},  // a week across the year
+        {2010, 1, 1},    // a holiday, another year's tables
+        {1600, 1, 1},    // the first day
+        {2999, 12, 31},  // the last day
     };
     for (const DateTriple& d : dates) {
         const std::string at = DateText(d);

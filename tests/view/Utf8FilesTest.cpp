@@ -13,7 +13,8 @@ TEST_F(Utf8FilesTest, NamesShowInTheLists)
     host.today = {2009, 5, 1, 5};
     for (const std::string mark : {"\xEF\xBB\xBF", ""}) {
         SCOPED_TRACE(mark.empty() ? "without a byte-order mark" : "with a byte-order mark");
-        bytesOf["Usr.Def"] = mark + "母の誕生日 1950 / 5/10 2\n{\n花を贈る\n}\n\xF0\xA0\xAE\xB7野家の日 2000 / 5/10 0\n";
+        bytesOf["Usr.Def"] =
+            mark + "母の誕生日 1950 / 5/10 2\n{\n花を贈る\n}\n\xF0\xA0\xAE\xB7野家の日 2000 / 5/10 0\n";
         bytesOf["Schedule.Def"] = mark + "歯医者 2009/05/10 1\n{\n午後三時\n}\n";
         OpenWindow({});
         Show(2009, 5, 10);

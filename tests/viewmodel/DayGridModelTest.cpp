@@ -1,6 +1,6 @@
+#include "support/DateText.h"
 #include "support/DocumentFixture.h"
 #include "viewmodel/DayGridModel.h"
-#include "support/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +86,9 @@ TEST_F(DayGridTest, CellsCarryTheirDates)
         DateTriple displayed;
         DateTriple first, last;
     } cases[] = {
-        {{2009, 2, 11}, {2009, 2, 1}, {2009, 3, 14}},
-        {{2009, 8, 31}, {2009, 7, 26}, {2009, 9, 5}},
-        {{2010, 1, 1}, {2009, 12, 27}, {2010, 2, 6}},
-        {{2010, 12, 15}, {2010, 11, 28}, {2011, 1, 8}},
-        {{2012, 2, 29}, {2012, 1, 29}, {2012, 3, 10}},
-        {{1600, 1, 1}, {1599, 12, 26}, {1600, 2, 5}},
+        {{2009, 2, 11}, {2009, 2, 1}, {2009, 3, 14}},  {{2009, 8, 31}, {2009, 7, 26}, {2009, 9, 5}},
+        {{2010, 1, 1}, {2009, 12, 27}, {2010, 2, 6}},  {{2010, 12, 15}, {2010, 11, 28}, {2011, 1, 8}},
+        {{2012, 2, 29}, {2012, 1, 29}, {2012, 3, 10}}, {{1600, 1, 1}, {1599, 12, 26}, {1600, 2, 5}},
     };
     for (const auto& k : cases) {
         Show(k.displayed.year, k.displayed.month, k.displayed.day);
@@ -125,7 +122,7 @@ TEST_F(DayGridTest, TextsAndColours)
     EXPECT_EQ(grid[6].text, " 1");
     EXPECT_EQ(grid[6].style, (TextStyle{{20, 20, 250}, true, {235, 240, 245}}));
     EXPECT_EQ(grid[20].style, (TextStyle{{250, 20, 20}, true, {235, 240, 245}}));  // the Saturday holiday
-    EXPECT_EQ(grid[36].style.background, (Rgb{180, 255, 255}));                   // displayed, not today
+    EXPECT_EQ(grid[36].style.background, (Rgb{180, 255, 255}));                    // displayed, not today
     EXPECT_EQ(grid[41].text, " 5");
 }
 

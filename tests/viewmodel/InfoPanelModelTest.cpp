@@ -20,7 +20,8 @@ std::vector<std::string> Rows(const std::vector<ScheduleRow>& rows)
 {
     std::vector<std::string> out;
     for (const ScheduleRow& r : rows)
-        out.push_back(r.dayText + "|" + cp932::ToUtf8(r.text) + " " + std::to_string(r.kind) + " " + std::to_string(r.ref));
+        out.push_back(r.dayText + "|" + cp932::ToUtf8(r.text) + " " + std::to_string(r.kind) + " " +
+                      std::to_string(r.ref));
     return out;
 }
 
@@ -102,9 +103,7 @@ TEST_F(DocumentTest, ScheduleListWithinTheWeeksOfNotice)
     const std::vector<std::string> expected = {
         " 10|当日 4 3",
         " 20|記念日 3 0",  // a user day before the schedule entry of the same index
-        " 20|二週間 4 0",
-        " 30|月末 3 1",
-        " 7|七月 4 4",
+        " 20|二週間 4 0", " 30|月末 3 1", " 7|七月 4 4",
     };
     EXPECT_EQ(Rows(panel.schedules), expected);
     EXPECT_EQ(panel.schedules[4].day, 7);

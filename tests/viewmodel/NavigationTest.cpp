@@ -1,7 +1,7 @@
 #include "resources/Ids.h"
+#include "support/DateText.h"
 #include "support/TempFolder.h"
 #include "viewmodel/Navigation.h"
-#include "support/DateText.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST(MoveByDistance, EachUnitWithTheCarryOfNormalisation)
 TEST(MoveByDistance, RefusesEveryOtherUnitText)
 {
     const std::string refused[] = {
-        "", Sjis("日"), Sjis("日後 "), Sjis(" 日後"), Sjis("後日"), Sjis("日後日"), Sjis("ヶ月後"),
+        "",     Sjis("日"), Sjis("日後 "), Sjis(" 日後"), Sjis("後日"), Sjis("日後日"), Sjis("ヶ月後"),
         "日後",  // UTF-8, not the CP932 bytes
     };
     for (const std::string& unit : refused) {
