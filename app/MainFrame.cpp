@@ -111,16 +111,25 @@ void CMainFrame::MoveWindow(int left, int top, int width, int height)
     move(left, top);
 }
 
+void CMainFrame::FitOuterSize()
+{
+    if (!m_outerSize.isValid() || frameGeometry().size() == m_outerSize)
+        return;
+    setFixedSize(m_outerSize - (frameGeometry().size() - geometry().size()));
+}
+
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // The window system tells the size of the decorations only once the window is shown.
-    QTimer::singleShot(0, this, [this] {
-        if (m_outerSize.isValid() && frameGeometry().size() != m_outerSize) {
-            const QPoint topLeft = frameGeometry().topLeft();
-            MoveWindow(topLeft.x(), topLeft.y(), m_outerSize.width(), m_outerSize.height());
-        }
-    });
+    QTimer::singleShot(0, this, &CMainFrame::FitOuterSize);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager tells the size of its decorations once it has framed the window,
+    // after the first map; the window then moves into its frame.
+    FitOuterSize();
 }
 
 int CMainFrame::ApplyDisplayMode()

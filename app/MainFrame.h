@@ -37,9 +37,13 @@ public:
     int m_nDisplayMode = 0;
     std::string m_szIniPath;
 
+    // The toolbars are fixed: no menu to hide them.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void RecordPosition();
@@ -47,6 +51,8 @@ private:
     void SetMenu(const std::vector<QMenu*>& menus);
     // Moves the window and gives it an outer size, decorations included.
     void MoveWindow(int left, int top, int width, int height);
+    // Gives the window its outer size again once the decorations are known or have changed.
+    void FitOuterSize();
 
     QSize m_outerSize;
 };

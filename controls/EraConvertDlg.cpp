@@ -42,8 +42,8 @@ int ScanDate(const QString& text, int (&numbers)[3])
             ++i;
         const qsizetype digits = i;
         long long value = 0;
-        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-            value = std::min<long long>(value * 10 + (text[i].unicode() - u'0'), 1LL << 32);
+        for (; i < text.size() && DigitValue(text[i]) >= 0; ++i)
+            value = std::min<long long>(value * 10 + DigitValue(text[i]), 1LL << 32);
         if (i == digits)
             return n;
         numbers[n] = Clamp(negative ? -value : value);

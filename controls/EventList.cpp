@@ -23,7 +23,6 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
     SetListBackground(kListBackground);
     SetRowDefaults(QColor(20, 20, 160), kRowBackground);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTextElideMode(Qt::ElideNone);  // a narrow column clips its text instead of eliding it
     connect(this, &ReportList::DoubleClicked, this, &CEventList::OnDoubleClick);
     connect(this, &ReportList::ContextMenuRequested, this, &CEventList::OnContextMenu);
 }

@@ -2,6 +2,7 @@
 
 #include "MemoDlg.h"
 #include "platform/QtHost.h"
+#include "platform/QtText.h"
 #include "resources/Dialogs.h"
 #include "resources/Ids.h"
 
@@ -27,6 +28,9 @@ void CScheduleDlg::accept()
 {
     if (!UpdateData(true))
         return;
+    std::string weeks;
+    if (ToCp932(WithAsciiDigits(FromCp932(m_strWeeks)), weeks))  // "２" from an input method is 2
+        m_strWeeks = weeks;
     if (m_check) {
         if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks})) {
             ShowMessage(refusal);  // the texts stay as typed

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QShowEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,23 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tavrine");
 bool g_unattended = false;
+
+// A message box with a dialog's title bar, over the main window.
+class MessageBox : public QMessageBox {
+public:
+    MessageBox(Icon icon, const QString& text, QWidget* parent)
+        : QMessageBox(icon, kTitle, text, QMessageBox::Ok, parent, kDialogWindowFlags)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            PlaceOverMainWindow(*this);
+    }
+};
 
 // A message box can be shown only with an application whose platform has a screen.
 bool CanShowWindows()
@@ -28,8 +47,7 @@ bool CanShowWindows()
 
 void ShowMessage(const char* cp932Message)
 {
-    QMessageBox box(QMessageBox::NoIcon, kTitle, FromCp932(cp932Message), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    MessageBox box(QMessageBox::NoIcon, FromCp932(cp932Message), QApplication::activeWindow());
     box.exec();
 }
 
@@ -37,7 +55,7 @@ void FatalMessage(const char* cp932Message)
 {
     std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
     if (CanShowWindows() && !g_unattended) {
-        QMessageBox box(QMessageBox::Critical, kTitle, FromCp932(cp932Message), QMessageBox::Ok);
+        MessageBox box(QMessageBox::Critical, FromCp932(cp932Message), QApplication::activeWindow());
         box.exec();
     }
     std::exit(kFatalExitCode);
@@ -65,4 +83,16 @@ bool QtHost::LocalToday(LocalDate& today)
 std::string QtHost::ProgramFolder()
 {
     return FolderOfProgram();
+}
+
+void PlaceOverMainWindow(QWidget& dialog)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible() && window != &dialog) {
+            QRect placed(QPoint(), dialog.size());
+            placed.moveCenter(window->frameGeometry().center());
+            dialog.move(placed.topLeft());
+            return;
+        }
+    }
 }

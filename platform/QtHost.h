@@ -4,6 +4,8 @@
 
 #include "io/EngineHost.h"
 
+#include <Qt>
+
 class QtHost final : public EngineHost {
 public:
     QtHost() { SetHost(this); }
@@ -27,3 +29,11 @@ void SetUnattended(bool unattended);
 
 // Shows a CP932 message with only an OK button, titled "Tavrine"; returns when it is closed.
 void ShowMessage(const char* cp932Message);
+
+class QWidget;
+// What a dialog's title bar offers: a title and a close box, no minimise or maximise.
+inline constexpr auto kDialogWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// Centres a dialog or message box about to be shown over the calendar's main window (the
+// first visible main window); leaves it where it is when there is none.
+void PlaceOverMainWindow(QWidget& dialog);

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -20,9 +22,22 @@ Qt::Alignment AlignmentOf(ReportList::Align align)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+// Draws its column's texts clipped at the column's edge instead of elided.
+class ClipDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideNone;
+    }
+};
+
 }  // namespace
 
-ReportList::ReportList(QWidget* parent) : QTreeWidget(parent)
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent), m_clip(new ClipDelegate(this))
 {
     setColumnCount(0);
     setRootIsDecorated(false);
@@ -32,6 +47,7 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideRight);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     header()->setMinimumSectionSize(0);
@@ -39,9 +55,12 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsMovable(false);
 }
 
-void ReportList::AddColumn(const QString& header, Align align, int widthPixels)
+void ReportList::AddColumn(const QString& header, Align align, int widthPixels, Overflow overflow)
 {
     const int column = columnCount();
+    m_overflow.push_back(overflow);
+    if (overflow == Overflow::Clip)
+        setItemDelegateForColumn(column, m_clip);
     setColumnCount(column + 1);
     QTreeWidgetItem* headers = headerItem();
     headers->setText(column, header);
@@ -67,12 +86,22 @@ void ReportList::InsertRow(int row, const QStringList& texts)
     auto* item = new QTreeWidgetItem;
     const QTreeWidgetItem* headers = headerItem();
     for (int column = 0; column < columnCount(); ++column) {
-        if (column < texts.size())
+        if (column < texts.size()) {
             item->setText(column, texts[column]);
+            if (m_overflow[static_cast<std::size_t>(column)] == Overflow::Ellipsis &&
+                !FitsColumn(texts[column], column))
+                item->setToolTip(column, texts[column]);
+        }
         item->setTextAlignment(column, Qt::Alignment::fromInt(headers->textAlignment(column)));
     }
     insertTopLevelItem(std::clamp(row, 0, RowCount()), item);
     SetRowColours(indexOfTopLevelItem(item), m_rowText, m_rowBackground);
+}
+
+bool ReportList::FitsColumn(const QString& text, int column) const
+{
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return fontMetrics().horizontalAdvance(text) + margins <= columnWidth(column);
 }
 
 void ReportList::Clear()
@@ -122,6 +151,15 @@ void ReportList::SetSelectionMark(int row)
         setCurrentItem(item);
     else
         clearSelection();
+}
+
+void ReportList::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    // Focus from the keyboard or a closed dialog makes the first row current; with nothing
+    // selected it would be drawn as if it were.
+    if (SelectionMark() < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void ReportList::mousePressEvent(QMouseEvent* event)

@@ -2,20 +2,27 @@
 // A report list: columns with header texts, rows of texts each in its own text and background
 // colour, one row selected at a time across its full width, within a thin border. A double
 // click and a right click act on the selected row: the right click does not move the selection.
+// A text wider than its column is clipped, or in a column for names shows its beginning with an
+// ellipsis and is whole in a tooltip.
 
 #include <QColor>
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <vector>
+
+class QStyledItemDelegate;
+
 class ReportList : public QTreeWidget {
     Q_OBJECT
 public:
     enum class Align { Left, Centre, Right };
+    enum class Overflow { Clip, Ellipsis };
 
     explicit ReportList(QWidget* parent = nullptr);
 
     // Appends a column; its header and its cells take the alignment.
-    void AddColumn(const QString& header, Align align, int widthPixels);
+    void AddColumn(const QString& header, Align align, int widthPixels, Overflow overflow = Overflow::Clip);
 
     // The ground where there are no rows, and the colours a new row starts with.
     void SetListBackground(const QColor& colour);
@@ -43,10 +50,15 @@ signals:
     void ContextMenuRequested(int row, const QPoint& globalPos);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool FitsColumn(const QString& text, int column) const;
+
+    QStyledItemDelegate* m_clip;  // draws the Clip columns
+    std::vector<Overflow> m_overflow;
     QColor m_rowText{Qt::black};
     QColor m_rowBackground{Qt::white};
 };

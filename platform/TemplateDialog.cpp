@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 
@@ -149,10 +150,26 @@ QWidget* NewEdit(const DialogControl& control, QWidget* parent, QObject* enterFi
     return widget;
 }
 
+// A combo box whose open list is a scrolling list of its visible item count: styles that open
+// a menu-like list instead (Fusion among them) show every item and ignore that count.
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 // The template's height includes the open list; the box itself is as high as a closed one.
 QWidget* NewCombo(const DialogControl& control, const QRect& rect, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
+    auto* style = new ListPopupStyle;
+    style->setParent(combo);
+    combo->setStyle(style);
     combo->setEditable(!(control.style & kStyleDropDownList));
     combo->setInsertPolicy(QComboBox::NoInsert);
     if (combo->isEditable())
@@ -244,8 +261,8 @@ bool ParseDialogInteger(const QString& text, int& value)
         ++i;
     const qsizetype digits = i;
     long long magnitude = 0;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
+    for (; i < n && DigitValue(text[i]) >= 0; ++i) {
+        magnitude = magnitude * 10 + DigitValue(text[i]);
         if (magnitude > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
             return false;
     }
@@ -263,9 +280,7 @@ bool ParseDialogInteger(const QString& text, int& value)
 }
 
 TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_units(DialogFont(layout))
+    : QDialog(parent, kDialogWindowFlags | Qt::MSWindowsFixedSizeDialogHint), m_units(DialogFont(layout))
 {
     setFont(DialogFont(layout));
     setWindowTitle(Utf8(layout.caption));
@@ -351,6 +366,7 @@ void TemplateDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    PlaceOverMainWindow(*this);
     UpdateData(false);
     // The focus starts in the first control that Tab reaches; OnOpen may move it.
     for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -38,8 +38,8 @@ private:
     int m_baseY;
 };
 
-// Reads an integer as a dialog field holds it: blanks, an optional sign, decimal digits,
-// blanks. False for anything else and for a number outside int.
+// Reads an integer as a dialog field holds it: blanks, an optional sign, decimal digits (ASCII
+// or full-width), blanks. False for anything else and for a number outside int.
 bool ParseDialogInteger(const QString& text, int& value);
 
 class TemplateDialog : public QDialog {

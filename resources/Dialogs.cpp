@@ -20,7 +20,7 @@ constexpr DialogControl kScheduleControls[] = {
     TextControl("項目名", {7, 0, 63, 11}, kStyleCentred),
     RichEditControl(ids::kTitleField, {7, 11, 63, 14},
                     kStyleBorder | kStyleTabStop | kStyleAutoHScroll | kStyleStaticEdge),
-    TextControl("表示週", {80, -1, 25, 12}, kStyleCentred),
+    TextControl("表示週", {80, 0, 25, 11}, kStyleCentred),  // from y -1: the font needs its top pixels
     ComboControl(ids::kWeeksBox, {80, 11, 25, 78}, kStyleSorted, kWeekItems),
     ButtonControl(ids::kOk, "設定", {115, 11, 68, 14}, kStyleDefault),
     TextControl("備考", {7, 25, 176, 15}, kStyleCentred),
@@ -61,7 +61,8 @@ constexpr DialogControl kIndirectDateControls[] = {
 
 // The settings: whether the program starts with the session.
 constexpr DialogControl kSettingsControls[] = {
-    CheckControl(ids::kStartupBox, "スタートアップに登録", {18, 7, 78, 11}, kStyleTabStop),
+    CheckControl(ids::kStartupBox, "スタートアップに登録", {18, 7, 84, 11},
+                 kStyleTabStop),  // 78 wide cut the last character
     ButtonControl(ids::kOk, "OK", {25, 25, 59, 15}, kStyleDefault),
     ButtonControl(ids::kCancel, "キャンセル", {25, 45, 59, 15}),
 };

@@ -20,6 +20,7 @@
 #include "viewmodel/ViewNames.h"
 
 #include <QApplication>
+#include <QRegion>
 #include <QTimer>
 
 namespace {
@@ -142,12 +143,16 @@ void CTavrineView::OnInitialUpdate()
     m_moon->SetStyle(LabelStyle::Moon);
 
     m_eventList = new CEventList(this);
-    m_eventList->setGeometry(Box(kLeftWidth, 0, kWidth, 90));
-    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, kRightWidth);
+    // The lists are two pixels wider than the panel so that their columns fill them inside the
+    // border: the last character of the schedule list's caption needs them.
+    m_eventList->setGeometry(Box(kLeftWidth, 0, kWidth + 2, 90));
+    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, kRightWidth,
+                           ReportList::Overflow::Ellipsis);
     m_scheduleList = new CEventList(this);
-    m_scheduleList->setGeometry(Box(kLeftWidth, 90, kWidth, 175));
+    m_scheduleList->setGeometry(Box(kLeftWidth, 90, kWidth + 2, 175));
     m_scheduleList->AddColumn(FromCp932(kScheduleDayCaption.view()), ReportList::Align::Centre, kCell);
-    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre, 100);
+    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre, 100,
+                              ReportList::Overflow::Ellipsis);
     for (CEventList* list : {m_eventList, m_scheduleList}) {
         connect(list, &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
         connect(list, &CEventList::EditRequested, this, &CTavrineView::EditSchedule);
@@ -157,15 +162,19 @@ void CTavrineView::OnInitialUpdate()
     // Today is the document's, read when it was made; a day that began since is the timer's.
     Doc().ShowToday();
     const int mode = Mode();
-    if (mode == ModeFull || mode == ModeMonth)
-        ShowGrid(true);
-    else if (mode == ModeWeek)
-        ShowGrid(false);
+    if (mode >= ModeFull && mode <= ModeWeek)
+        ShowMode(mode);
     RefreshView();
 }
 
-void CTavrineView::ShowGrid(bool grid)
+void CTavrineView::ShowMode(int mode)
 {
+    // The compact modes' window is a few pixels wider than the grid: the panel stays out of it.
+    if (mode == ModeFull)
+        clearMask();
+    else
+        setMask(QRegion(0, 0, kLeftWidth, kHeight));
+    const bool grid = mode != ModeWeek;
     // Hide first, then show, so the two never overlap on screen.
     if (grid) {
         for (CLabelCtrl* cell : m_weekCells)
@@ -238,7 +247,7 @@ void CTavrineView::OnModeCommand(int mode)
     emit DisplayModeRequested(mode);
     if (Mode() != mode)
         return;  // no one owns the mode
-    ShowGrid(mode != ModeWeek);
+    ShowMode(mode);
     if (mode != ModeFull) {
         FollowTheDay();
         Doc().ShowToday();

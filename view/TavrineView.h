@@ -57,7 +57,8 @@ protected:
 private:
     CTavrineDoc& Doc() const;
     int Mode() const;
-    void ShowGrid(bool grid);
+    // The grid or the week row; month and week mode show the grid side only.
+    void ShowMode(int mode);
     void OnModeCommand(int mode);
     void OnNavigate(int command);
     void OnToday();

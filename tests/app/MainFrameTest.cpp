@@ -6,11 +6,14 @@
 #include "support/TempFolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -172,6 +175,25 @@ TEST_F(MainFrameTest, ToolbarsAreFixedAndIssueCommands)
     actions[0]->trigger();
     EXPECT_EQ(view.today, 1);
     EXPECT_EQ(frame->m_wndMonthBar->actions().size(), 12);
+}
+
+TEST_F(MainFrameTest, ARightClickOnAToolbarOpensNothing)
+{
+    auto frame = Open();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    for (QToolBar* bar : {frame->m_wndFullBar, frame->m_wndMonthBar}) {
+        QWidget* popup = nullptr;
+        QTimer::singleShot(0, [&] {  // a menu would wait here for an answer
+            popup = QApplication::activePopupWidget();
+            if (popup)
+                popup->close();
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), bar->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(bar, &click);
+        QApplication::processEvents();
+        EXPECT_EQ(popup, nullptr) << bar->objectName().toStdString();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "platform/ReportList.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,6 +34,64 @@ protected:
 
     ReportList list;
 };
+
+// A name wider than its column: its beginning and an ellipsis, the whole in a tooltip; other
+// columns clip as before (a day number is never replaced by "...").
+TEST(ReportListOverflow, LongNamesEndInAnEllipsis)
+{
+    const QString name = "とても長い項目名のテスト予定です";
+    ReportList list;
+    list.setGeometry(0, 0, 127, 85);
+    list.AddColumn("日", ReportList::Align::Centre, 25);
+    list.AddColumn("ス ケ ジ ュ ー ル", ReportList::Align::Centre, 100, ReportList::Overflow::Ellipsis);
+    const int nameWidth = list.fontMetrics().horizontalAdvance(name);
+    ASSERT_GT(nameWidth, 100);
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const QString elided = list.fontMetrics().elidedText(name, Qt::ElideRight, 100 - 2 * margin);
+    list.InsertRow(0, {"18", name});
+    list.InsertRow(1, {"18", elided});
+    list.InsertRow(2, {"18", "歯医者"});
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(1), name);
+    EXPECT_EQ(list.topLevelItem(2)->toolTip(1), "");
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(0), "");
+
+    const QImage shown = list.viewport()->grab().toImage();
+    const auto cell = [&](int row, int column) {
+        return shown.copy(list.visualRect(list.model()->index(row, column)));
+    };
+    EXPECT_EQ(cell(0, 1), cell(1, 1));  // drawn as its elided text
+    EXPECT_NE(cell(0, 1), cell(2, 1));
+    EXPECT_EQ(cell(0, 0), cell(1, 0));
+
+    ReportList narrow;  // a day column that eliding would turn into "..."
+    narrow.setGeometry(0, 0, 127, 85);
+    narrow.AddColumn("日", ReportList::Align::Centre, 14);
+    narrow.InsertRow(0, {"18"});
+    narrow.InsertRow(1, {"…"});
+    narrow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    const QImage narrowShown = narrow.viewport()->grab().toImage();
+    const auto narrowCell = [&](int row) { return narrowShown.copy(narrow.visualRect(narrow.model()->index(row, 0))); };
+    EXPECT_NE(narrowCell(0), narrowCell(1));
+}
+
+TEST_F(ScheduleList, FocusWithNothingSelectedMakesNoRowCurrent)
+{
+    list.InsertRow(0, {" 3", "歯医者"});
+    list.InsertRow(1, {" 5", "会議"});
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::TabFocusReason, Qt::OtherFocusReason}) {
+        QFocusEvent focus(QEvent::FocusIn, reason);
+        QApplication::sendEvent(&list, &focus);
+        EXPECT_FALSE(list.currentIndex().isValid()) << reason;
+        EXPECT_EQ(list.SelectionMark(), -1);
+    }
+    list.SetSelectionMark(1);
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&list, &focus);
+    EXPECT_EQ(list.currentIndex().row(), 1);  // a selected row stays current
+}
 
 TEST_F(ScheduleList, Columns)
 {

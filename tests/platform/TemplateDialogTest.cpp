@@ -5,6 +5,7 @@
 
 #include "io/Cp932.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -197,6 +198,47 @@ TEST(DialogLayout, AboutBoxInIpaGothicByHand)
     EXPECT_EQ(DialogResource(99), nullptr);
 }
 
+// With the shipped font every caption of the program's dialogs fits its control: no label
+// starts above the dialog or needs more lines than it has, no tick box cuts its text.
+TEST(DialogLayout, ShippedCaptionsFitTheirControls)
+{
+    const int dialogs[] = {ids::kDialogSchedule,   ids::kDialogMemo,         ids::kDialogAbout,
+                           ids::kDialogDirectDate, ids::kDialogIndirectDate, ids::kDialogSettings,
+                           ids::kDialogEraConvert};
+    for (int id : dialogs) {
+        TemplateDialog dialog(*DialogResource(id));
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;  // the icon
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_GE(label->y(), 0);
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        }
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+            SCOPED_TRACE(box->text().toStdString());
+            EXPECT_LE(box->sizeHint().width(), box->width());
+        }
+    }
+}
+
+// A list-only box opens a scrolling list of its visible item count, not a menu of every item.
+TEST(DialogLayout, AnOpenListShowsItsVisibleItemsAndScrolls)
+{
+    static constexpr DialogControl controls[] = {
+        ComboControl(kEra, {7, 7, 40, 40}, kStyleDropDownList | kStyleVScroll, kUnits)};
+    static constexpr DialogTemplate layout{904, "一覧", kGothic, 9, 100, 60, controls};
+    TemplateDialog dialog(layout);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* combo = dialog.Control<QComboBox>(kEra);
+    ASSERT_LT(combo->maxVisibleItems(), combo->count());
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    EXPECT_LE(list->viewport()->height(), combo->maxVisibleItems() * list->sizeHintForRow(0) + 2);
+    combo->hidePopup();
+}
+
 TEST(DialogLayout, FocusStartsInTheFirstTabStop)
 {
     DateDialog dates;
@@ -373,8 +415,14 @@ TEST(DialogExchange, IntegersAsAFieldHoldsThem)
         {"12a", false, 0},
         {"--1", false, 0},
         {"+-1", false, 0},
-        {"０", false, 0},
+        // Full-width digits are the digits they stand for; other full-width characters are not.
+        {"２０１１", true, 2011},
+        {" -０7 ", true, -7},
+        {"０", true, 0},
+        {"－1", false, 0},
         {"1　", false, 0},
+        {"１.５", false, 0},
+        {"２１４７４８３６４８", false, 0},
         {"2147483648", false, 0},
         {"-2147483649", false, 0},
         {"99999999999999999999999", false, 0},

@@ -1,6 +1,7 @@
 // The view's date commands on the whole window: the navigation table, the three date dialogs,
 // the schedule list's edit and delete, the day-change timer, help and the startup entry.
 
+#include "app/AboutDlg.h"
 #include "app/SettingsFile.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
@@ -8,6 +9,7 @@
 #include "controls/EventList.h"
 #include "controls/IndirectDateDlg.h"
 #include "controls/SettingsDlg.h"
+#include "platform/QtHost.h"
 #include "resources/Ids.h"
 #include "support/DateText.h"
 #include "support/DesktopEntry.h"
@@ -136,6 +138,35 @@ protected:
         view->m_timer->stop();
     }
 };
+
+// A dialog made without a parent and a message box open centred over the calendar, wherever
+// it has been moved.
+TEST_F(DateCommandsTest, DialogsAndMessagesOpenOverTheCalendar)
+{
+    frame->move(430, 260);
+    QApplication::processEvents();
+    const QPoint centre = frame->frameGeometry().center();
+    QPoint about, message;
+    {
+        ModalAnswer answers;
+        answers.Then<CAboutDlg>([&](CAboutDlg& dialog) {
+            about = dialog.frameGeometry().center();
+            dialog.accept();
+        });
+        CAboutDlg dialog;
+        dialog.DoModal();
+    }
+    {
+        ModalAnswer answers;
+        answers.Then<QMessageBox>([&](QMessageBox& box) {
+            message = box.frameGeometry().center();
+            box.accept();
+        });
+        ShowMessage("OK");
+    }
+    EXPECT_LE((about - centre).manhattanLength(), 6);  // rounding, a message box's own layout
+    EXPECT_LE((message - centre).manhattanLength(), 6);
+}
 
 TEST_F(DateCommandsTest, NavigationCommandsStopAtTheCalendarsEnds)
 {
@@ -366,6 +397,11 @@ TEST_F(EraConvertTest, UnreadableFieldsKeepTheirValues)
         dialog.Control<QLineEdit>(ids::kEraDateField)->setText("平成二十年");  // nothing read: 22, 5, 1
         Click(dialog, ids::kToWesternButton);
         EXPECT_EQ(Western(dialog), "1947年 5月 1日");
+        dialog.Control<QLineEdit>(ids::kEraDateField)->setText("２０年６月３日");  // full-width digits
+        Click(dialog, ids::kToWesternButton);
+        EXPECT_EQ(Western(dialog), "1945年 6月 3日");
+        dialog.Control<QLineEdit>(ids::kEraDateField)->setText("22年5月1日");
+        Click(dialog, ids::kToWesternButton);
         dialog.Control<QLineEdit>(ids::kEraDateField)->setText("30年六月");  // the era year only
         Click(dialog, ids::kToWesternButton);
         EXPECT_EQ(Western(dialog), "1955年 5月 1日");

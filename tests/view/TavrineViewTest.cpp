@@ -46,6 +46,9 @@ protected:
 
     CDayCtrl* Cell(int row, int column) { return view->m_dayCells[7 * row + column]; }
 
+    // Where the view may draw: its mask, or all of it.
+    QRegion Shown() const { return view->mask().isEmpty() ? QRegion(view->rect()) : view->mask(); }
+
     // The day of month of a cell's date; negative for a day outside the displayed month.
     int Day(int row, int column) { return SignedDay(*Cell(row, column)); }
     std::string DateOf(int row, int column) { return DateText(Cell(row, column)->Date()); }
@@ -194,6 +197,17 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheDisplayedDay)
     EXPECT_EQ(entry.noticeWeeks, 2);
     EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "会議");
     EXPECT_EQ(view->m_scheduleList->RowTextColour(0), QColor(0, 140, 0));
+    {
+        ModalAnswer answers;  // weeks typed with an input method in full-width mode
+        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
+            dialog.Control<QLineEdit>(ids::kTitleField)->setText("歯医者");
+            dialog.Control<QComboBox>(ids::kWeeksBox)->setCurrentText("３");
+            dialog.accept();
+        });
+        QTest::mouseClick(Cell(2, 3), Qt::RightButton);
+    }
+    ASSERT_EQ(Calendar().m_scheduleCount, 2);
+    EXPECT_EQ(Calendar().m_schedules[1].noticeWeeks, 3);
 }
 
 TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
@@ -339,10 +353,16 @@ TEST_F(ViewTest, ModesShowTodayAndTheirControls)
     EXPECT_FALSE(Commands().IsEnabled(ids::kModeWeek));
     ASSERT_TRUE(Commands().Route(ids::kNextDay));  // no visible effect in a compact mode
     EXPECT_EQ(Calendar().m_day, 15);
+    // The compact modes show the grid side only: none of the panel in the strip beside it.
+    for (QWidget* panel : std::initializer_list<QWidget*>{view->m_eventList, view->m_scheduleList, view->m_moon})
+        EXPECT_FALSE(Shown().intersects(panel->geometry()));
     ASSERT_TRUE(Commands().Route(ids::kModeMonth));
     EXPECT_TRUE(Cell(0, 0)->isVisible());
     EXPECT_FALSE(view->m_weekCells[0]->isVisible());
+    EXPECT_FALSE(Shown().intersects(view->m_scheduleList->geometry()));
+    EXPECT_TRUE(Shown().contains(Cell(5, 6)->geometry()));
     ASSERT_TRUE(Commands().Route(ids::kModeFull));
+    EXPECT_TRUE(Shown().contains(view->m_scheduleList->geometry()));
     EXPECT_EQ(Calendar().m_day, 15);  // back in full mode the date stays
     ASSERT_TRUE(Commands().Route(ids::kNextDay));
     EXPECT_EQ(Calendar().m_day, 16);
