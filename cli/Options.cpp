@@ -20,10 +20,13 @@ constexpr const char* kUsageFormat =
     "  month [YYYY-MM]        the six-week grid of the month, then its holidays and almanac days\n"
     "  day [YYYY-MM-DD]       the information panel of the date, as the window shows it\n"
     "  dump FROM TO --json    one JSON object per day from FROM to TO (YYYY-MM-DD), JSON Lines\n"
+    "  ics FROM TO            the days FROM to TO as an iCalendar file (RFC 5545) to import elsewhere\n"
     "\n"
     "Options:\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
+    "  --include=LIST         what ics writes, a comma-separated list of holiday, almanac, user,\n"
+    "                         schedule, rokuyo, old, moon (default holiday,almanac,user,schedule)\n"
     "  --json                 JSON Lines output (dump)\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
@@ -44,6 +47,7 @@ constexpr std::array kCommands{
     CommandName{"month", Command::Month, 1},
     CommandName{"day", Command::Day, 1},
     CommandName{"dump", Command::Dump, 2},
+    CommandName{"ics", Command::Ics, 2},
 };
 
 struct ColorName {
@@ -82,7 +86,32 @@ std::string Iso(const DateTriple& d)
     return text;
 }
 
-enum OptionCode { kColor = 1000, kDir, kJson };
+enum OptionCode { kColor = 1000, kDir, kJson, kInclude };
+
+// The IcsItem bits of a comma-separated list of item names; each name once.
+std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
+{
+    if (list.empty())
+        return Error("--include needs a list of items");
+    unsigned items = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view word = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        if (word.empty())
+            return Error("--include has an empty item in '" + std::string(list) + "'");
+        const auto it = std::find_if(kIcsItemNames.begin(), kIcsItemNames.end(),
+                                     [&](const IcsItemName& n) { return n.name == word; });
+        if (it == kIcsItemNames.end())
+            return Error("--include takes holiday, almanac, user, schedule, rokuyo, old and moon, not '" +
+                         std::string(word) + "'");
+        if (items & it->item)
+            return Error("--include names '" + std::string(word) + "' twice");
+        items |= it->item;
+        if (comma == std::string_view::npos)
+            return items;
+        start = comma + 1;
+    }
+}
 
 }  // namespace
 
@@ -116,12 +145,16 @@ std::string UsageText()
 std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
 {
     static const option kLongOptions[] = {
-        {"color", required_argument, nullptr, kColor}, {"dir", required_argument, nullptr, kDir},
-        {"json", no_argument, nullptr, kJson},         {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
+        {"color", required_argument, nullptr, kColor},
+        {"dir", required_argument, nullptr, kDir},
+        {"json", no_argument, nullptr, kJson},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"include", required_argument, nullptr, kInclude},
+        {nullptr, 0, nullptr, 0},
     };
     Options options;
-    bool json = false, help = false, version = false;
+    bool json = false, help = false, version = false, include = false;
     opterr = 0;  // our own one-line messages
     optind = 1;
     for (;;) {
@@ -141,6 +174,14 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         case kJson:
             json = true;
             break;
+        case kInclude: {
+            auto items = ParseIncludeList(optarg);
+            if (auto* error = std::get_if<UsageError>(&items))
+                return *error;
+            options.include = std::get<unsigned>(items);
+            include = true;
+            break;
+        }
         case kDir:
             if (*optarg == '\0')
                 return Error("--dir needs a folder");
@@ -171,6 +212,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     if (words.empty()) {
         if (json)
             return Error("--json goes with dump");
+        if (include)
+            return Error("--include goes with ics");
         return options;
     }
     const auto it =
@@ -189,6 +232,12 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     } else if (json) {
         return Error("--json goes with dump");
     }
+    if (options.command == Command::Ics) {
+        if (dates < 2)
+            return Error("ics needs FROM and TO (YYYY-MM-DD)");
+    } else if (include) {
+        return Error("--include goes with ics");
+    }
 
     std::optional<DateTriple>* slots[] = {&options.from, &options.to};
     for (std::size_t i = 0; i < dates; ++i) {
@@ -197,7 +246,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return *error;
         *slots[i] = std::get<DateTriple>(date);
     }
-    if (options.command == Command::Dump && CompareDates(*options.from, *options.to) < 0)
+    if ((options.command == Command::Dump || options.command == Command::Ics) &&
+        CompareDates(*options.from, *options.to) < 0)
         return Error("FROM " + words[1] + " is after TO " + words[2]);
     return options;
 }

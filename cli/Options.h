@@ -2,20 +2,22 @@
 // The command line of tavrine-cal.
 
 #include "calendar/CivilDate.h"
+#include "cli/IcsExport.h"
 
 #include <optional>
 #include <string>
 #include <variant>
 
-enum class Command { Today, Month, Day, Dump, Help, Version };
+enum class Command { Today, Month, Day, Dump, Ics, Help, Version };
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
     Command command = Command::Today;
-    std::optional<DateTriple> from;     // month (day 1), day, or the first day of a dump
-    std::optional<DateTriple> to;       // the last day of a dump
-    ColorWhen color = ColorWhen::Auto;  // ANSI colours of month and day
-    std::string folder;                 // --dir with a trailing "/", empty for the program's folder
+    std::optional<DateTriple> from;       // month (day 1), day, or the first day of a dump or ics
+    std::optional<DateTriple> to;         // the last day of a dump or ics
+    unsigned include = kDefaultIcsItems;  // IcsItem bits: what ics writes
+    ColorWhen color = ColorWhen::Auto;    // ANSI colours of month and day
+    std::string folder;                   // --dir with a trailing "/", empty for the program's folder
 };
 
 // A one-line message naming what was wrong.

@@ -1,6 +1,7 @@
 // tavrine-cal: the calendar of the window in a terminal and as data. It opens the document
 // read-only, so no file is ever written.
 
+#include "cli/IcsExport.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
 #include "definitions/FileLocations.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -91,6 +93,9 @@ int Run(const Options& options)
         break;
     case Command::Dump:
         PrintDump(*doc, *options.from, *options.to, stdout);
+        break;
+    case Command::Ics:
+        WriteIcs(*doc, *options.from, *options.to, options.include, std::time(nullptr), stdout);
         break;
     default:
         PrintMonth(*doc, color, stdout);

@@ -296,6 +296,27 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"-x"}, "tavrine-cal: unknown option '-x'"},
         {{"--color=sometimes"}, "tavrine-cal: --color takes auto, always or never, not 'sometimes'"},
         {{"--dir"}, "tavrine-cal: option '--dir' needs an argument"},
+        {{"ics", "2009-01-01"}, "tavrine-cal: ics needs FROM and TO (YYYY-MM-DD)"},
+        {{"ics"}, "tavrine-cal: ics needs FROM and TO"},
+        {{"ics", "2009-01-02", "2009-01-01"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
+        {{"ics", "2009-02-29", "2009-03-01"}, "tavrine-cal: no such date '2009-02-29'"},
+        {{"ics", "2009-01-01", "3000-01-01"}, "tavrine-cal: '3000-01-01' is outside 1600-01-01 to 2999-12-31"},
+        {{"ics", "1599-12-31", "2009-01-01"}, "tavrine-cal: '1599-12-31' is outside"},
+        {{"ics", "2009-1-01", "2009-01-02"}, "tavrine-cal: malformed date '2009-1-01'"},
+        {{"ics", "2009-01-01", "2009-01-02", "2009-01-03"}, "tavrine-cal: too many arguments for ics: '2009-01-03'"},
+        {{"ics", "2009-01-01", "2009-01-02", "--include=holiday,star"},
+         "tavrine-cal: --include takes holiday, almanac, user, schedule, rokuyo, old and moon, not 'star'"},
+        {{"ics", "2009-01-01", "2009-01-02", "--include=Holiday"}, "tavrine-cal: --include takes"},
+        {{"ics", "2009-01-01", "2009-01-02", "--include="}, "tavrine-cal: --include needs a list of items"},
+        {{"ics", "2009-01-01", "2009-01-02", "--include=holiday,,moon"},
+         "tavrine-cal: --include has an empty item in 'holiday,,moon'"},
+        {{"ics", "2009-01-01", "2009-01-02", "--include=moon,"}, "tavrine-cal: --include has an empty item"},
+        {{"ics", "2009-01-01", "2009-01-02", "--include=moon,old,moon"}, "tavrine-cal: --include names 'moon' twice"},
+        {{"ics", "2009-01-01", "2009-01-02", "--include"}, "tavrine-cal: option '--include' needs an argument"},
+        {{"ics", "2009-01-01", "2009-01-02", "--json"}, "tavrine-cal: --json goes with dump"},
+        {{"dump", "2009-01-01", "2009-01-02", "--json", "--include=moon"}, "tavrine-cal: --include goes with ics"},
+        {{"day", "--include=holiday"}, "tavrine-cal: --include goes with ics"},
+        {{"--include=holiday"}, "tavrine-cal: --include goes with ics"},
     };
     for (const auto& k : cases) {
         const Result r = RunCal(k.args);
@@ -320,6 +341,58 @@ TEST_F(CalCliTest, DefinitionFileFailureEndsWithThree)
     EXPECT_NE(bad.err.find("壊れた"), std::string::npos) << bad.err;
 }
 
+// ics reads the files as the other commands do: a file that cannot be read, or a rule that
+// cannot be evaluated, ends with its message and exit code 3 before the calendar begins.
+TEST_F(CalCliTest, IcsDefinitionFileFailureEndsWithThree)
+{
+    std::filesystem::remove(folder.Path("Usr.Def"));
+    const Result r = RunCal(With({"ics", "2009-01-01", "2009-12-31"}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "Tavrine: ユーザー定義ファイルが開けません\n");
+    EXPECT_EQ(r.out, "");
+
+    folder.Write("Usr.Def", "壊れた 2000 / 1/1+ 1\n");
+    const Result bad = RunCal(With({"ics", "2009-01-01", "2009-12-31"}));
+    EXPECT_EQ(bad.status, 3);
+    EXPECT_NE(bad.err.find("壊れた"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out, "");
+}
+
+// The calendar's frame and one event of each kind in the fixture's July 2009; the Python test
+// (ics_roundtrip_test.py) reads the output with a parser that is not ours.
+TEST_F(CalCliTest, IcsWritesOneCalendarOfAllDayEvents)
+{
+    const Result r = RunCal(With({"ics", "2009-07-01", "2009-07-03"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tavrine//tavrine-cal 1.77//JA\r\n"
+                          "CALSCALE:GREGORIAN\r\nX-WR-CALNAME:Tavrine\r\nBEGIN:VEVENT\r\n",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("END:VEVENT\r\nEND:VCALENDAR\r\n")) << r.out;
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = r.out.find(text); at != std::string::npos; at = r.out.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("BEGIN:VEVENT\r\n"), 2u);  // 私の誕生日 on 7/1, 会議 on 7/3
+    EXPECT_EQ(count("TRANSP:TRANSPARENT\r\n"), 2u);
+    EXPECT_EQ(count("DTSTAMP:"), 2u);
+    EXPECT_NE(r.out.find("DTSTART;VALUE=DATE:20090703\r\nDTEND;VALUE=DATE:20090704\r\nSUMMARY:会議\r\n"
+                         "DESCRIPTION:資料を持参\r\nCATEGORIES:予定\r\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("SUMMARY:私の誕生日\r\nCATEGORIES:記念日\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(count("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-P6D\r\n"), 2u);  // a week's notice each
+
+    const Result every = RunCal(With({"ics", "2009-07-01", "2009-07-03", "--include=rokuyo,old,moon"}));
+    ASSERT_EQ(every.status, 0) << every.err;
+    EXPECT_NE(every.out.find("SUMMARY:旧閏5月9日 先勝\r\nCATEGORIES:旧暦,六曜\r\n"), std::string::npos) << every.out;
+    EXPECT_EQ(every.out.find("予定"), std::string::npos);
+}
+
 TEST_F(CalCliTest, HelpAndVersion)
 {
     const Result version = RunCal({"--version"});
@@ -328,6 +401,8 @@ TEST_F(CalCliTest, HelpAndVersion)
     const Result help = RunCal({"day", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: tavrine-cal", 0), 0u);
+    EXPECT_NE(help.out.find("  ics FROM TO "), std::string::npos);
+    EXPECT_NE(help.out.find("  --include=LIST "), std::string::npos);
 }
 
 // Bytes and modification times of every file, and no file more or less, after every command.
@@ -346,8 +421,10 @@ TEST_F(CalCliTest, NoFileChanges)
     };
     const auto before = snapshot();
     ASSERT_EQ(before.size(), 5u);
-    for (const auto& args : {With({}), With({"month", "2009-07"}), With({"day", "2009-07-01"}),
-                             With({"dump", "2009-05-01", "2009-07-31", "--json"})}) {
+    for (const auto& args :
+         {With({}), With({"month", "2009-07"}), With({"day", "2009-07-01"}),
+          With({"dump", "2009-05-01", "2009-07-31", "--json"}), With({"ics", "2009-05-01", "2009-07-31"}),
+          With({"ics", "2009-05-01", "2009-07-31", "--include=holiday,almanac,user,schedule,rokuyo,old,moon"})}) {
         const Result r = RunCal(args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(snapshot(), before);
@@ -450,6 +527,7 @@ TEST_F(CalCliTest, AWriteErrorEndsWithOneAndOneLine)
     const std::vector<std::string> commands[] = {
         With({"day", "2009-07-01"}),
         With({"dump", "1600-01-01", "2999-12-31", "--json"}),  // stops at the error
+        With({"ics", "1600-01-01", "2999-12-31", "--include=holiday,almanac,user,schedule,rokuyo,old,moon"}),
         {"--help"},
     };
     for (const Output output : {Output::DevFull, Output::ClosedPipe}) {

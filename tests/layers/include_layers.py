@@ -27,12 +27,15 @@ LAYERS = [
 # The document is part of the engine: whatever the engine may not include, it may not either.
 PART_OF = {"document": "engine", "label control": "view"}
 
-# What a layer must not include. "qt" is any Qt header (<Q...>, <Qt...>).
+# What a layer must not include. "qt" is any Qt header (<Q...>, <Qt...>); "libical" is
+# libical's (<libical/...>, <ical.h>), which only tavrine-cal's iCalendar export (cli/) links.
 FORBIDDEN = {
-    "controls": {"view", "app", "document"},  # the label control is allowed
-    "view": {"app"},
-    "engine": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel"},
-    "viewmodel": {"qt", "platform", "app", "controls", "view", "label control"},
+    "controls": {"view", "app", "document", "libical"},  # the label control is allowed
+    "view": {"app", "libical"},
+    "engine": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel", "libical"},
+    "viewmodel": {"qt", "platform", "app", "controls", "view", "label control", "libical"},
+    "app": {"libical"},
+    "platform": {"libical"},
     "cli": {"qt", "platform", "app", "controls", "view", "label control"},
 }
 
@@ -43,6 +46,7 @@ KNOWN_EXCEPTIONS = set()
 SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^qt")
+ICAL_HEADER = re.compile(r"^libical/|^ical\.h$")
 
 
 def layer_of(path):
@@ -89,6 +93,10 @@ def crossings(root):
                             if "qt" in rules:
                                 found.add((path, "<" + name + ">"))
                             continue
+                        if bracket == "<" and ICAL_HEADER.match(name):
+                            if "libical" in rules:
+                                found.add((path, "<" + name + ">"))
+                            continue
                         target = resolve(root, path, name)
                         if target and layer_of(target) in rules:
                             found.add((path, target))
@@ -99,8 +107,11 @@ def check(root, exceptions):
     found = crossings(root)
     errors = []
     for source, target in sorted(found - exceptions):
-        errors.append(f"{source} includes {target}: {layer_of(source)} must not include "
-                      f"{'Qt' if target.startswith('<') else layer_of(target)}")
+        if target.startswith("<"):
+            library = "libical" if ICAL_HEADER.match(target[1:-1]) else "Qt"
+        else:
+            library = layer_of(target)
+        errors.append(f"{source} includes {target}: {layer_of(source)} must not include {library}")
     for source, target in sorted(exceptions - found):
         errors.append(f"{source} no longer includes {target}: remove it from KNOWN_EXCEPTIONS")
     return errors
@@ -119,6 +130,10 @@ def self_test():
         "viewmodel/Format.h": '#include "platform/QtText.h"',
         "viewmodel/G.cpp": "#include <QColor>",
         "definitions/H.cpp": '#include "Calendar.h"\n#include "../app/MainFrame.h"',
+        "definitions/L.cpp": "#include <libical/ical.h>",
+        "io/M.h": "#include <ical.h>",
+        "viewmodel/N.cpp": "#include <libical/icalcomponent.h>",
+        "app/O.cpp": "#include <libical/ical.h>",
     }
     allowed = {
         "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "viewmodel/ViewStyles.h"\n#include "platform/QtHost.h"',
@@ -126,6 +141,7 @@ def self_test():
         "app/K.cpp": '#include "view/TavrineView.h"\n#include <QWidget>',
         "definitions/Calendar.h": '#include "io/Cp932.h"\n#include <vector>',
         "viewmodel/Navigation.cpp": '#include "Navigation.h"\n#include "resources/Ids.h"',
+        "cli/P.cpp": '#include <libical/ical.h>\n#include "definitions/TavrineDoc.h"',
     }
     targets = ["view/TavrineView.h", "app/MainFrame.h", "platform/QtHost.h", "platform/QtText.h",
                "controls/DayCtrl.h", "view/LabelCtrl.h", "viewmodel/ViewStyles.h", "io/Cp932.h",

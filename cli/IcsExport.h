@@ -1,0 +1,43 @@
+#pragma once
+// tavrine-cal ics: the days of a range as one iCalendar file (RFC 5545), for the calendar
+// programs people already use. The events are made and serialised with libical, which only
+// IcsExport.cpp includes; the engine knows nothing of it.
+
+#include "calendar/CivilDate.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+class CTavrineDoc;
+
+// What the export holds (--include), as bits.
+enum IcsItem : unsigned {
+    kIcsHoliday = 1u << 0,   // national, substitute and in-between holidays
+    kIcsAlmanac = 1u << 1,   // almanac days (暦日.Def)
+    kIcsUser = 1u << 2,      // the user's days (Usr.Def)
+    kIcsSchedule = 1u << 3,  // appointments (Schedule.Def)
+    kIcsRokuyo = 1u << 4,    // the six-day label of every day
+    kIcsOld = 1u << 5,       // the old date of every day
+    kIcsMoon = 1u << 6,      // the four principal phases of the moon
+};
+
+struct IcsItemName {
+    std::string_view name;
+    IcsItem item;
+};
+// The words of --include, in the order of the help text.
+inline constexpr std::array kIcsItemNames{
+    IcsItemName{"holiday", kIcsHoliday},   IcsItemName{"almanac", kIcsAlmanac}, IcsItemName{"user", kIcsUser},
+    IcsItemName{"schedule", kIcsSchedule}, IcsItemName{"rokuyo", kIcsRokuyo},   IcsItemName{"old", kIcsOld},
+    IcsItemName{"moon", kIcsMoon},
+};
+inline constexpr unsigned kDefaultIcsItems = kIcsHoliday | kIcsAlmanac | kIcsUser | kIcsSchedule;
+
+// Writes the calendar of the days from..to to out: the calendar's own lines, then each day's
+// events, each serialised and freed as it is made. Every day is displayed in turn, as the dump
+// does, so its user rules are evaluated on it. `stamp` (the time of the run) becomes every
+// DTSTAMP. Stops at the first write that fails; the caller finds it with ferror.
+void WriteIcs(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
+              std::FILE* out);
