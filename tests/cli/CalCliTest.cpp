@@ -79,8 +79,10 @@ Result RunCal(const std::vector<std::string>& args, Output output = Output::File
     Result result;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.maxResidentKb = usage.ru_maxrss;
     }
     std::signal(SIGPIPE, oldPipeHandler);
     posix_spawn_file_actions_destroy(&actions);
@@ -487,6 +489,7 @@ TEST_F(CalCliTest, AnEndlessBlockIsReadWithinTheBodysRoom)
     }
     const Result huge = RunCal(With({"day", "2009-07-03"}));
     EXPECT_EQ(huge.status, 0) << huge.err;
+    ASSERT_GT(small.maxResidentKb, 0);
     EXPECT_LT(huge.maxResidentKb - small.maxResidentKb, 16 * 1024) << "KB more than with a small file";
 }
 
