@@ -5,6 +5,7 @@
 #include "io/Cp932.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -93,11 +94,16 @@ void CCalendar::ComputeExtraHolidays()
             const DayEntry& a = m_holidays[i];
             if (!InForce(a, y) || !OccursIn(a, y))
                 continue;
+            // The day between two holidays, in one month or across two; the earlier holiday is
+            // the entry that comes first in the file.
+            const std::int64_t first = DayNumber(y, a.month, a.day);
             for (int j = i + 1; j < m_holidayCount; ++j) {
                 const DayEntry& b = m_holidays[j];
-                if (InForce(b, y) && OccursIn(b, y) && a.month == b.month && a.day == b.day - 2)
-                    append(kInBetweenHolidayName, a.month, b.day - 1,
+                if (InForce(b, y) && OccursIn(b, y) && DayNumber(y, b.month, b.day) == first + 2) {
+                    const DateTriple between = AddDays({y, a.month, a.day}, 1);
+                    append(kInBetweenHolidayName, between.month, between.day,
                            std::max({kInBetweenFrom, a.fromYear, b.fromYear}));
+                }
             }
         }
     }

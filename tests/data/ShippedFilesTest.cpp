@@ -136,18 +136,6 @@ std::string ShownHoliday(const CCalendar& c, int month, int day)
     return "";
 }
 
-// Days of the official list that the holiday rules show differently, and why.
-struct Departure {
-    const char* date;
-    const char* shown;
-    const char* why;
-};
-constexpr Departure kDepartures[] = {
-    {"2019-04-30", "holiday 休日",
-     "an in-between day arises only between holidays of the same month; 4/29 and 5/1 are not, so a "
-     "one-off rule gives the day"},
-};
-
 TEST_F(ShippedFilesTest, HolidaysMatchTheOfficialList)
 {
     // The list and its split into kinds hold the same days under the same names.
@@ -168,10 +156,6 @@ TEST_F(ShippedFilesTest, HolidaysMatchTheOfficialList)
             expected[official[i][0]] = "extra 国民の休日（三連休）";
         else
             ADD_FAILURE() << "unknown kind " << kind;
-    }
-    for (const Departure& d : kDepartures) {
-        ASSERT_NE(expected[d.date], d.shown) << d.date << " is no departure: " << d.why;
-        expected[d.date] = d.shown;
     }
 
     auto doc = Open();

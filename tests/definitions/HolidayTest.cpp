@@ -35,6 +35,25 @@ TEST_F(HolidayTest, InBetweenDayNeedsTheEarlierRuleFirst)
     EXPECT_EQ(MonthOf(*doc, 2009, 9), "21 敬老の日\n23 秋分の日\n");
 }
 
+// Two holidays of different months with one day between them, as 2019's 4/29 and 5/1.
+TEST_F(HolidayTest, InBetweenDayAcrossTwoMonths)
+{
+    const char* both = "昭和の日 ( 2007 - 3000 ) / 4/29\n即位の日 ( 2019 - 2020 ) / 5/1\n";
+    auto doc = Open({.holidays = both});
+    EXPECT_EQ(MonthOf(*doc, 2019, 4), "29 昭和の日\n30 国民の休日（三連休）\n");
+    EXPECT_EQ(MonthOf(*doc, 2019, 5), "1 即位の日\n");
+    EXPECT_EQ(MonthOf(*doc, 2020, 4), "29 昭和の日\n");
+
+    doc.reset();  // the later date first in the file: no in-between day, as within a month
+    doc = Open({.holidays = "即位の日 ( 2019 - 2020 ) / 5/1\n昭和の日 ( 2007 - 3000 ) / 4/29\n"});
+    EXPECT_EQ(MonthOf(*doc, 2019, 4), "29 昭和の日\n");
+
+    doc.reset();  // across the year's end the two lie in different years: no rule pairs them
+    doc = Open({.holidays = "大晦日 ( 2000 - 3000 ) / 12/31\n二日 ( 2000 - 3000 ) / 1/2\n"});
+    EXPECT_EQ(MonthOf(*doc, 2019, 12), "31 大晦日\n");
+    EXPECT_EQ(MonthOf(*doc, 2020, 1), "2 二日\n");
+}
+
 TEST_F(HolidayTest, SubstituteHolidays)
 {
     auto doc = Open({.holidays = "元日 ( 1948 - 3000 ) / 1/1\n"
