@@ -119,13 +119,24 @@ int CYearTables::MoonPhaseOfDay(int year, int month, int day) const
     NormalizeDate(year, month, day);
     const double f = GapAt0h(year, month, day);
     const double g = GapAt0h(year, month, day + 1);
+    int phase = -1;
     for (const PhaseBound& q : kQuarterBounds) {
-        if (g < q.bound && f >= q.bound)
-            return q.phase;
+        if (g < q.bound && f >= q.bound) {
+            phase = q.phase;
+            break;
+        }
     }
-    if (g - f > 200)
-        return 0;  // the gap wrapped upward: new moon
-    return -1;
+    if (phase < 0 && g - f > 200)
+        phase = 0;  // the gap wrapped upward: new moon
+    if (m_skyDays == SkyDays::Series)
+        return phase;
+
+    const std::int64_t dayNumber = DayNumber(year, month, day);
+    if (const SkyCorrection* movedHere = SkyCorrectionOnto(SkyEvent::MoonPhase, dayNumber))
+        return movedHere->angle;
+    if (phase >= 0 && SkyCorrectionFrom(SkyEvent::MoonPhase, phase, dayNumber))
+        return -1;  // moved to the day before or after
+    return phase;
 }
 
 int CYearTables::NewMoonMinute(int n) const

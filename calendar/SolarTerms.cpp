@@ -7,6 +7,19 @@ double CYearTables::SunAt0h(int year, int month, int day) const
     return m_sunAt0h.Get(DayNumber(year, month, day), [&] { return SunLongitude(year, month, day, 0, 0, 0); });
 }
 
+const SkyCorrection* CYearTables::CorrectionFrom(SkyEvent kind, int angle, const DateTriple& seriesDay) const
+{
+    if (m_skyDays == SkyDays::Series)
+        return nullptr;
+    return SkyCorrectionFrom(kind, angle, DayNumber(seriesDay.year, seriesDay.month, seriesDay.day));
+}
+
+DateTriple CYearTables::SkyDay(SkyEvent kind, int angle, const DateTriple& seriesDay) const
+{
+    const SkyCorrection* corrected = CorrectionFrom(kind, angle, seriesDay);
+    return corrected ? corrected->day : seriesDay;
+}
+
 void CYearTables::BuildYear(int year)
 {
     m_year = year;
@@ -16,7 +29,7 @@ void CYearTables::BuildYear(int year)
 }
 
 // Each step needs the value at 0h of the next day, which the following step reads again as
-// its own day's: the memo computes it once.
+// its own day's: the memo computes it once. The search goes on from the series' day.
 void CYearTables::BuildSolarTerms(int year)
 {
     DateTriple day{year - 1, 1, 1};
@@ -28,7 +41,7 @@ void CYearTables::BuildSolarTerms(int year)
         if (g < e)
             g += 360;  // passed 360 degrees during the day
         if (e <= target && target <= g) {
-            m_solarTermDates.Set(k++, day);
+            m_solarTermDates.Set(k++, SkyDay(SkyEvent::SolarTerm, static_cast<int>(target) % 360, day));
             day = AddDays(day, 13);
             target += 15;
             if (target > 360)
@@ -45,7 +58,7 @@ void CYearTables::BuildNewMoons(int year)
     for (int n = 0; n < kNewMoonCount;) {
         const DateTriple next = AddDays(day, 1);
         if (GapAt0h(day.year, day.month, day.day) < GapAt0h(next.year, next.month, next.day)) {
-            m_newMoonDates.Set(n++, day);
+            m_newMoonDates.Set(n++, SkyDay(SkyEvent::MoonPhase, 0, day));
             day = AddDays(day, 28);
         } else {
             day = next;
@@ -95,4 +108,12 @@ void CYearTables::DateOfSunLongitude(double degrees, int& month, int& day) const
     }
     month = m;
     day = d;
+
+    // A solar term's day is the table's where it holds the term.
+    if (x == std::floor(x) && static_cast<int>(x) % 15 == 0) {
+        if (const SkyCorrection* c = CorrectionFrom(SkyEvent::SolarTerm, static_cast<int>(x), {m_year, m, d})) {
+            month = c->day.month + 12 * (c->day.year - m_year);
+            day = c->day.day;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "CivilDate.h"
 #include "Longitude.h"
+#include "SkyCorrections.h"
 
 #include <cstdint>
 
@@ -37,8 +38,17 @@ struct DateTable {
     }
 };
 
+// Who decides the day of a solar term or principal moon phase.
+enum class SkyDays : std::uint8_t {
+    Corrected,  // the table of corrections where it holds the event, the series elsewhere
+    Series,     // the series alone: what the table corrects
+};
+
 class CYearTables {
 public:
+    CYearTables() = default;
+    explicit CYearTables(SkyDays days) : m_skyDays(days) {}
+
     static constexpr int kSolarTermCount = 72;
     static constexpr int kNewMoonCount = 36;
     static constexpr int kUnsetMonth = 99;
@@ -51,12 +61,15 @@ public:
 
     // The tables of a year: m_year, solar terms, new moons and the numbers of the lunations.
     void BuildYear(int year);
+    // The builds, DateOfSunLongitude and MoonPhaseOfDay give an event that the table of
+    // corrections holds the table's day (SkyDays::Corrected), any other the series' day.
+
     // Solar terms from the 285-degree day of January of year - 1, every 15 degrees, 72 entries.
     void BuildSolarTerms(int year);
     // 36 new-moon days from 1 January of year - 1.
     void BuildNewMoons(int year);
     // Month and day in m_year on which the sun reaches the longitude; month 13 is January of
-    // the next year. Needs BuildSolarTerms for m_year.
+    // the next year. A multiple of 15 degrees is a solar term. Needs BuildSolarTerms for m_year.
     void DateOfSunLongitude(double degrees, int& month, int& day) const;
 
     // Numbers the lunations of m_newMoonDates for m_year; an inconsistent table is fatal.
@@ -70,7 +83,8 @@ public:
 
     // 0, 90, 180 or 270 when that elongation of the moon is reached during the day, else -1.
     int MoonPhaseOfDay(int year, int month, int day) const;
-    // Moon age at local noon. Needs the tables of the date's year.
+    // Moon age at local noon, from the new-moon minute the series give on the table's day.
+    // Needs the tables of the date's year.
     double MoonAgeAt(const DateTriple& date) const;
     // MoonAgeAt the date, also kept in m_moonAge.
     double MoonAgeOfDay(int year, int month, int day);
@@ -125,6 +139,12 @@ private:
     // Sun minus moon at 0h of the day, lifted into [0, 360); the day may overflow its month.
     double GapAt0h(int year, int month, int day) const;
     double AgeFrom(const DateTriple& date, int n) const;
+    // The table's correction of the event the series put on the day; none with SkyDays::Series.
+    const SkyCorrection* CorrectionFrom(SkyEvent kind, int angle, const DateTriple& seriesDay) const;
+    // The day of the event the series put on seriesDay.
+    DateTriple SkyDay(SkyEvent kind, int angle, const DateTriple& seriesDay) const;
+
+    SkyDays m_skyDays = SkyDays::Corrected;
 
     // Not thread-safe, even for const calls: these fill as the values are asked for.
     mutable DayMemo<kMemoDays> m_sunAt0h;

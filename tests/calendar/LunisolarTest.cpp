@@ -65,7 +65,9 @@ TEST(Lunisolar, FixedYears2033And2034)
                           {{2034, 2, 19}, {1, 1}},
                           {{2033, 12, 26}, {-11, 5}},
                           {{2034, 12, 31}, {11, 21}},
-                          {{2035, 1, 9}, {12, 1}}});
+                          // The new moon of 2035-01-10 00:02 JST, which the series put on the 9th.
+                          {{2035, 1, 9}, {11, 30}},
+                          {{2035, 1, 10}, {12, 1}}});
 }
 
 TEST(Lunisolar, MonthNumbers)

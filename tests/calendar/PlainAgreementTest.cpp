@@ -1,5 +1,6 @@
 // The engine's fast paths against the plain computation of tests/calendar/PlainReference:
-// same bits everywhere, over the whole supported range where the time allows.
+// same bits everywhere, over the whole supported range where the time allows. The plain
+// computation knows the series alone, so the engine runs with SkyDays::Series here.
 
 #include "PlainReference.h"
 #include "support/YearFixture.h"
@@ -95,9 +96,9 @@ TEST(PlainAgreement, SeriesAtEveryDayAndMinute)
 // The solar terms, the new moons and the month numbers of every year.
 TEST(PlainAgreement, YearTablesOfEveryYear)
 {
-    auto reference = std::make_unique<CYearTables>();
+    auto reference = std::make_unique<CYearTables>(SkyDays::Series);
     for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
-        auto t = TablesFor(year);
+        auto t = TablesFor(year, SkyDays::Series);
         reference->m_year = year;
         plain::BuildSolarTerms(year, reference->m_solarTermDates);
         plain::BuildNewMoons(year, reference->m_newMoonDates);
@@ -121,7 +122,7 @@ TEST(PlainAgreement, YearTablesOfEveryYear)
 TEST(PlainAgreement, NewMoonMinuteOfEveryTableEntry)
 {
     plain::MinuteScans scans;
-    auto t = std::make_unique<CYearTables>();
+    auto t = std::make_unique<CYearTables>(SkyDays::Series);
     for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
         t->m_year = year;
         t->BuildSolarTerms(year);
@@ -159,7 +160,7 @@ TEST(PlainAgreement, MoonAgeOfEveryDayOfSampleYears)
         years.push_back(year);
     plain::MinuteScans scans;
     for (int year : years) {
-        auto t = TablesFor(year);
+        auto t = TablesFor(year, SkyDays::Series);
         for (DateTriple d = AddDays({year, 1, 1}, -7); CompareDates(d, {year + 1, 1, 7}) >= 0; d = AddDays(d, 1)) {
             const double expected = plain::MoonAgeOfDay(t->m_newMoonDates, scans, d.year, d.month, d.day);
             const double age = t->MoonAgeOfDay(d.year, d.month, d.day);
@@ -173,7 +174,7 @@ TEST(PlainAgreement, MoonAgeOfEveryDayOfSampleYears)
 // days 0..32 of every month, backwards, and outwards from a day.
 TEST(PlainAgreement, MoonPhaseOfEveryDay)
 {
-    CYearTables t;
+    CYearTables t(SkyDays::Series);
     for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
             for (int day = 0; day <= 32; ++day)
@@ -198,7 +199,7 @@ TEST(PlainAgreement, DateOfSunLongitudeInEveryYear)
     for (double x : {284.9, 359.5, 359.999, 0.5, 14.999, 299.99999})
         longitudes.push_back(x);
     for (int year = kFirstCalendarYear; year <= kLastCalendarYear; ++year) {
-        auto t = TablesFor(year);
+        auto t = TablesFor(year, SkyDays::Series);
         for (double x : longitudes) {
             int m = 0, d = 0, pm = 0, pd = 0;
             t->DateOfSunLongitude(x, m, d);

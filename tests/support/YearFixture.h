@@ -7,9 +7,9 @@
 
 #include <memory>
 
-inline std::unique_ptr<CYearTables> TablesFor(int year)
+inline std::unique_ptr<CYearTables> TablesFor(int year, SkyDays days = SkyDays::Corrected)
 {
-    auto tables = std::make_unique<CYearTables>();
+    auto tables = std::make_unique<CYearTables>(days);
     tables->BuildYear(year);
     return tables;
 }
