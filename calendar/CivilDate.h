@@ -15,6 +15,9 @@ struct DateTriple {
 inline constexpr int kFirstCalendarYear = 1600;
 inline constexpr int kLastCalendarYear = 2999;
 
+// A week of notice is this many days.
+inline constexpr int kDaysPerWeek = 7;
+
 // 1 for a leap year, else 0.
 constexpr int IsLeapYear(int year)
 {

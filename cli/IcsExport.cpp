@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kDaysPerWeek = 7;
 constexpr const char* kProductId = "-//Tavrine//tavrine-cal " TAVRINE_VERSION "//JA";
 constexpr const char* kCalendarName = "Tavrine";
 constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
@@ -228,7 +227,7 @@ bool AddDay(IcsWriter& writer, const CTavrineDoc& doc, const DayFacts& facts, un
         } else if (facts.extraHoliday >= 0) {
             // Told apart by the name the holiday rules give it, as in the dump.
             const DayEntry& h = c.m_extraHolidays[facts.extraHoliday];
-            const bool between = std::string_view(h.name) == kInBetweenHolidayName.view();
+            const bool between = IsInBetweenHoliday(h.name);
             if (!writer.Add(d, {between ? "between" : "substitute", between ? "国民の休日" : "振替休日",
                                 TextValue(h.name), TextValue(h.note)}))
                 return false;

@@ -100,7 +100,7 @@ void AppendJsonNames(std::string& out, const std::vector<std::string>& cp932Name
 // The kind of an extra holiday, told by the name the holiday rules give it.
 const char* ExtraHolidayKind(std::string_view name)
 {
-    return name == kInBetweenHolidayName.view() ? "between" : "substitute";
+    return IsInBetweenHoliday(name) ? "between" : "substitute";
 }
 
 std::string DumpLine(const CTavrineDoc& doc, const DayFacts& facts)

@@ -3,5 +3,13 @@
 
 #include "io/Cp932.h"
 
+#include <string_view>
+
 inline constexpr Cp932Literal kInBetweenHolidayName{"国民の休日（三連休）"};
 inline constexpr Cp932Literal kSubstituteHolidayName{"振り替え休日"};
+
+// Whether an extra holiday is an in-between day (otherwise a substitute), told by its name.
+inline bool IsInBetweenHoliday(std::string_view extraHolidayName)
+{
+    return extraHolidayName == kInBetweenHolidayName.view();
+}

@@ -16,7 +16,6 @@ inline constexpr Cp932Literal kLeapOldDateFormat{" 旧 閏%2d月%2d日 %s"};
 inline constexpr Cp932Literal kMoonAgeLabel{" 月齢:"};
 
 constexpr int kScheduleDays = 28;
-constexpr int kDaysPerWeek = 7;
 
 // " 月齢:" and the age with one decimal (to_chars: no locale decides the decimal point).
 std::string MoonLine(const DayFacts& facts)
