@@ -120,7 +120,7 @@ std::string SingleInstance::SocketFolder(std::string* problem)
     if (lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0)
         return folder + "/";
     if (problem && problem->empty())
-        *problem = folder + ": not a folder of this user's alone (mode 0700)";
+        *problem = folder + ": 自分だけのフォルダー（0700）ではありません";
     return {};
 }
 
