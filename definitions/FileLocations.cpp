@@ -179,8 +179,8 @@ LocationDecision DecideFileLocations(const std::string& programFolder, FileUse u
     // A folder others may write is never written, nor made inside such a folder.
     const std::string present = NearestPresent(user);
     decision.folder = present == user ? CheckPrivateFolder(user, home) : CheckFolderToMakeIn(present, home);
-    if (decision.folder.Passed() || (!Present(user) && use == FileUse::ReadOnly))
-        decision.folder = {};
+    if (use == FileUse::ReadOnly && !Present(user))
+        decision.folder = {};  // nothing is read from there
     if (use == FileUse::Window) {
         if (!decision.folder.Passed()) {
             decision.problem = LocationProblem::UnsafeFolder;
