@@ -1,6 +1,11 @@
 #include "SingleInstance.h"
 
+#include "io/Cp932.h"
+#include "io/MessageText.h"
+#include "io/PrivateFolder.h"
+
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -8,9 +13,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -18,12 +28,29 @@ const QByteArray kActivate = "activate\n";
 const QByteArray kActivated = "activated\n";
 constexpr int kRetryMs = 100;
 
-// The server's name: one per folder and user, short enough for a socket path.
+inline constexpr Cp932Literal kLockStart{"ロックファイル "};
+inline constexpr Cp932Literal kLockNotOurs{
+    " が自分の普通のファイルではないため起動できません。消してからもう一度起動してください: rm "};
+
+// The server's path: one per folder and user, short enough for a socket path; empty without
+// a socket folder.
 QString ServerName(const std::string& folder)
 {
+    const std::string socketFolder = SingleInstance::SocketFolder();
+    if (socketFolder.empty())
+        return {};
     QByteArray key = QByteArray::fromStdString(folder) + '\0' + QByteArray::number(getuid());
-    return QStringLiteral("Tavrine-") +
+    return QString::fromLocal8Bit(socketFolder) + QStringLiteral("Tavrine-") +
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+// Whether the other end of a connected local socket runs as this user.
+bool PeerIsThisUser(qintptr descriptor)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == geteuid();
 }
 
 }  // namespace
@@ -39,26 +66,62 @@ SingleInstance::~SingleInstance()
         close(m_lockFd);  // releases the lock
 }
 
-bool SingleInstance::Acquire()
+SingleInstance::Lock SingleInstance::Acquire()
 {
-    m_lockFd = open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link, and never waiting on a pipe.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    m_lockFd = open(m_lockPath.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+    if (m_lockFd < 0 && errno != ELOOP)
+        m_lockFd = open(m_lockPath.c_str(), O_RDONLY | kFlags);  // a read-only folder or file
+    struct stat st;
+    if (m_lockFd < 0 ? errno == ELOOP
+                     : fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        if (m_lockFd >= 0)
+            close(m_lockFd);
+        m_lockFd = -1;
+        const std::string path = PathText(m_lockPath);
+        m_refusal = std::string(kLockStart.view()) + path + std::string(kLockNotOurs.view()) + path;
+        return Lock::Refused;
+    }
     if (m_lockFd < 0)
-        m_lockFd = open(m_lockPath.c_str(), O_RDONLY | O_CLOEXEC);  // a lock file made by another user
-    if (m_lockFd < 0)
-        return true;
+        return Lock::Ours;
     // The kernel drops the lock with the process, however it ends: no stale lock after a kill.
     int result;
     do
         result = flock(m_lockFd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     if (result == 0)
-        return true;
+        return Lock::Ours;
     const bool heldByAnother = errno == EWOULDBLOCK;
     if (!heldByAnother) {
         close(m_lockFd);  // a file system without locks: nothing to guard with
         m_lockFd = -1;
     }
-    return !heldByAnother;
+    return heldByAnother ? Lock::Running : Lock::Ours;
+}
+
+std::string SingleInstance::RefusalMessage() const
+{
+    return m_refusal;
+}
+
+std::string SingleInstance::SocketFolder(std::string* problem)
+{
+    const char* home = std::getenv("HOME");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && CheckPrivateFolder(runtime, home && home[0] == '/' ? home : "").Passed())
+        return std::string(runtime) + (std::string(runtime).ends_with('/') ? "" : "/");
+    // Made here, or made by another user to catch the calendar's socket: it must be ours alone.
+    const std::string folder =
+        QDir::tempPath().toStdString() + "/tavrine-" + std::to_string(static_cast<unsigned long>(geteuid()));
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST && problem)
+        *problem = folder + ": " + std::strerror(errno);
+    struct stat st;
+    if (lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0)
+        return folder + "/";
+    if (problem && problem->empty())
+        *problem = folder + ": 自分だけのフォルダー（0700）ではありません";
+    return {};
 }
 
 bool SingleInstance::ActivateRunning(int timeoutMs)
@@ -67,10 +130,11 @@ bool SingleInstance::ActivateRunning(int timeoutMs)
     elapsed.start();
     const auto remaining = [&] { return static_cast<int>(std::max<qint64>(0, timeoutMs - elapsed.elapsed())); };
     // The running instance answers once its window is up; until then it may not listen yet.
-    while (remaining() > 0) {
+    while (!m_serverName.isEmpty() && remaining() > 0) {
         QLocalSocket socket;
         socket.connectToServer(m_serverName);
-        if (!socket.waitForConnected(remaining())) {
+        if (!socket.waitForConnected(remaining()) || !PeerIsThisUser(socket.socketDescriptor())) {
+            socket.abort();
             QThread::msleep(kRetryMs);
             continue;
         }
@@ -85,12 +149,27 @@ bool SingleInstance::ActivateRunning(int timeoutMs)
 
 void SingleInstance::Listen(std::function<void()> activate)
 {
+    if (m_serverName.isEmpty()) {
+        std::string problem;
+        SocketFolder(&problem);
+        std::fprintf(stderr, "Tavrine: 二つ目の起動に応えるソケットを作れません: %s\n", problem.c_str());
+        return;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_serverName);  // left by an instance that was killed; the lock is ours
-    m_server->listen(m_serverName);
+    if (!m_server->listen(m_serverName)) {
+        std::fprintf(stderr, "Tavrine: 二つ目の起動に応えるソケットを作れません: %s: %s\n",
+                     m_serverName.toLocal8Bit().constData(), m_server->errorString().toLocal8Bit().constData());
+        return;
+    }
     connect(m_server, &QLocalServer::newConnection, this, [this, activate = std::move(activate)] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            if (!PeerIsThisUser(socket->socketDescriptor())) {
+                socket->abort();  // another user: no answer
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, socket, [socket, activate] {
                 if (!socket->canReadLine())

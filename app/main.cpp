@@ -35,7 +35,12 @@ int main(int argc, char* argv[])
     SetFileLocations(&files.files);
     // A second calendar on the same files brings the first to the front and writes nothing.
     SingleInstance instance(files.files.userFolder);
-    if (!instance.Acquire()) {
+    switch (instance.Acquire()) {
+    case SingleInstance::Lock::Ours:
+        break;
+    case SingleInstance::Lock::Refused:
+        FatalMessage(instance.RefusalMessage().c_str());
+    case SingleInstance::Lock::Running:
         if (!instance.ActivateRunning())
             FatalMessage(kAlreadyRunning.c_str());
         return 0;

@@ -28,8 +28,8 @@ struct ComponentFree {
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 // A TEXT value from the engine's CP932 text: UTF-8, its lines kept (libical writes a line
-// break as "\n"), the line feeds at its end dropped, and every other control character "?"
-// as in the terminal output, so none reaches the file.
+// break as "\n") and its tabs (a TEXT value may hold them), the line feeds at its end dropped,
+// and every other control character "?" as in the terminal output, so none reaches the file.
 std::string TextValue(std::string_view cp932Text)
 {
     std::string utf8 = cp932::ToUtf8(cp932Text);
@@ -37,11 +37,11 @@ std::string TextValue(std::string_view cp932Text)
         utf8.pop_back();
     std::string text;
     for (std::size_t start = 0;;) {
-        const std::size_t end = utf8.find('\n', start);
+        const std::size_t end = utf8.find_first_of("\n\t", start);
         text += ReplaceControls(std::string_view(utf8).substr(start, end - start));
         if (end == std::string::npos)
             return text;
-        text += '\n';
+        text += utf8[end];
         start = end + 1;
     }
 }

@@ -8,8 +8,10 @@
 #include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/MessageText.h"
 #include "io/TerminalText.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,22 +28,35 @@ constexpr int kUsageExitCode = 2;
 constexpr int kNoTodayExitCode = 1;
 constexpr int kWriteErrorExitCode = 1;
 
-// The installed host with the definition files read from another folder.
-class FolderHost final : public EngineHost {
+// The console host under this program's name, with the definition files read from another
+// folder when one is given.
+class CalHost final : public EngineHost {
 public:
-    FolderHost(EngineHost& base, std::string folder) : m_base(base), m_folder(std::move(folder)) {}
+    CalHost(EngineHost& base, std::string folder) : m_base(base), m_folder(std::move(folder)) {}
     [[noreturn]] void Fatal(const char* cp932Message) override
     {
-        m_base.Fatal(cp932Message);
-        std::abort();  // not reached: the base host ends the process
+        std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
+        std::exit(kFatalExitCode);
     }
     bool LocalToday(LocalDate& today) override { return m_base.LocalToday(today); }
-    std::string ProgramFolder() override { return m_folder; }
+    std::string ProgramFolder() override { return m_folder.empty() ? m_base.ProgramFolder() : m_folder; }
 
 private:
     EngineHost& m_base;
     std::string m_folder;
 };
+
+inline constexpr Cp932Literal kNoDefinitionFolder{"定義ファイルのフォルダーを開けません: "};
+inline constexpr Cp932Literal kNotAFolder{"フォルダーではありません"};
+
+// The folder of --dir, or the reason it cannot be one (CP932).
+std::string FolderProblem(const std::string& folder)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        return SystemErrorText(errno);
+    return S_ISDIR(st.st_mode) ? std::string() : std::string(kNotAFolder.view());
+}
 
 bool UseColor(ColorWhen when)
 {
@@ -126,14 +141,21 @@ int main(int argc, char* argv[])
     }
     // --dir: all five files from there. Otherwise the window's decision, without making or
     // writing anything.
-    std::unique_ptr<FolderHost> folderHost;
+    CalHost host(Host(), options.folder);
+    SetHost(&host);
     LocationDecision files;
     if (!options.folder.empty()) {
-        folderHost = std::make_unique<FolderHost>(Host(), options.folder);
-        SetHost(folderHost.get());
+        if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
+            const std::string folder = options.folder.substr(0, options.folder.size() - 1);
+            host.Fatal((std::string(kNoDefinitionFolder.view()) + PathText(folder) + ": " + problem).c_str());
+        }
     } else {
         files = DecideFileLocations(Host().ProgramFolder(), FileUse::ReadOnly);
         SetFileLocations(&files.files);
+        // Read all the same: only a writer could be misled there.
+        if (!files.folder.Passed())
+            std::fprintf(stderr, "tavrine-cal: %s\n",
+                         EscapeControls(cp932::ToUtf8(UnsafeFolderMessage(files.files.userFolder, files.folder))).c_str());
     }
     const int status = Run(options);
     SetFileLocations(nullptr);

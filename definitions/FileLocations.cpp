@@ -3,6 +3,7 @@
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/MessageText.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,15 @@ constexpr const char* kPerUserInstall = "/.local/lib/tavrine/";
 inline constexpr Cp932Literal kNoHome{
     "ホームフォルダーがわからないため、予定を保存するフォルダーを決められません（HOMEを設定してください）。"};
 inline constexpr Cp932Literal kNoUserFolder{"予定を保存するフォルダーを作れません: "};
+inline constexpr Cp932Literal kNoFirstFile{"予定を保存するフォルダーに最初のファイルを作れません: "};
+inline constexpr Cp932Literal kFolderStart{"予定を保存するフォルダー "};
+inline constexpr Cp932Literal kAbove{" の上のフォルダー "};
+inline constexpr Cp932Literal kOthersWrite{" は他のユーザーも書き込めるため安全ではありません。自分だけが書き込めるようにしてください: chmod "};
+inline constexpr Cp932Literal kNotOwned{" の持ち主が自分ではないため安全ではありません（uid "};
+inline constexpr Cp932Literal kNotOwnedItself{"）。自分のフォルダーを作り直してください: mv "};
+inline constexpr Cp932Literal kNotOwnedAbove{"）。自分のフォルダーの中に置いてください（XDG_DATA_HOME）。"};
+inline constexpr Cp932Literal kNotAFolder{" はフォルダーではありません。"};
+inline constexpr Cp932Literal kUnreadable{" を調べられません: "};
 inline constexpr Cp932Literal kCopiedStart{"以前のフォルダー "};
 inline constexpr Cp932Literal kCopiedMiddle{" の予定とユーザー定義を "};
 inline constexpr Cp932Literal kCopiedEnd{
@@ -58,43 +68,62 @@ std::string UserDataFolder()
 }
 
 // Makes each missing folder on the way to folder with mode 0700, whatever the umask; true when
-// folder is a folder at the end.
-bool MakeFolders(const std::string& folder)
+// folder is a folder at the end, otherwise error says why.
+bool MakeFolders(const std::string& folder, int& error)
 {
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) == 0)
+        if (mkdir(part.c_str(), 0700) == 0) {
             chmod(part.c_str(), 0700);
-        else if (errno != EEXIST)
+        } else if (errno != EEXIST) {
+            error = errno;
             return false;
+        }
     }
     struct stat st;
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    error = stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    return error == 0;
+}
+
+// The nearest folder on the way to folder that is there already.
+std::string NearestPresent(std::string folder)
+{
+    while (folder.size() > 1 && !Present(folder)) {
+        folder.pop_back();
+        folder.erase(folder.rfind('/') + 1);
+    }
+    return folder;
 }
 
 // The first files of a user's folder that holds no Schedule.Def yet: those of the per-user
 // install when it holds a Schedule.Def, otherwise the shipped ones. Copies, never moves, and
-// never replaces a file. The per-user install's folder when its appointments were copied.
-std::string GiveFirstFiles(const FileLocations& files)
+// never replaces a file. The per-user install's folder when its appointments were copied; a
+// copy that fails is a problem of the decision.
+std::string GiveFirstFiles(LocationDecision& decision)
 {
+    const FileLocations& files = decision.files;
     const std::string home = AbsoluteFromEnvironment("HOME");
     const std::string old = home.empty() ? std::string() : home + kPerUserInstall;
     const bool fromOld = !old.empty() && old != files.userFolder && IsRegularFile(old + kScheduleFile);
     const auto source = [&](const char* name) {
         return fromOld && IsRegularFile(old + name) ? old + name : files.programFolder + name;
     };
-    CopyFileIfMissing(source(kUserFile), files.userFolder + kUserFile);
+    const auto copy = [&](const std::string& from, const char* name) {
+        errno = 0;
+        const CopyResult result = CopyFileIfMissing(from, files.userFolder + name);
+        if (result == CopyResult::Failed && decision.problem == LocationProblem::None) {
+            decision.problem = LocationProblem::NoFirstFiles;
+            decision.failedPath = files.userFolder + name;
+            decision.error = errno ? errno : EIO;
+        }
+        return result;
+    };
+    copy(source(kUserFile), kUserFile);
     if (fromOld && IsRegularFile(old + kSettingsFile))
-        CopyFileIfMissing(old + kSettingsFile, files.userFolder + kSettingsFile);
+        copy(old + kSettingsFile, kSettingsFile);
     // Last: a Schedule.Def says the folder has had its first files.
-    const CopyResult schedule = CopyFileIfMissing(source(kScheduleFile), files.userFolder + kScheduleFile);
+    const CopyResult schedule = copy(source(kScheduleFile), kScheduleFile);
     return fromOld && schedule == CopyResult::Copied ? old : std::string();
-}
-
-std::string PathForMessage(const std::string& path)
-{
-    std::string cp932;
-    return cp932::FromUtf8(path, cp932) ? cp932 : std::string("?");
 }
 
 }  // namespace
@@ -132,7 +161,9 @@ LocationDecision DecideFileLocations(const std::string& programFolder, FileUse u
     LocationDecision decision;
     FileLocations& files = decision.files;
     files = FilesBeside(programFolder);
-    if (!Present(programFolder + kSystemMark) && access(programFolder.c_str(), W_OK) == 0)
+    const std::string home = AbsoluteFromEnvironment("HOME");
+    if (!Present(programFolder + kSystemMark) && access(programFolder.c_str(), W_OK) == 0 &&
+        CheckPrivateFolder(programFolder, home).Passed())
         return decision;
 
     files.systemInstall = true;
@@ -145,20 +176,31 @@ LocationDecision DecideFileLocations(const std::string& programFolder, FileUse u
     }
     files.userFolder = user;
     files.settingsPath = user + kSettingsFile;
+    // A folder others may write is never written, nor made inside such a folder.
+    const std::string present = NearestPresent(user);
+    decision.folder = present == user ? CheckPrivateFolder(user, home) : CheckFolderToMakeIn(present, home);
+    if (use == FileUse::ReadOnly && !Present(user))
+        decision.folder = {};  // nothing is read from there
     if (use == FileUse::Window) {
-        if (!MakeFolders(user)) {
+        if (!decision.folder.Passed()) {
+            decision.problem = LocationProblem::UnsafeFolder;
+            return decision;
+        }
+        if (!MakeFolders(user, decision.error)) {
             decision.problem = LocationProblem::NoUserFolder;
             return decision;
         }
         if (!Present(user + kScheduleFile))
-            files.copiedFrom = GiveFirstFiles(files);
+            files.copiedFrom = GiveFirstFiles(decision);
+        if (decision.problem != LocationProblem::None)
+            return decision;
     }
     // What the user put in their folder is read from there, the rest from the program's.
     const auto pick = [&](const char* name) { return Present(user + name) ? user + name : programFolder + name; };
     files.eraPath = pick(kEraFile);
     files.holidayPath = pick(kHolidayFile);
     files.almanacPath = pick(kAlmanacFile);
-    files.userPath = use == FileUse::Window ? user + kUserFile : pick(kUserFile);
+    files.userPath = pick(kUserFile);  // the shipped one when the user removed theirs
     files.schedulePath = use == FileUse::Window ? user + kScheduleFile : pick(kScheduleFile);
     return decision;
 }
@@ -179,7 +221,13 @@ std::string LocationProblemMessage(const LocationDecision& decision)
     case LocationProblem::NoHome:
         return std::string(kNoHome.view());
     case LocationProblem::NoUserFolder:
-        return std::string(kNoUserFolder.view()) + PathForMessage(UserDataFolder());
+        return std::string(kNoUserFolder.view()) + PathText(UserDataFolder()) + ": " +
+               SystemErrorText(decision.error);
+    case LocationProblem::UnsafeFolder:
+        return UnsafeFolderMessage(decision.files.userFolder, decision.folder);
+    case LocationProblem::NoFirstFiles:
+        return std::string(kNoFirstFile.view()) + PathText(decision.failedPath) + ": " +
+               SystemErrorText(decision.error);
     case LocationProblem::None:
         break;
     }
@@ -188,6 +236,32 @@ std::string LocationProblemMessage(const LocationDecision& decision)
 
 std::string CopiedFilesMessage(const FileLocations& files)
 {
-    return std::string(kCopiedStart.view()) + PathForMessage(files.copiedFrom) + std::string(kCopiedMiddle.view()) +
-           PathForMessage(files.userFolder) + std::string(kCopiedEnd.view());
+    return std::string(kCopiedStart.view()) + PathText(files.copiedFrom) + std::string(kCopiedMiddle.view()) +
+           PathText(files.userFolder) + std::string(kCopiedEnd.view());
+}
+
+std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck& check)
+{
+    std::string folder = userFolder;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const std::string at = PathText(check.folder);
+    std::string message = std::string(kFolderStart.view()) + PathText(folder);
+    if (check.above)
+        message += std::string(kAbove.view()) + at;
+    switch (check.fault) {
+    case FolderFault::OthersWrite:
+        return message + std::string(kOthersWrite.view()) + (check.above ? "go-w " : "700 ") + at;
+    case FolderFault::NotOwned:
+        message += std::string(kNotOwned.view()) + std::to_string(check.owner);
+        return message + (check.above ? std::string(kNotOwnedAbove.view())
+                                       : std::string(kNotOwnedItself.view()) + at + " " + at + ".old");
+    case FolderFault::NotAFolder:
+        return message + std::string(kNotAFolder.view());
+    case FolderFault::Unreadable:
+        return message + std::string(kUnreadable.view()) + SystemErrorText(check.error);
+    case FolderFault::None:
+        break;
+    }
+    return {};
 }

@@ -5,6 +5,8 @@
 // ~/.local/share/tavrine/) and the shipped files are read from the program's folder unless
 // the user put their own in that folder.
 
+#include "io/PrivateFolder.h"
+
 #include <string>
 
 // The window may make the user's folder and give it its first files; tavrine-cal only reads.
@@ -29,14 +31,22 @@ enum class LocationProblem {
     None,
     NoHome,        // a system install, and neither XDG_DATA_HOME nor HOME gives an absolute folder
     NoUserFolder,  // the user's folder cannot be made
+    UnsafeFolder,  // the user's folder, or one above it, is not the user's alone (folder)
+    NoFirstFiles,  // a first file cannot be made in the user's folder (failedPath, error)
 };
 
 struct LocationDecision {
     FileLocations files;
     LocationProblem problem = LocationProblem::None;
+    // Why the user's folder is not the user's alone; tavrine-cal reads from it all the same.
+    FolderCheck folder;
+    std::string failedPath;
+    int error = 0;
 };
 
-// The one decision, from the program's folder (trailing "/") and the environment. For the
+// The one decision, from the program's folder (trailing "/") and the environment. A program
+// folder that is not the user's alone (CheckPrivateFolder) keeps none of the user's files: it
+// is then a system install. For the
 // window on a system install it makes the user's folder (mode 0700) when missing and, while
 // that holds no Schedule.Def, gives it copies of Usr.Def and Schedule.Def (from the per-user
 // install ~/.local/lib/tavrine/ when that holds a Schedule.Def, with its Tavrine.Ini, otherwise
@@ -59,5 +69,7 @@ FileLocations CurrentFileLocations();
 
 // The fatal message for a problem (CP932).
 std::string LocationProblemMessage(const LocationDecision& decision);
+// What is wrong with a folder that is not the user's alone and how to mend it (CP932).
+std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck& check);
 // What the window tells once after copying the per-user install's files (CP932).
 std::string CopiedFilesMessage(const FileLocations& files);

@@ -11,6 +11,7 @@
 #include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/MessageText.h"
 #include "platform/Desktop.h"
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
@@ -428,7 +429,9 @@ void CTavrineView::OnEraConvert()
 
 void CTavrineView::OnHelp()
 {
-    OpenDocument(m_helpPath);  // a missing page or handler shows nothing
+    static constexpr Cp932Literal kHelpNotOpened{"ヘルプのページを開けません: "};
+    if (!OpenDocument(m_helpPath))  // a missing page, or nothing on the desktop that opens it
+        ShowMessage((std::string(kHelpNotOpened.view()) + PathText(m_helpPath)).c_str());
 }
 
 void CTavrineView::OnStartupRegistration()

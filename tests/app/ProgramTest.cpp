@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -221,6 +224,18 @@ protected:
     }
 
     std::string Errors() const { return errors.Read("stderr-" + std::to_string(m_started)); }
+
+    // A command run as another user (setpriv), with the environment's changes.
+    std::unique_ptr<Program> StartAs(uid_t uid, const std::vector<std::string>& command,
+                                     const EnvironmentChanges& changes = {})
+    {
+        std::vector<std::string> args = {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid),
+                                         "--clear-groups"};
+        args.insert(args.end(), command.begin(), command.end());
+        return std::make_unique<Program>("/usr/bin/setpriv", args,
+                                         errors.Path("stderr-" + std::to_string(++m_started)), Environment(changes));
+    }
+    std::string Home() const { return m_home; }
 
     // The schedule file as the calendar reads it.
     std::unique_ptr<CCalendar> ReadSchedule()
@@ -576,9 +591,11 @@ TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)
         const std::string before = folder.Read(home + "Schedule.Def");
         std::vector<std::string> command = {folder.Path(home + "tavrine"), "create", "新規", "本文", "1"};
         if (nobody) {
-            // The user may pass the test's folder and write the program's.
+            // The user may pass the test's folder; the program's is theirs (a folder others
+            // may write would not hold the user's files), the schedule file root's.
             ASSERT_EQ(chmod(folder.Folder().c_str(), 0711), 0);
-            ASSERT_EQ(chmod(folder.Path(home).c_str(), 0777), 0);
+            ASSERT_EQ(chown(folder.Path(home).c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chmod(folder.Path(home).c_str(), 0755), 0);
             command.insert(command.begin(), asNobody.begin(), asNobody.end());
         }
         const std::string said = home.substr(0, home.size() - 1) + "-stderr";
@@ -701,6 +718,304 @@ TEST_F(ProgramTest, ASystemInstallKeepsTheUsersFilesInTheirOwnFolder)
         EXPECT_EQ(program->Wait(), 3);
         EXPECT_NE(Errors().find("HOME"), std::string::npos) << Errors();
         EXPECT_TRUE(Snapshot(folder) == before) << "the program's folder changed";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two users of one machine: the one who runs the calendar, and another.
+constexpr uid_t kUser = 65534;
+constexpr uid_t kOther = 65533;
+
+void ChownTree(const std::string& path, uid_t uid)
+{
+    ASSERT_EQ(lchown(path.c_str(), uid, uid), 0) << path;
+    for (const auto& entry : fs::recursive_directory_iterator(path))
+        ASSERT_EQ(lchown(entry.path().c_str(), uid, uid), 0) << entry.path();
+}
+
+// A system install started by kUser with the home "home/" of the test's folder (kUser's, 0755).
+class TwoUsersTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        Install(TAVRINE_DRIVEN, "", "program/");
+        folder.WriteBytes("program/system-install", "");
+        home = folder.Path("home");
+        fs::create_directory(home);
+        ChownTree(home, kUser);
+        ASSERT_EQ(chmod(folder.Folder().c_str(), 0711), 0);  // the users may pass the test's folder
+        ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+    }
+    std::unique_ptr<Program> StartUser(const std::vector<std::string>& args = {}, EnvironmentChanges changes = {})
+    {
+        changes.emplace("HOME", home);
+        changes.emplace("XDG_DATA_HOME", std::nullopt);
+        changes.emplace("LC_ALL", "C.UTF-8");
+        std::vector<std::string> command = {Home() + "tavrine"};
+        command.insert(command.end(), args.begin(), args.end());
+        return StartAs(kUser, command, changes);
+    }
+    std::string home;
+};
+
+// A folder of the user's files that another user may write, or one above it, ends the window's
+// start before anything is written there: a link planted there cannot make the calendar write
+// over another file of the user's.
+TEST_F(TwoUsersTest, AFolderOthersMayWriteIsNeverWritten)
+{
+    const std::string mine = home + "/.local/share/tavrine";
+    const std::string profile = home + "/.profile";
+    folder.WriteBytes("home/.profile", "export PATH\n");
+    ChownTree(home, kUser);
+    const struct {
+        const char* what;
+        std::string made;  // made by the user with the mode
+        mode_t mode;
+        std::string named;  // the folder the message names, and how to mend it
+        std::string mend;
+    } cases[] = {
+        {"the folder", mine, 0777, mine, "chmod 700 " + mine},
+        {"a folder above", home + "/.local/share", 0777, home + "/.local/share", "chmod go-w " + home + "/.local/share"},
+        {"the home", home + "/.local/share/tavrine", 0700, home, "chmod go-w " + home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home + "/.local");
+        fs::create_directories(c.made);
+        ChownTree(home, kUser);
+        ASSERT_EQ(chmod(c.made.c_str(), c.mode), 0);
+        if (c.named == home) {
+            ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+        }
+        // The other user's link, where they could write.
+        if (fs::exists(mine) && c.mode == 0777) {
+            fs::create_symlink(profile, mine + "/Schedule.Def");
+            ASSERT_EQ(lchown((mine + "/Schedule.Def").c_str(), kOther, kOther), 0);
+        }
+        const bool made = fs::exists(mine);
+        const auto before = made ? NamesIn(mine) : std::set<std::string>{};
+
+        auto program = StartUser();
+        EXPECT_EQ(program->Wait(), 3) << Errors();
+        EXPECT_NE(Errors().find("Tavrine: 予定を保存するフォルダー " + mine), std::string::npos) << Errors();
+        EXPECT_NE(Errors().find(c.named + " は他のユーザーも書き込めるため安全ではありません。"), std::string::npos)
+            << Errors();
+        EXPECT_NE(Errors().find(c.mend + "\n"), std::string::npos) << Errors();
+        EXPECT_EQ(folder.Read("home/.profile"), "export PATH\n");
+        EXPECT_EQ(fs::exists(mine), made) << "the folder was made";
+        EXPECT_EQ(made ? NamesIn(mine) : std::set<std::string>{}, before) << "something was written";
+        ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+    }
+
+    // Mended, the same folder is used; a link the user made there keeps working.
+    fs::remove(mine + "/Schedule.Def");
+    fs::create_directories(home + "/sync");
+    folder.WriteBytes("home/sync/Schedule.Def", "");
+    fs::create_symlink(home + "/sync/Schedule.Def", mine + "/Schedule.Def");
+    ChownTree(home, kUser);
+    auto program = StartUser({"create", "会議", "本文", "1"});
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    EXPECT_EQ(program->ReadLine(), "done") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(EntriesOf(home + "/sync/Schedule.Def").size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(mine + "/Schedule.Def"));
+}
+
+// A program folder others may write keeps none of the user's files: they go to the user's own
+// folder, as for a program folder the user cannot write.
+TEST_F(TwoUsersTest, AProgramFolderOthersMayWriteIsNotTheUsers)
+{
+    fs::remove(Home() + "system-install");
+    ChownTree(Home(), kUser);
+    ASSERT_EQ(chmod(Home().c_str(), 0777), 0);
+    const auto before = NamesIn(Home());
+    auto program = StartUser();
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(NamesIn(Home()), before);
+    EXPECT_EQ(NamesIn(home + "/.local/share/tavrine"),
+              (std::set<std::string>{"Schedule.Def", "Tavrine.Ini", "Tavrine.lock", "Usr.Def"}));
+}
+
+// A lock file that is a link, a pipe or another user's file ends the start with its message;
+// the link's target is not made.
+TEST_F(TwoUsersTest, ALockFileThatIsNotTheUsersEndsTheStart)
+{
+    const std::string mine = home + "/.local/share/tavrine/";
+    const std::string lock = mine + "Tavrine.lock";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a link", [&] { fs::create_symlink(home + "/made-by-the-lock", lock); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0); }},
+        {"another user's file",
+         [&] {
+             folder.WriteBytes("home/.local/share/tavrine/Tavrine.lock", "");
+             ASSERT_EQ(chown(lock.c_str(), kOther, kOther), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home + "/.local");
+        fs::create_directories(mine);
+        folder.WriteBytes("home/.local/share/tavrine/Schedule.Def", "");
+        folder.WriteBytes("home/.local/share/tavrine/Usr.Def", "");
+        ChownTree(home, kUser);
+        ASSERT_EQ(chmod(mine.c_str(), 0700), 0);
+        c.make();
+        auto program = StartUser();
+        EXPECT_EQ(program->Wait(), 3) << Errors();
+        EXPECT_NE(Errors().find("Tavrine: ロックファイル " + lock + " が自分の普通のファイルではない"), std::string::npos)
+            << Errors();
+        EXPECT_FALSE(fs::exists(home + "/made-by-the-lock"));
+    }
+}
+
+// A first start that cannot give the user's folder its files names the file and the reason;
+// a user who removed Usr.Def from their folder gets the shipped one read.
+TEST_F(TwoUsersTest, TheUsersFolderWithoutItsFiles)
+{
+    const std::string mine = home + "/.local/share/tavrine";
+    fs::create_directories(mine);
+    ChownTree(home, kUser);
+    ASSERT_EQ(chmod(mine.c_str(), 0500), 0);
+    auto program = StartUser();
+    EXPECT_EQ(program->Wait(), 3) << Errors();
+    EXPECT_NE(Errors().find("Tavrine: 予定を保存するフォルダーに最初のファイルを作れません: " + mine +
+                            "/Usr.Def: " + std::strerror(EACCES) + "\n"),
+              std::string::npos)
+        << Errors();
+
+    ASSERT_EQ(chmod(mine.c_str(), 0700), 0);
+    folder.WriteBytes("home/.local/share/tavrine/Schedule.Def", "");
+    ChownTree(home, kUser);
+    program = StartUser();
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+}
+
+// The single-instance socket lies where only the user can make names, and each end answers
+// only the user's own: another user who took the names before the calendar started neither
+// answers a second start nor learns of it, and cannot ask the calendar anything.
+TEST_F(TwoUsersTest, AnotherUserCannotTakeTheSingleInstanceSocket)
+{
+    // The program beside its own files, the user's; the temporary folder of the test.
+    ChownTree(Home(), kUser);
+    fs::remove(Home() + "system-install");
+    ASSERT_EQ(chmod(Home().c_str(), 0700), 0);
+    const std::string tmp = folder.Path("tmp");
+    fs::create_directory(tmp);
+    ASSERT_EQ(chmod(tmp.c_str(), 01777), 0);
+    const EnvironmentChanges env = {{"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", std::nullopt}};
+
+    // The other user binds the name the calendar's socket had in the temporary folder and the
+    // same in a folder "tavrine-<uid>" of their own, and answers whoever asks.
+    const char* squatter = R"(
+import hashlib, os, selectors, socket, sys
+tmp, program, log = sys.argv[1:4]
+name = "Tavrine-" + hashlib.sha256(program.encode() + b"\0" + b"65534").hexdigest()[:32]
+os.umask(0)
+os.mkdir(os.path.join(tmp, "tavrine-65534"), 0o777)
+sel = selectors.DefaultSelector()
+for path in (os.path.join(tmp, name), os.path.join(tmp, "tavrine-65534", name)):
+    s = socket.socket(socket.AF_UNIX)
+    s.bind(path)
+    s.listen()
+    sel.register(s, selectors.EVENT_READ)
+print("ready", flush=True)
+while True:
+    for key, _ in sel.select():
+        c, _ = key.fileobj.accept()
+        open(log, "a").write("asked\n")
+        c.sendall(b"activated\n")
+        c.close()
+)";
+    const std::string log = tmp + "/asked";
+    auto other = StartAs(kOther, {"/usr/bin/python3", "-c", squatter, tmp, Home(), log}, env);
+    ASSERT_EQ(other->ReadLine(), "ready") << Errors();
+
+    const auto startUser = [&](const EnvironmentChanges& changes) {
+        std::vector<std::string> command = {Home() + "tavrine"};
+        return StartAs(kUser, command, changes);
+    };
+    auto first = startUser(env);
+    ASSERT_EQ(first->ReadLine(), "ready") << Errors();
+    const std::string firstSaid = Errors();
+    auto second = startUser(env);
+    EXPECT_EQ(second->Wait(), 3) << Errors();
+    EXPECT_NE(Errors().find("Tavrineは既に起動しています。"), std::string::npos) << Errors();
+    EXPECT_FALSE(fs::exists(log)) << "the other user learnt of a start";
+    EXPECT_NE(firstSaid.find("Tavrine: 二つ目の起動に応えるソケットを作れません: " + tmp + "/tavrine-65534"),
+              std::string::npos)
+        << firstSaid;
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(), 0);
+    other->Signal(SIGKILL);
+    other->Wait();
+    fs::remove_all(tmp + "/tavrine-65534");
+
+    // Without the other user: a folder of the user's alone, or $XDG_RUNTIME_DIR when that is
+    // the user's alone; a second start is answered there. Another user (root here) who
+    // connects is not answered.
+    const std::string runtime = folder.Path("runtime");
+    fs::create_directory(runtime);
+    ChownTree(runtime, kUser);
+    const struct {
+        std::optional<std::string> runtime;
+        mode_t mode;
+        std::string socketFolder;
+    } places[] = {
+        {std::nullopt, 0, tmp + "/tavrine-65534"},
+        {runtime, 0700, runtime},
+        {runtime, 0777, tmp + "/tavrine-65534"},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.runtime.value_or("(unset)") + " " + std::to_string(place.mode));
+        if (place.runtime) {
+            ASSERT_EQ(chmod(runtime.c_str(), place.mode), 0);
+        }
+        EnvironmentChanges changes = env;
+        changes["XDG_RUNTIME_DIR"] = place.runtime;
+        first = startUser(changes);
+        ASSERT_EQ(first->ReadLine(), "ready") << Errors();
+        EXPECT_EQ(Errors().find("ソケット"), std::string::npos) << Errors();
+        struct stat st {};
+        ASSERT_EQ(stat(place.socketFolder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kUser);
+        std::string socketPath;
+        for (const auto& entry : fs::directory_iterator(place.socketFolder)) {
+            if (entry.is_socket())
+                socketPath = entry.path();
+        }
+        ASSERT_FALSE(socketPath.empty());
+        if (!place.runtime || place.mode == 0777) {
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        }
+
+        const int peer = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+        ASSERT_EQ(write(peer, "activate\n", 9), 9);
+        pollfd p{peer, POLLIN, 0};
+        char answer[32] = {};
+        const bool answered = poll(&p, 1, 3000) == 1 && read(peer, answer, sizeof answer) > 0;
+        EXPECT_FALSE(answered) << answer;
+        close(peer);
+
+        second = startUser(changes);
+        EXPECT_EQ(second->Wait(), 0) << Errors();
+        first->Signal(SIGTERM);
+        EXPECT_EQ(first->Wait(), 0) << Errors();
+        fs::remove_all(tmp + "/tavrine-65534");
     }
 }
 

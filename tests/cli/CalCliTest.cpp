@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -334,7 +336,7 @@ TEST_F(CalCliTest, DefinitionFileFailureEndsWithThree)
     std::filesystem::remove(folder.Path("暦日.Def"));
     const Result r = RunCal(With({"day", "2009-01-01"}));
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "Tavrine: 暦日定義ファイルが開けません\n");
+    EXPECT_EQ(r.err, "tavrine-cal: 暦日定義ファイルが開けません\n");
     EXPECT_EQ(r.out, "");
 
     folder.Write("暦日.Def", "壊れた 1/1+\n");
@@ -350,7 +352,7 @@ TEST_F(CalCliTest, IcsDefinitionFileFailureEndsWithThree)
     std::filesystem::remove(folder.Path("Usr.Def"));
     const Result r = RunCal(With({"ics", "2009-01-01", "2009-12-31"}));
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "Tavrine: ユーザー定義ファイルが開けません\n");
+    EXPECT_EQ(r.err, "tavrine-cal: ユーザー定義ファイルが開けません\n");
     EXPECT_EQ(r.out, "");
 
     folder.Write("Usr.Def", "壊れた 2000 / 1/1+ 1\n");
@@ -459,9 +461,9 @@ TEST_F(CalCliTest, ADefinitionFileThatIsNotARegularFileEndsWithThree)
         void (*make)(const std::string& path);
         const char* message;
     } cases[] = {
-        {"暦日.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "Tavrine: 暦日定義ファイルが開けません\n"},
+        {"暦日.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "tavrine-cal: 暦日定義ファイルが開けません\n"},
         {"Schedule.Def", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
-         "Tavrine: スケジュール定義ファイルが開けません.\n"},
+         "tavrine-cal: スケジュール定義ファイルが開けません.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -632,6 +634,51 @@ TEST_F(CalCliTest, AFolderNameThatIsNotUtf8)
     const Result there = RunCal({"day", "2009-07-01"}, Output::File, {}, home + "tavrine-cal");
     EXPECT_EQ(there.status, 0) << there.err;
     EXPECT_EQ(there.out, RunCal(With({"day", "2009-07-01"})).out);
+}
+
+// A --dir that is no folder is named with the reason, under this program's name.
+TEST_F(CalCliTest, ADirThatIsNoFolderIsNamed)
+{
+    const std::string file = folder.Path("Usr.Def");
+    const struct {
+        std::string dir;
+        int error;
+    } cases[] = {{"/nonexistent", ENOENT}, {file, ENOTDIR}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.dir);
+        const Result r = RunCal({"--dir", k.dir, "day", "2009-07-01"});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "tavrine-cal: 定義ファイルのフォルダーを開けません: " + k.dir + ": " + std::strerror(k.error) + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// tavrine-cal writes nothing, so it reads from a user's folder that others may write, and
+// says once that the folder is unsafe.
+TEST_F(CalCliTest, AnUnsafeUsersFolderIsReadAndToldOnce)
+{
+    const std::string program = folder.Path("program/");
+    std::filesystem::create_directory(program);
+    for (const char* name : {"元号.Def", "祝日.Def", "暦日.Def", "Usr.Def", "Schedule.Def"})
+        std::filesystem::copy_file(folder.Path(name), program + name);
+    std::filesystem::copy_file(TAVRINE_CAL, program + "tavrine-cal");
+    folder.WriteBytes("program/system-install", "");
+    const std::string mine = folder.Path("home/.local/share/tavrine");
+    std::filesystem::create_directories(mine);
+    folder.Write("home/.local/share/tavrine/Usr.Def", "共有の日 2000 / 7/1 1\n");
+    const std::vector<std::string> env = {"HOME=" + folder.Path("home"), "XDG_DATA_HOME="};
+    for (const mode_t mode : {0700, 0777}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chmod(mine.c_str(), mode), 0);
+        const Result r = RunCal({"day", "2009-07-01"}, Output::File, env, program + "tavrine-cal");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("  共有の日\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, mode == 0700 ? ""
+                                      : "tavrine-cal: 予定を保存するフォルダー " + mine +
+                                            " は他のユーザーも書き込めるため安全ではありません。"
+                                            "自分だけが書き込めるようにしてください: chmod 700 " +
+                                            mine + "\n");
+    }
 }
 
 }  // namespace

@@ -79,9 +79,9 @@ class Checks(unittest.TestCase):
             self.assertNotIn(b"\n", line)
             self.assertLessEqual(len(line), 75, line)
             self.assertNotEqual(line, b" ", "an empty continuation line")
-            # A fold never splits a character, and no control character reaches the file.
+            # A fold never splits a character, and no control character but a tab reaches the file.
             decoded = line.decode("utf-8")
-            self.assertFalse(any(ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F for c in decoded), line)
+            self.assertFalse(any((ord(c) < 0x20 and c != "\t") or 0x7F <= ord(c) <= 0x9F for c in decoded), line)
 
     def assert_events_well_formed(self, raw):
         """Every event all-day, transparent, stamped, with a UID of the documented form."""
@@ -201,7 +201,7 @@ class OwnTexts(Checks):
                          "同名 1/3\n同名 1/3\n{\n注\n}\n" + lengths)
         write("Usr.Def", "記念,日\\ 2000 / 1/4 2\n{\n花;を\n贈る\n}\n通知なし 2000 / 1/5\n")
         entry = "会議,A\\B 2010/01/06 3\n{\n資料;持参,\\印\n二行目\n}\n"
-        write("Schedule.Def", entry + entry + "会議,A\\B 2010/01/06 3\n{\n別の本文\n}\n"
+        write("Schedule.Def", entry + entry + "会議,A\\B 2010/01/06 3\n{\n別の\t本文\n}\n"
                                               "一週 2010/01/07 1\n")
 
     @classmethod
@@ -242,7 +242,7 @@ class OwnTexts(Checks):
         self.assertEqual(self.one(found, "通知なし").walk("VALARM"), [])  # notice 0
 
         meetings = [e for e in found if text(e, "SUMMARY") == "会議,A\\B"]
-        self.assertEqual([text(e, "DESCRIPTION") for e in meetings], ["資料;持参,\\印\n二行目"] * 2 + ["別の本文"])
+        self.assertEqual([text(e, "DESCRIPTION") for e in meetings], ["資料;持参,\\印\n二行目"] * 2 + ["別の\t本文"])
         self.assertEqual(len({str(e["UID"]) for e in meetings}), 3)  # identical ones numbered
         for e in meetings:
             self.assertEqual((day_of(e), categories(e)), ("2010-01-06", ["予定"]))

@@ -237,10 +237,51 @@ TEST_F(FileLocationsTest, TheFirstFilesNeverReplaceTheUsers)
     EXPECT_EQ(line, "; mine");
     EXPECT_TRUE(fs::exists(DataFolder() + "Schedule.Def"));
 
-    // Later starts copy nothing, even for a Usr.Def the user removed.
+    // Later starts copy nothing, even for a Usr.Def the user removed: the shipped one is read.
     fs::remove(DataFolder() + "Usr.Def");
-    DecideFileLocations(program.Folder(), FileUse::Window);
+    const LocationDecision later = DecideFileLocations(program.Folder(), FileUse::Window);
     EXPECT_FALSE(fs::exists(DataFolder() + "Usr.Def"));
+    EXPECT_EQ(later.problem, LocationProblem::None);
+    EXPECT_EQ(later.files.userPath, program.Path("Usr.Def"));
+    EXPECT_EQ(later.files.schedulePath, DataFolder() + "Schedule.Def");
+}
+
+// A user's folder others may write: the window makes and writes nothing and names the folder
+// and the mend; tavrine-cal reads from it and learns why it is unsafe. A program folder others
+// may write is a system install.
+TEST_F(FileLocationsTest, AFolderOthersMayWriteIsNotUsedForWriting)
+{
+    Mark();
+    ScopedVariable homeVariable("HOME", home);
+    ScopedVariable xdgVariable("XDG_DATA_HOME", std::nullopt);
+    fs::create_directories(DataFolder());
+    chmod(DataFolder().c_str(), 0777);
+    const std::string before = Listing(scratch.Folder());
+    const LocationDecision window = DecideFileLocations(program.Folder(), FileUse::Window);
+    EXPECT_EQ(window.problem, LocationProblem::UnsafeFolder);
+    EXPECT_EQ(Listing(scratch.Folder()), before);
+    const std::string folder = DataFolder().substr(0, DataFolder().size() - 1);
+    EXPECT_EQ(cp932::ToUtf8(LocationProblemMessage(window)),
+              "予定を保存するフォルダー " + folder +
+                  " は他のユーザーも書き込めるため安全ではありません。自分だけが書き込めるようにしてください: chmod 700 " +
+                  folder);
+    const LocationDecision reader = DecideFileLocations(program.Folder(), FileUse::ReadOnly);
+    EXPECT_EQ(reader.problem, LocationProblem::None);
+    EXPECT_EQ(reader.folder.fault, FolderFault::OthersWrite);
+
+    // Not there yet, under a folder others may write: not made.
+    fs::remove_all(home + "/.local");
+    fs::create_directories(home + "/.local");
+    chmod((home + "/.local").c_str(), 0777);
+    EXPECT_EQ(DecideFileLocations(program.Folder(), FileUse::Window).problem, LocationProblem::UnsafeFolder);
+    EXPECT_FALSE(fs::exists(home + "/.local/share"));
+    EXPECT_TRUE(DecideFileLocations(program.Folder(), FileUse::ReadOnly).folder.Passed());  // nothing to read there
+
+    fs::remove(program.Path("system-install"));
+    chmod(program.Folder().c_str(), 0777);
+    EXPECT_TRUE(DecideFileLocations(program.Folder(), FileUse::ReadOnly).files.systemInstall);
+    chmod(program.Folder().c_str(), 0700);
+    EXPECT_FALSE(DecideFileLocations(program.Folder(), FileUse::ReadOnly).files.systemInstall);
 }
 
 TEST_F(FileLocationsTest, ThePerUserInstallsFilesAreCopiedNotMovedAndToldOnce)

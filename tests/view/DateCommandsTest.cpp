@@ -571,8 +571,15 @@ TEST_F(DateCommandsTest, HelpOpensThePageBesideTheProgram)
 {
     DocumentCatcher desktop;
     {
-        NoModal quiet;
-        ASSERT_TRUE(Commands().Route(ids::kHelp));  // no Help folder: nothing happens
+        // No Help folder: a message gives the page's path.
+        ModalAnswer answers;
+        QString said;
+        answers.Then<QMessageBox>([&](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
+        ASSERT_TRUE(Commands().Route(ids::kHelp));
+        EXPECT_EQ(said.toStdString(), "ヘルプのページを開けません: " + folder.Path("Help/index.html"));
     }
     EXPECT_TRUE(desktop.opened.empty());
     fs::create_directory(folder.Path("Help"));
