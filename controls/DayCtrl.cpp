@@ -7,9 +7,10 @@ CDayCtrl::CDayCtrl(QWidget* parent) : CLabelCtrl(parent)
     SetAlignment(Align::Right);
 }
 
-void CDayCtrl::ShowDay(const QString& text, const TextStyle& style, const DateTriple& date)
+void CDayCtrl::ShowDay(const QString& text, const TextStyle& style, const DateTriple& date, const QString& name)
 {
     SetText(text);
+    setAccessibleName(name);
     ApplyStyle(style);
     m_date = date;
 }
@@ -20,5 +21,5 @@ void CDayCtrl::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         emit Clicked(m_date);
     else if (event->button() == Qt::RightButton)
-        emit NewAppointmentRequested();
+        emit NewAppointmentRequested(m_date);
 }

@@ -1,6 +1,8 @@
 #include "Label.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QTextOption>
 
 namespace {
@@ -21,10 +23,22 @@ Qt::Alignment HorizontalOf(Label::Align align)
     return Qt::AlignHCenter;
 }
 
+QAccessibleInterface* AccessibleLabel(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("Label") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
+}
+
 }  // namespace
 
 Label::Label(QWidget* parent) : QFrame(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(AccessibleLabel);
+        return true;
+    }();
+    (void)accessible;
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setFocusPolicy(Qt::ClickFocus);
 }
@@ -34,6 +48,7 @@ void Label::SetText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    setAccessibleName(text.simplified());
     update();
 }
 
@@ -88,4 +103,11 @@ void Label::paintEvent(QPaintEvent* event)
     if (!m_multiLine)
         text.replace(u'\n', u' ');
     painter.drawText(QRectF(inside.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0)), text, option);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = inside;
+        focus.backgroundColor = m_background;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }

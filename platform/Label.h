@@ -1,7 +1,9 @@
 #pragma once
 // A read-only text cell of the view: its text in one colour, bold or regular, on its own
 // background, left-aligned, centred or right-aligned, within a sunken edge. It never shows a
-// selection or a caret; a click gives it the focus.
+// selection or a caret; a click gives it the focus, which it shows with a dotted frame. A screen
+// reader reads it as static text, its name the text without the blanks around it unless the
+// owner gave it another name after the text.
 
 #include <QColor>
 #include <QFrame>

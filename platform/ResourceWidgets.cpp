@@ -126,6 +126,13 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != m_window || QApplication::activeModalWidget())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // A control that wants the key for itself (a list its arrows) says so as it would to a
+    // shortcut.
+    QKeyEvent wanted(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    wanted.ignore();
+    QCoreApplication::sendEvent(widget, &wanted);
+    if (wanted.isAccepted())
+        return false;
     const QKeyCombination pressed = key->keyCombination();
     for (const Accelerator& accelerator : AcceleratorTable()) {
         const QKeySequence sequence(Text(accelerator.key));

@@ -14,14 +14,33 @@ constexpr MenuItem kFullDateMove[] = {
     {"", 0},
     {"西暦⇔元号(&C)", ids::kEraConvert},
 };
+// Texts after a tab name the item's key, as the menu shows it; the keys are the accelerators'.
+constexpr MenuItem kFullView[] = {
+    {"今日(&T)\tHome", ids::kToday},
+    {"翌年(&N)", ids::kNextYear},
+    {"前年(&P)", ids::kPreviousYear},
+    {"", 0},
+    {"フルモード(&F)\tCtrl+1", ids::kModeFull},
+    {"月間モード(&M)\tCtrl+2", ids::kModeMonth},
+    {"週間表示モード(&W)\tCtrl+3", ids::kModeWeek},
+};
+constexpr MenuItem kFullSchedule[] = {
+    {"新しい予定(&N)...\tEnter", ids::kNewSchedule},
+    {"編集(&E)...\tEnter", ids::kEditSchedule},
+    {"削除(&D)\tDel", ids::kDeleteSchedule},
+};
+constexpr MenuItem kCompactView[] = {
+    {"フルモード(&F)\tCtrl+1", ids::kModeFull},
+    {"月間モード(&M)\tCtrl+2", ids::kModeMonth},
+    {"週間表示モード(&W)\tCtrl+3", ids::kModeWeek},
+};
 constexpr MenuItem kHelp[] = {
     {"ヘルプ(&H)", ids::kHelp},
     {"バージョン情報(&A)...", ids::kAppAbout},
 };
 constexpr MenuPopup kMenuFull[] = {
-    {"ファイル(&F)", kFullFile},
-    {"日付移動(&M)", kFullDateMove},
-    {"ヘルプ(&H)", kHelp},
+    {"ファイル(&F)", kFullFile}, {"日付移動(&M)", kFullDateMove}, {"表示(&V)", kFullView},
+    {"予定(&S)", kFullSchedule}, {"ヘルプ(&H)", kHelp},
 };
 
 constexpr MenuItem kCompactFile[] = {
@@ -29,6 +48,7 @@ constexpr MenuItem kCompactFile[] = {
 };
 constexpr MenuPopup kMenuCompact[] = {
     {"ファイル(&F)", kCompactFile},
+    {"表示(&V)", kCompactView},
     {"ヘルプ(&H)", kHelp},
 };
 
@@ -41,17 +61,35 @@ constexpr MenuPopup kMenuScheduleItem[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {KeyModifier::None, "Left", ids::kPreviousDay},   {KeyModifier::None, "Right", ids::kNextDay},
-    {KeyModifier::None, "Up", ids::kPreviousWeek},    {KeyModifier::None, "Down", ids::kNextWeek},
-    {KeyModifier::None, "PgUp", ids::kPreviousMonth}, {KeyModifier::None, "PgDown", ids::kNextMonth},
-    {KeyModifier::None, "Home", ids::kToday},         {KeyModifier::Ctrl, "C", ids::kEditCopy},
-    {KeyModifier::Ctrl, "Ins", ids::kEditCopy},       {KeyModifier::Ctrl, "X", ids::kEditCut},
-    {KeyModifier::Shift, "Del", ids::kEditCut},       {KeyModifier::Ctrl, "V", ids::kEditPaste},
-    {KeyModifier::Shift, "Ins", ids::kEditPaste},     {KeyModifier::Ctrl, "Z", ids::kEditUndo},
-    {KeyModifier::Alt, "Backspace", ids::kEditUndo},  {KeyModifier::Ctrl, "N", ids::kFileNew},
-    {KeyModifier::Ctrl, "O", ids::kFileOpen},         {KeyModifier::Ctrl, "S", ids::kFileSave},
-    {KeyModifier::Ctrl, "P", ids::kFilePrint},        {KeyModifier::None, "F6", ids::kNextPane},
+    {KeyModifier::None, "Left", ids::kPreviousDay},
+    {KeyModifier::None, "Right", ids::kNextDay},
+    {KeyModifier::None, "Up", ids::kPreviousWeek},
+    {KeyModifier::None, "Down", ids::kNextWeek},
+    {KeyModifier::None, "PgUp", ids::kPreviousMonth},
+    {KeyModifier::None, "PgDown", ids::kNextMonth},
+    {KeyModifier::None, "Home", ids::kToday},
+    {KeyModifier::Ctrl, "C", ids::kEditCopy},
+    {KeyModifier::Ctrl, "Ins", ids::kEditCopy},
+    {KeyModifier::Ctrl, "X", ids::kEditCut},
+    {KeyModifier::Shift, "Del", ids::kEditCut},
+    {KeyModifier::Ctrl, "V", ids::kEditPaste},
+    {KeyModifier::Shift, "Ins", ids::kEditPaste},
+    {KeyModifier::Ctrl, "Z", ids::kEditUndo},
+    {KeyModifier::Alt, "Backspace", ids::kEditUndo},
+    {KeyModifier::Ctrl, "N", ids::kFileNew},
+    {KeyModifier::Ctrl, "O", ids::kFileOpen},
+    {KeyModifier::Ctrl, "S", ids::kFileSave},
+    {KeyModifier::Ctrl, "P", ids::kFilePrint},
+    {KeyModifier::None, "F6", ids::kNextPane},
     {KeyModifier::Shift, "F6", ids::kPreviousPane},
+    // Ours: the modes, and a new appointment from the grid (a list keeps Enter and its menu key).
+    {KeyModifier::Ctrl, "1", ids::kModeFull},
+    {KeyModifier::Ctrl, "2", ids::kModeMonth},
+    {KeyModifier::Ctrl, "3", ids::kModeWeek},
+    {KeyModifier::None, "Return", ids::kNewSchedule},
+    {KeyModifier::None, "Enter", ids::kNewSchedule},
+    {KeyModifier::None, "Menu", ids::kNewSchedule},
+    {KeyModifier::Shift, "F10", ids::kNewSchedule},
 };
 
 constexpr ToolbarButton kMonthButtons[] = {

@@ -169,31 +169,37 @@ TEST_F(ViewTest, LeftClicksSelectNeighbouringMonths)
     }
 }
 
-TEST_F(ViewTest, RightClickCreatesAnEntryOnTheDisplayedDay)
+// A right click shows its day first, as a left click does, and the dialog names that day.
+TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
 {
     Show(2009, 6, 20);
     {
         ModalAnswer answers;
         answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) { dialog.reject(); });
-        QTest::mouseClick(Cell(0, 0), Qt::RightButton);
+        QTest::mouseClick(Cell(4, 0), Qt::RightButton);  // June 28
     }
     EXPECT_EQ(Calendar().m_scheduleCount, 0);
+    EXPECT_EQ(Calendar().m_day, 28);
+    QString caption;
     {
         ModalAnswer answers;
-        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
+        answers.Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+            caption = dialog.windowTitle();
             EXPECT_EQ(dialog.Control<QComboBox>(ids::kWeeksBox)->currentText(), "");
             dialog.Control<QLineEdit>(ids::kTitleField)->setText("会議");
             dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText("資料\n二行目");
             dialog.Control<QComboBox>(ids::kWeeksBox)->setCurrentText("2");
             dialog.accept();
         });
-        QTest::mouseClick(Cell(2, 2), Qt::RightButton);
+        QTest::mouseClick(Cell(2, 2), Qt::RightButton);  // June 16, not the displayed 28
     }
+    EXPECT_EQ(caption, "スケジュール設定 2009年6月16日(火)");
+    EXPECT_EQ(Calendar().m_day, 16);
     ASSERT_EQ(Calendar().m_scheduleCount, 1);
     const CSchedule& entry = Calendar().m_schedules[0];
     EXPECT_EQ(entry.title, Sjis("会議"));
     EXPECT_EQ(entry.body, Sjis("資料\n二行目"));
-    EXPECT_EQ(entry.day, 20);
+    EXPECT_EQ(entry.day, 16);
     EXPECT_EQ(entry.noticeWeeks, 2);
     EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "会議");
     EXPECT_EQ(view->m_scheduleList->RowTextColour(0), QColor(0, 140, 0));
@@ -212,8 +218,8 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheDisplayedDay)
 
 TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
 {
-    // A past displayed date: a message, and no dialog.
-    Show(2009, 6, 14);
+    // A past day: a message, and no dialog.
+    Show(2009, 6, 20);
     QString said;
     {
         ModalAnswer answers;
@@ -221,7 +227,7 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
             said = box.text();
             box.accept();
         });
-        QTest::mouseClick(Cell(2, 2), Qt::RightButton);
+        QTest::mouseClick(Cell(2, 0), Qt::RightButton);  // June 14, today the 15th
     }
     EXPECT_EQ(said, "過去の日付には予定を登録できません。");
 
@@ -247,6 +253,42 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     }
     EXPECT_EQ(said, "項目名に空白は使えません。");
     EXPECT_EQ(kept, "two words");
+    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+
+    // A character the file cannot hold: the message names it and its field, which gets the focus.
+    const struct {
+        const char* title;
+        const char* body;
+        const char* message;
+        int field;
+    } unstorable[] = {
+        {"誕生日🎂", "", "項目名の「🎂」（U+1F382）はShift_JIS（CP932）で表せない文字です。", ids::kTitleField},
+        {"会議", "吉と𠮷", "備考の「𠮷」（U+20BB7）はShift_JIS（CP932）で表せない文字です。", ids::kTextField},
+        {"Café", "", "項目名の「é」（U+00E9）はShift_JIS（CP932）で表せない文字です。", ids::kTitleField},
+    };
+    for (const auto& c : unstorable) {
+        bool focused = false;
+        {
+            ModalAnswer answers;
+            answers
+                .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+                    dialog.Control<QLineEdit>(ids::kTitleField)->setText(QString::fromUtf8(c.title));
+                    dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText(QString::fromUtf8(c.body));
+                    dialog.accept();
+                })
+                .Then<QMessageBox>([&](QMessageBox& box) {
+                    said = box.text();
+                    box.accept();
+                })
+                .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+                    focused = dialog.focusWidget() == dialog.ControlWidget(c.field);
+                    dialog.reject();
+                });
+            QTest::mouseClick(Cell(2, 2), Qt::RightButton);
+        }
+        EXPECT_EQ(said, QString::fromUtf8(c.message));
+        EXPECT_TRUE(focused) << c.message;
+    }
     EXPECT_EQ(Calendar().m_scheduleCount, 0);
 }
 
