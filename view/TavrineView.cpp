@@ -206,10 +206,9 @@ void CTavrineView::ShowMode(int mode)
 
 void CTavrineView::RefreshView()
 {
-    const QWidget* focus = focusWidget();
-    const bool gridHadFocus = focus && focus->hasFocus() &&
-                              (qobject_cast<const CDayCtrl*>(focus) ||
-                               std::find(m_weekCells.begin(), m_weekCells.end(), focus) != m_weekCells.end());
+    const QWidget* focus = window()->focusWidget();
+    const bool gridHadFocus = focus && (qobject_cast<const CDayCtrl*>(focus) ||
+                                        std::find(m_weekCells.begin(), m_weekCells.end(), focus) != m_weekCells.end());
     const CalendarView v = ::RefreshView(Doc());
     FillDayGrid(v.grid);
     FillWeekCells(v.week);
@@ -278,6 +277,8 @@ void CTavrineView::OnModeCommand(int mode)
         Doc().ShowToday();
     }
     RefreshView();
+    if (QWidget* grid = GridFocus())
+        grid->setFocus(Qt::OtherFocusReason);  // the grid or week row of the new mode
 }
 
 void CTavrineView::OnNavigate(int command)
@@ -340,7 +341,7 @@ void CTavrineView::FocusPane(bool next)
     // Where the focus is now: a list, or else the grid.
     std::size_t at = 0;
     for (std::size_t i = 1; i < panes.size(); ++i) {
-        if (panes[i]->hasFocus())
+        if (panes[i] == window()->focusWidget())  // the window's, also while a dialog has the keys
             at = i;
     }
     const std::size_t n = panes.size();
