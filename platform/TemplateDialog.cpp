@@ -25,8 +25,9 @@ namespace {
 
 inline constexpr Cp932Literal kNotAnInteger{"整数を入力してください。"};
 inline constexpr Cp932Literal kNotCp932{"Shift_JIS（CP932）で表せない文字が含まれています。"};
-// The character, its code point and the field that holds it.
-constexpr const char* kNotCp932Character = "%3の「%1」（U+%2）はShift_JIS（CP932）で表せない文字です。";
+// The character, its code point and the field that holds it (when the field has a name).
+constexpr const char* kNotCp932Character = "「%1」（U+%2）はShift_JIS（CP932）で表せない文字です。";
+constexpr const char* kFieldOf = "%1の";
 
 bool IsField(ControlKind kind)
 {
@@ -495,7 +496,9 @@ void DataExchange::StoreText(QWidget* control, const QString& text, std::string&
             return;
         }
         const QString code = QStringLiteral("%1").arg(character.toUcs4().value(0), 4, 16, QChar(u'0')).toUpper();
-        Fail(control, QString::fromUtf8(kNotCp932Character).arg(character, code, control->accessibleName()));
+        const QString field = control->accessibleName();
+        const QString where = field.isEmpty() ? QString() : QString::fromUtf8(kFieldOf).arg(field);
+        Fail(control, where + QString::fromUtf8(kNotCp932Character).arg(character, code));
         return;
     }
     cp932 = std::move(bytes);

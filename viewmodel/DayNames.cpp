@@ -51,7 +51,8 @@ std::string NameOf(const CCalendar& c, const DateTriple& date, bool today, bool 
 
 std::string DayCellName(const CCalendar& c, const DayCell& cell)
 {
-    const int otherMonth = !cell.otherMonth ? 0 : CompareDates(cell.date, {c.m_year, c.m_month, 1});
+    const bool before = cell.date.year < c.m_year || (cell.date.year == c.m_year && cell.date.month < c.m_month);
+    const int otherMonth = !cell.otherMonth ? 0 : before ? -1 : 1;
     const bool today = CompareDates(cell.date, {c.m_todayYear, c.m_todayMonth, c.m_todayDay}) == 0;
     return NameOf(c, cell.date, today, cell.mark == CellMark::DisplayedDay, otherMonth);
 }
