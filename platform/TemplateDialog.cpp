@@ -333,12 +333,12 @@ void TemplateDialog::NameFields(std::span<const DialogControl> controls, const s
             label = qobject_cast<QLabel*>(widgets[i + 1]);
             ++i;  // that text is taken
         }
-        if (label) {
+        const QString name = label ? label->text().trimmed() : Utf8(control.name);
+        if (label)
             label->setBuddy(widget);
-            widget->setAccessibleName(label->text().trimmed());
-        } else {
-            widget->setAccessibleName(Utf8(control.name));
-        }
+        widget->setAccessibleName(name);
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);  // where the typing goes
     }
 }
 
