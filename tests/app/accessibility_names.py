@@ -65,12 +65,13 @@ def main():
         return 1
     time.sleep(0.5)
     nodes = [n for n in walk(frame) if showing(n)]
-    statics = [n for n in nodes if n.getRole() in (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)]
+    # The grid's and the panel's cells, whatever role they have.
+    statics = [n for n in nodes[1:] if n.getRole() in (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL, pyatspi.ROLE_FRAME)]
     days = [n for n in statics if DAY.match(n.name)]
     check("42 day cells with a date, a weekday and more", len(days) == 42, f"{len(days)} found")
     check("today's cell says so", sum(" 今日" in n.name for n in days) == 1)
     unnamed = [n for n in statics if not n.name.strip()]
-    check("no unnamed cell or panel line", not unnamed, f"{len(unnamed)} unnamed")
+    check("no unnamed cell or panel line", statics and not unnamed, f"{len(unnamed)} of {len(statics)} unnamed")
     lines = [n.name for n in statics if not DAY.match(n.name)]
     check("the header, 干支, old-date and moon lines", any("年" in l and "/" in l for l in lines)
           and any(re.search("[子丑寅卯辰巳午未申酉戌亥]年", l) for l in lines)
