@@ -23,12 +23,12 @@ void CScheduleDlg::OnOpen()
     if (IsValidDate(m_date)) {
         const std::string_view caption = DialogResource(ids::kDialogSchedule)->caption;
         const QString weekday = FromCp932(WeekdayName(DayOfWeek(m_date.year, m_date.month, m_date.day)));
-        setWindowTitle(QStringLiteral("%1 %2年%3月%4日(%5)")
-                           .arg(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())))
+        // The date first: a title bar too narrow for both cuts the caption.
+        setWindowTitle(QStringLiteral("%1/%2/%3(%4) %5")
                            .arg(m_date.year)
                            .arg(m_date.month)
                            .arg(m_date.day)
-                           .arg(weekday));
+                           .arg(weekday, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))));
     }
     if (auto* weeks = Control<QComboBox>(ids::kWeeksBox))
         weeks->setCurrentIndex(m_nWeeks - 1);  // -1 leaves the box empty

@@ -15,7 +15,8 @@ constexpr MenuItem kFullDateMove[] = {
     {"西暦⇔元号(&C)", ids::kEraConvert},
 };
 // Texts after a tab name the item's key, as the menu shows it; the keys are the accelerators'.
-constexpr MenuItem kFullView[] = {
+// One popup for the window's own commands, so that the menu bar fits the full window.
+constexpr MenuItem kFullOperations[] = {
     {"今日(&T)\tHome", ids::kToday},
     {"翌年(&N)", ids::kNextYear},
     {"前年(&P)", ids::kPreviousYear},
@@ -23,32 +24,34 @@ constexpr MenuItem kFullView[] = {
     {"フルモード(&F)\tCtrl+1", ids::kModeFull},
     {"月間モード(&M)\tCtrl+2", ids::kModeMonth},
     {"週間表示モード(&W)\tCtrl+3", ids::kModeWeek},
-};
-constexpr MenuItem kFullSchedule[] = {
-    {"新しい予定(&N)...\tEnter", ids::kNewSchedule},
-    {"編集(&E)...\tEnter", ids::kEditSchedule},
-    {"削除(&D)\tDel", ids::kDeleteSchedule},
-};
-constexpr MenuItem kCompactView[] = {
-    {"フルモード(&F)\tCtrl+1", ids::kModeFull},
-    {"月間モード(&M)\tCtrl+2", ids::kModeMonth},
-    {"週間表示モード(&W)\tCtrl+3", ids::kModeWeek},
+    {"", 0},
+    {"新しい予定(&S)...\tEnter", ids::kNewSchedule},
+    {"予定の編集(&E)...\tEnter", ids::kEditSchedule},
+    {"予定の削除(&D)\tDel", ids::kDeleteSchedule},
 };
 constexpr MenuItem kHelp[] = {
     {"ヘルプ(&H)", ids::kHelp},
     {"バージョン情報(&A)...", ids::kAppAbout},
 };
 constexpr MenuPopup kMenuFull[] = {
-    {"ファイル(&F)", kFullFile}, {"日付移動(&M)", kFullDateMove}, {"表示(&V)", kFullView},
-    {"予定(&S)", kFullSchedule}, {"ヘルプ(&H)", kHelp},
+    {"ファイル(&F)", kFullFile},
+    {"日付移動(&M)", kFullDateMove},
+    {"操作(&O)", kFullOperations},
+    {"ヘルプ(&H)", kHelp},
 };
 
+// The narrow window's bar has room for two popups: the modes and a new appointment join 終了.
 constexpr MenuItem kCompactFile[] = {
+    {"フルモード(&F)\tCtrl+1", ids::kModeFull},
+    {"月間モード(&M)\tCtrl+2", ids::kModeMonth},
+    {"週間表示モード(&W)\tCtrl+3", ids::kModeWeek},
+    {"", 0},
+    {"新しい予定(&S)...\tEnter", ids::kNewSchedule},
+    {"", 0},
     {"Tavrineの終了(&X)", ids::kAppExit},
 };
 constexpr MenuPopup kMenuCompact[] = {
     {"ファイル(&F)", kCompactFile},
-    {"表示(&V)", kCompactView},
     {"ヘルプ(&H)", kHelp},
 };
 

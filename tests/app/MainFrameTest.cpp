@@ -77,8 +77,9 @@ TEST_F(MainFrameTest, CompactModeFromTheFile)
     EXPECT_TRUE(frame->m_wndModeBar->isVisibleTo(frame.get()));
     EXPECT_FALSE(frame->m_wndMonthBar->isVisibleTo(frame.get()));
     const QStringList items = MenuTitles(*frame);
-    EXPECT_EQ(items, (QStringList{"Tavrineの終了(&X)", "フルモード(&F)\tCtrl+1", "月間モード(&M)\tCtrl+2",
-                                  "週間表示モード(&W)\tCtrl+3", "ヘルプ(&H)", "バージョン情報(&A)..."}));
+    EXPECT_EQ(items, (QStringList{"フルモード(&F)\tCtrl+1", "月間モード(&M)\tCtrl+2", "週間表示モード(&W)\tCtrl+3", "",
+                                  "新しい予定(&S)...\tEnter", "", "Tavrineの終了(&X)", "ヘルプ(&H)",
+                                  "バージョン情報(&A)..."}));
 }
 
 TEST_F(MainFrameTest, PositionOutsideTheScreenStartsAtTheCorner)

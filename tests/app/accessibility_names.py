@@ -86,9 +86,9 @@ def main():
     subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid), "--name", "Tavrine", "windowactivate",
                     "--sync"], check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["xdotool", "key", "Return"], check=False)
-    dialog = window_named(app, "スケジュール設定")
+    dialog = window_named(app, "20")
     check("Enter opens the new appointment's dialog, titled with its date",
-          dialog is not None and re.search(r"\d+年\d+月\d+日", dialog.name) is not None)
+          dialog is not None and re.match(r"\d+/\d+/\d+\([日月火水木金土]\) スケジュール設定", dialog.name) is not None)
     if dialog is not None:
         fields = [n for n in walk(dialog) if n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
                                                              pyatspi.ROLE_COMBO_BOX)]

@@ -195,7 +195,7 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
         });
         QTest::mouseClick(Cell(2, 2), Qt::RightButton);  // June 16, not the displayed 28
     }
-    EXPECT_EQ(caption, "スケジュール設定 2009年6月16日(火)");
+    EXPECT_EQ(caption, "2009/6/16(火) スケジュール設定");
     EXPECT_EQ(Calendar().m_day, 16);
     ASSERT_EQ(Calendar().m_scheduleCount, 1);
     const CSchedule& entry = Calendar().m_schedules[0];
