@@ -2,7 +2,6 @@
 
 #include <QAccessibleWidget>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QTextOption>
 
 namespace {
@@ -104,10 +103,8 @@ void Label::paintEvent(QPaintEvent* event)
         text.replace(u'\n', u' ');
     painter.drawText(QRectF(inside.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0)), text, option);
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = inside;
-        focus.backgroundColor = m_background;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        // Always shown, also before the first key: the grid's focus is where the keys act.
+        painter.setPen(QPen(m_textColour, 1, Qt::DotLine));
+        painter.drawRect(inside.adjusted(0, 0, -1, -1));
     }
 }
