@@ -5,6 +5,7 @@
 CDayCtrl::CDayCtrl(QWidget* parent) : CLabelCtrl(parent)
 {
     SetAlignment(Align::Right);
+    SetFocusFrame(true);
 }
 
 void CDayCtrl::ShowDay(const QString& text, const TextStyle& style, const DateTriple& date, const QString& name)

@@ -102,7 +102,7 @@ void Label::paintEvent(QPaintEvent* event)
     if (!m_multiLine)
         text.replace(u'\n', u' ');
     painter.drawText(QRectF(inside.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0)), text, option);
-    if (hasFocus()) {
+    if (m_focusFrame && hasFocus()) {
         // Always shown, also before the first key: the grid's focus is where the keys act.
         painter.setPen(QPen(m_textColour, 1, Qt::DotLine));
         painter.drawRect(inside.adjusted(0, 0, -1, -1));

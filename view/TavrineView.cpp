@@ -136,6 +136,7 @@ void CTavrineView::OnInitialUpdate()
         m_weekCells[c] = new CLabelCtrl(this);
         m_weekCells[c]->setGeometry(Box(kCell * c, 2 * kCell, kCell * c + kCell, 130));
         m_weekCells[c]->SetMultiLine(true);
+        m_weekCells[c]->SetFocusFrame(true);
         m_weekCells[c]->SetStyle(LabelStyle::Black);
     }
 
