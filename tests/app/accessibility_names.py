@@ -1,6 +1,7 @@
 """Reads the window of a running tavrine through AT-SPI and fails on what a screen reader could
 not name: day cells, panel lines, list headers and the fields of the new-appointment dialog.
-Usage: accessibility_names.py PID"""
+Then makes and deletes an appointment and switches modes with keys alone, as the focus tells.
+Usage: accessibility_names.py PID RUN_DIR"""
 import re
 import subprocess
 import sys
@@ -83,8 +84,7 @@ def main():
           str([n.name for n in focused]))
 
     # Enter on the grid opens the new appointment's dialog: its fields have names.
-    subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid), "--name", "Tavrine", "windowactivate",
-                    "--sync"], check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The window manager gave the new window the keyboard.
     subprocess.run(["xdotool", "key", "Return"], check=False)
     dialog = window_named(app, "20")
     check("Enter opens the new appointment's dialog, titled with its date",
@@ -95,8 +95,48 @@ def main():
         names = sorted(n.name for n in fields)
         check("the dialog's fields are named", len(fields) >= 3 and all(names), str(names))
         check("項目名, 表示週 and 備考", {"項目名", "表示週", "備考"} <= set(names), str(names))
-        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        keys_alone(app, frame, sys.argv[2])
     return 1 if failures else 0
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--delay", "50", *names], check=False)
+    time.sleep(0.5)
+
+
+def schedule_file(run):
+    try:
+        with open(run + "/Schedule.Def", "rb") as f:
+            return f.read().decode("cp932")
+    except OSError:
+        return ""
+
+
+def focused_name(frame):
+    for n in walk(frame):
+        if n.getState().contains(pyatspi.STATE_FOCUSED):
+            return n.name
+    return None
+
+
+def keys_alone(app, frame, run):
+    subprocess.run(["xdotool", "type", "--delay", "50", "KeyTest"], check=False)
+    key("Return")
+    check("Enter makes the appointment", "KeyTest" in schedule_file(run))
+    key("Tab")
+    check("Tab: the day's list", focused_name(frame) == "当日の出来事", str(focused_name(frame)))
+    key("Tab", "Down")
+    key("Delete")
+    check("Down and Delete in the schedule list delete it", "KeyTest" not in schedule_file(run))
+    key("ctrl+3")
+    week = [n for n in walk(frame) if showing(n) and DAY.match(n.name)]
+    check("Ctrl+3: the week's seven days", len(week) == 7, f"{len(week)} days")
+    key("Tab")
+    check("Tab in week mode stays on the week", DAY.match(focused_name(frame) or "") is not None,
+          str(focused_name(frame)))
+    key("ctrl+1")
+    days = [n for n in walk(frame) if showing(n) and DAY.match(n.name)]
+    check("Ctrl+1: the month again", len(days) == 42, f"{len(days)} days")
 
 
 sys.exit(main())

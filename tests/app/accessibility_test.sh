@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What a screen reader reads of the window: the program under Xvfb and openbox, on a session
-# bus of its own with the accessibility bus, read through AT-SPI by accessibility_names.py.
+# What a screen reader reads of the window, and the window used with keys alone: the program
+# under Xvfb and openbox, on a session bus of its own with the accessibility bus, read through
+# AT-SPI and driven with xdotool's keys by accessibility_names.py.
 # Usage: accessibility_test.sh RUN_DIR
 set -euo pipefail
 run=$1
@@ -33,7 +34,7 @@ dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 & bus=$!
   sleep 1
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$1/run/tavrine" >/dev/null 2>&1 & app=$!
-  /usr/bin/python3 "$2/accessibility_names.py" "$app"; status=$?
+  /usr/bin/python3 "$2/accessibility_names.py" "$app" "$1/run"; status=$?
   kill "$app" "$wm" "$bus" 2>/dev/null
   wait "$app" 2>/dev/null
   exit $status
