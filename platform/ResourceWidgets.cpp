@@ -103,6 +103,7 @@ QToolBar* BuildToolbar(int toolbarId, QWidget* parent)
     if (!bar)
         return toolbar;
     toolbar->setIconSize(QSize(bar->width, bar->height));
+    toolbar->setWindowTitle(Text(bar->name));
     for (const ToolbarButton& button : bar->buttons) {
         QAction* action = toolbar->addAction(QIcon(ToolbarFace(*bar, button.command)), Text(button.face));
         action->setData(button.command);

@@ -58,6 +58,7 @@ CTavrineView* CurrentView()
 CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(kWidth, kHeight);
+    setAccessibleName(QStringLiteral("カレンダー"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kFormBackground);

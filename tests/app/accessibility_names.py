@@ -77,6 +77,8 @@ def main():
     check("the header, 干支, old-date and moon lines", any("年" in l and "/" in l for l in lines)
           and any(re.search("[子丑寅卯辰巳午未申酉戌亥]年", l) for l in lines)
           and any(l.startswith("旧") for l in lines) and any(l.startswith("月齢") for l in lines), "; ".join(lines))
+    bars = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_TOOL_BAR]
+    check("the toolbars are named", len(bars) == 2 and all(bars), str(bars))
     headers = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER]
     check("list headers read as words", "当日の出来事" in headers and "スケジュール" in headers, str(headers))
     focused = [n for n in nodes if n.getState().contains(pyatspi.STATE_FOCUSED)]
