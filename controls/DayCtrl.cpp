@@ -5,11 +5,13 @@
 CDayCtrl::CDayCtrl(QWidget* parent) : CLabelCtrl(parent)
 {
     SetAlignment(Align::Right);
+    SetFocusFrame(true);
 }
 
-void CDayCtrl::ShowDay(const QString& text, const TextStyle& style, const DateTriple& date)
+void CDayCtrl::ShowDay(const QString& text, const TextStyle& style, const DateTriple& date, const QString& name)
 {
     SetText(text);
+    setAccessibleName(name);
     ApplyStyle(style);
     m_date = date;
 }
@@ -20,5 +22,5 @@ void CDayCtrl::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         emit Clicked(m_date);
     else if (event->button() == Qt::RightButton)
-        emit NewAppointmentRequested();
+        emit NewAppointmentRequested(m_date);
 }

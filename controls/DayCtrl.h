@@ -1,6 +1,7 @@
 #pragma once
-// One cell of the month grid: the text and colours the view model made for a day, and the
-// day's date. A left click asks to show the date; a right click asks for a new appointment.
+// One cell of the month grid: the text and colours the view model made for a day, its spoken
+// name, and the day's date. A left click asks to show the date; a right click asks for a new
+// appointment on the date.
 
 #include "calendar/CivilDate.h"
 #include "view/LabelCtrl.h"
@@ -10,13 +11,14 @@ class CDayCtrl : public CLabelCtrl {
 public:
     explicit CDayCtrl(QWidget* parent = nullptr);
 
-    // Shows a day: its text in its style, and remembers its date for a click.
-    void ShowDay(const QString& text, const TextStyle& style, const DateTriple& date);
+    // Shows a day: its text in its style and its name for a screen reader, and remembers its
+    // date for a click.
+    void ShowDay(const QString& text, const TextStyle& style, const DateTriple& date, const QString& name);
     const DateTriple& Date() const { return m_date; }
 
 signals:
     void Clicked(const DateTriple& date);
-    void NewAppointmentRequested();
+    void NewAppointmentRequested(const DateTriple& date);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -25,6 +25,14 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &ReportList::DoubleClicked, this, &CEventList::OnDoubleClick);
     connect(this, &ReportList::ContextMenuRequested, this, &CEventList::OnContextMenu);
+    connect(this, &ReportList::RowActivated, this, [this](int row) {
+        if (const EventRef* ref = RowRef(row))
+            emit Activated(*ref);
+    });
+    connect(this, &ReportList::DeleteKeyPressed, this, [this](int row) {
+        if (const EventRef* ref = RowRef(row); ref && ref->kind == KindSchedule)
+            emit DeleteRequested(*ref);
+    });
 }
 
 void CEventList::ClearRows()

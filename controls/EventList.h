@@ -1,7 +1,8 @@
 #pragma once
 // A list of calendar items: each row remembers which entry it shows (its kind and its index in
 // the store's table of that kind) and is coloured by its kind. A double click asks for the
-// item's details; the menu of a right click on an appointment asks to edit or delete it.
+// item's details and Enter activates the row; the menu of a right click (or the menu key) on an
+// appointment asks to edit or delete it, and so does Delete.
 
 #include "platform/ReportList.h"
 #include "viewmodel/ViewStyles.h"
@@ -34,6 +35,7 @@ public:
 
 signals:
     void DetailsRequested(EventRef ref);
+    void Activated(EventRef ref);
     void EditRequested(EventRef ref);
     void DeleteRequested(EventRef ref);
 

@@ -5,6 +5,7 @@
 #include "platform/QtText.h"
 #include "resources/Dialogs.h"
 #include "resources/Ids.h"
+#include "viewmodel/ViewNames.h"
 
 #include <QComboBox>
 
@@ -19,6 +20,16 @@ void CScheduleDlg::Exchange(DataExchange& exchange)
 
 void CScheduleDlg::OnOpen()
 {
+    if (IsValidDate(m_date)) {
+        const std::string_view caption = DialogResource(ids::kDialogSchedule)->caption;
+        const QString weekday = FromCp932(WeekdayName(DayOfWeek(m_date.year, m_date.month, m_date.day)));
+        // The date first: a title bar too narrow for both cuts the caption.
+        setWindowTitle(QStringLiteral("%1/%2/%3(%4) %5")
+                           .arg(m_date.year)
+                           .arg(m_date.month)
+                           .arg(m_date.day)
+                           .arg(weekday, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))));
+    }
     if (auto* weeks = Control<QComboBox>(ids::kWeeksBox))
         weeks->setCurrentIndex(m_nWeeks - 1);  // -1 leaves the box empty
     ApplyNoteFormats(*this);
@@ -42,13 +53,14 @@ void CScheduleDlg::accept()
     EndDialog(kOk);
 }
 
-bool ScheduleDialogEditor::EditSchedule(const char* title, const char* body, int noticeWeeks,
+bool ScheduleDialogEditor::EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
                                         const ScheduleCheck& check, ScheduleEditResult& result)
 {
     CScheduleDlg dialog;
     dialog.m_strTitle = title;
     dialog.m_strBody = body;
     dialog.m_nWeeks = noticeWeeks;
+    dialog.m_date = date;
     dialog.m_check = check;
     if (dialog.DoModal() != TemplateDialog::kOk)
         return false;

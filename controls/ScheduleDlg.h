@@ -15,6 +15,7 @@ public:
     std::string m_strBody;   // CP932, in and out
     std::string m_strWeeks;  // weeks of notice as typed or chosen, out
     int m_nWeeks = 0;        // weeks to preselect, 1 to 4; 0 selects nothing
+    DateTriple m_date;       // the appointment's day, in the caption
     ScheduleCheck m_check;   // refuses texts that cannot be stored; the dialog then stays open
 
     void accept() override;
@@ -27,7 +28,7 @@ protected:
 // The schedule dialog as the document's editor.
 class ScheduleDialogEditor : public ScheduleEditor {
 public:
-    bool EditSchedule(const char* title, const char* body, int noticeWeeks, const ScheduleCheck& check,
-                      ScheduleEditResult& result) override;
+    bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
+                      const ScheduleCheck& check, ScheduleEditResult& result) override;
     void ShowMessage(const char* cp932Message) override;
 };

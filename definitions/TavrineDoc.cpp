@@ -187,7 +187,8 @@ int CTavrineDoc::EditEntry(int index)
     CSchedule& s = c.m_schedules[index];
     ScheduleEditResult result;
     const ScheduleCheck check = [this, index](const ScheduleEditResult& texts) { return CheckSchedule(index, texts); };
-    if (!m_editor->EditSchedule(s.title, s.body, s.noticeWeeks, check, result))
+    const DateTriple date = s.day == 0 ? DateTriple{c.m_year, c.m_month, c.m_day} : DateTriple{s.year, s.month, s.day};
+    if (!m_editor->EditSchedule(date, s.title, s.body, s.noticeWeeks, check, result))
         return 0;
     if (s.day == 0) {
         s.year = c.m_year;

@@ -20,7 +20,8 @@ class InputEditor final : public ScheduleEditor {
 public:
     void Use(fuzz::Input& input) { m_input = &input; }
 
-    bool EditSchedule(const char*, const char*, int, const ScheduleCheck& check, ScheduleEditResult& result) override
+    bool EditSchedule(const DateTriple&, const char*, const char*, int, const ScheduleCheck& check,
+                      ScheduleEditResult& result) override
     {
         if (m_input->Byte() % 8 == 0)
             return false;

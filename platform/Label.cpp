@@ -1,5 +1,6 @@
 #include "Label.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QTextOption>
 
@@ -21,10 +22,22 @@ Qt::Alignment HorizontalOf(Label::Align align)
     return Qt::AlignHCenter;
 }
 
+QAccessibleInterface* AccessibleLabel(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("Label") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
+}
+
 }  // namespace
 
 Label::Label(QWidget* parent) : QFrame(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(AccessibleLabel);
+        return true;
+    }();
+    (void)accessible;
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setFocusPolicy(Qt::ClickFocus);
 }
@@ -34,6 +47,7 @@ void Label::SetText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    setAccessibleName(text.simplified());
     update();
 }
 
@@ -88,4 +102,9 @@ void Label::paintEvent(QPaintEvent* event)
     if (!m_multiLine)
         text.replace(u'\n', u' ');
     painter.drawText(QRectF(inside.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0)), text, option);
+    if (m_focusFrame && hasFocus()) {
+        // Always shown, also before the first key: the grid's focus is where the keys act.
+        painter.setPen(QPen(m_textColour, 1, Qt::DotLine));
+        painter.drawRect(inside.adjusted(0, 0, -1, -1));
+    }
 }

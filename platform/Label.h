@@ -1,7 +1,10 @@
 #pragma once
 // A read-only text cell of the view: its text in one colour, bold or regular, on its own
 // background, left-aligned, centred or right-aligned, within a sunken edge. It never shows a
-// selection or a caret; a click gives it the focus.
+// selection or a caret; a click gives it the focus, which it shows with a dotted frame when it is
+// one of the cells the keys move through (SetFocusFrame). A screen
+// reader reads it as static text, its name the text without the blanks around it unless the
+// owner gave it another name after the text.
 
 #include <QColor>
 #include <QFrame>
@@ -34,6 +37,9 @@ public:
     bool MultiLine() const { return m_multiLine; }
     void SetMultiLine(bool multiLine);
 
+    // A dotted frame inside the edge while it has the focus.
+    void SetFocusFrame(bool shown) { m_focusFrame = shown; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -43,4 +49,5 @@ private:
     QColor m_background{Qt::white};
     Align m_align = Align::Centre;
     bool m_multiLine = false;
+    bool m_focusFrame = false;
 };

@@ -47,7 +47,12 @@ bool CanShowWindows()
 
 void ShowMessage(const char* cp932Message)
 {
-    MessageBox box(QMessageBox::NoIcon, FromCp932(cp932Message), QApplication::activeWindow());
+    ShowMessage(FromCp932(cp932Message));
+}
+
+void ShowMessage(const QString& message)
+{
+    MessageBox box(QMessageBox::NoIcon, message, QApplication::activeWindow());
     box.exec();
 }
 

@@ -29,6 +29,8 @@ void SetUnattended(bool unattended);
 
 // Shows a CP932 message with only an OK button, titled "Tavrine"; returns when it is closed.
 void ShowMessage(const char* cp932Message);
+class QString;
+void ShowMessage(const QString& message);
 
 class QWidget;
 // What a dialog's title bar offers: a title and a close box, no minimise or maximise.

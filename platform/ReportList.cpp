@@ -1,6 +1,7 @@
 #include "ReportList.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -20,6 +21,35 @@ Qt::Alignment AlignmentOf(ReportList::Align align)
         break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+enum class ListKey { None, Move, Activate, Delete, Menu };
+
+ListKey ListKeyOf(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ShiftModifier && key.key() == Qt::Key_F10)
+        return ListKey::Menu;
+    if (modifiers != Qt::NoModifier)
+        return ListKey::None;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return ListKey::Move;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return ListKey::Activate;
+    case Qt::Key_Delete:
+        return ListKey::Delete;
+    case Qt::Key_Menu:
+        return ListKey::Menu;
+    default:
+        return ListKey::None;
+    }
 }
 
 // Draws its column's texts clipped at the column's edge instead of elided.
@@ -64,6 +94,7 @@ void ReportList::AddColumn(const QString& header, Align align, int widthPixels, 
     setColumnCount(column + 1);
     QTreeWidgetItem* headers = headerItem();
     headers->setText(column, header);
+    headers->setData(column, Qt::AccessibleTextRole, QString(header).remove(u' '));
     headers->setTextAlignment(column, AlignmentOf(align));
     setColumnWidth(column, widthPixels);
 }
@@ -151,6 +182,43 @@ void ReportList::SetSelectionMark(int row)
         setCurrentItem(item);
     else
         clearSelection();
+}
+
+bool ReportList::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && ListKeyOf(*static_cast<QKeyEvent*>(event)) != ListKey::None) {
+        event->accept();
+        return true;
+    }
+    return QTreeWidget::event(event);
+}
+
+void ReportList::keyPressEvent(QKeyEvent* event)
+{
+    const ListKey key = ListKeyOf(*event);
+    const int row = SelectionMark();
+    if (key == ListKey::Move || key == ListKey::None) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (row < 0)
+        return;
+    switch (key) {
+    case ListKey::Activate:
+        emit RowActivated(row);
+        break;
+    case ListKey::Delete:
+        emit DeleteKeyPressed(row);
+        break;
+    case ListKey::Menu: {
+        const QRect place = visualRect(model()->index(row, 0));
+        emit ContextMenuRequested(row, viewport()->mapToGlobal(place.bottomLeft()));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void ReportList::focusInEvent(QFocusEvent* event)

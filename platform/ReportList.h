@@ -2,6 +2,9 @@
 // A report list: columns with header texts, rows of texts each in its own text and background
 // colour, one row selected at a time across its full width, within a thin border. A double
 // click and a right click act on the selected row: the right click does not move the selection.
+// From the keyboard the arrows, Page Up/Down, Home and End move the selection; Enter, Delete and
+// the menu key (or Shift+F10) act on the selected row. The list keeps these keys from the
+// window's accelerators (it accepts their shortcut override).
 // A text wider than its column is clipped, or in a column for names shows its beginning with an
 // ellipsis and is whole in a tooltip.
 
@@ -21,7 +24,8 @@ public:
 
     explicit ReportList(QWidget* parent = nullptr);
 
-    // Appends a column; its header and its cells take the alignment.
+    // Appends a column; its header and its cells take the alignment. A screen reader says the
+    // spoken text for the header (the header without the blanks that space its letters).
     void AddColumn(const QString& header, Align align, int widthPixels, Overflow overflow = Overflow::Clip);
 
     // The ground where there are no rows, and the colours a new row starts with.
@@ -46,10 +50,16 @@ public:
 signals:
     // A double click anywhere in the list while a row is selected.
     void DoubleClicked(int row);
-    // A right click while a row is selected; globalPos is where the mouse is.
+    // A right click while a row is selected; globalPos is where the mouse is. From the keyboard,
+    // the row's lower left corner.
     void ContextMenuRequested(int row, const QPoint& globalPos);
+    // Enter, and Delete, on the selected row.
+    void RowActivated(int row);
+    void DeleteKeyPressed(int row);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

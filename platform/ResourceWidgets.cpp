@@ -103,6 +103,7 @@ QToolBar* BuildToolbar(int toolbarId, QWidget* parent)
     if (!bar)
         return toolbar;
     toolbar->setIconSize(QSize(bar->width, bar->height));
+    toolbar->setWindowTitle(Text(bar->name));
     for (const ToolbarButton& button : bar->buttons) {
         QAction* action = toolbar->addAction(QIcon(ToolbarFace(*bar, button.command)), Text(button.face));
         action->setData(button.command);
@@ -126,6 +127,13 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != m_window || QApplication::activeModalWidget())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // A control that wants the key for itself (a list its arrows) says so as it would to a
+    // shortcut.
+    QKeyEvent wanted(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    wanted.ignore();
+    QCoreApplication::sendEvent(widget, &wanted);
+    if (wanted.isAccepted())
+        return false;
     const QKeyCombination pressed = key->keyCombination();
     for (const Accelerator& accelerator : AcceleratorTable()) {
         const QKeySequence sequence(Text(accelerator.key));

@@ -23,7 +23,8 @@ QToolBar* BuildToolbar(int toolbarId, QWidget* parent);
 QPixmap ToolbarFace(const ToolbarResource& bar, int command);
 
 // Turns the keys of the accelerator table into commands for one window, whichever of its
-// controls has the focus. A key whose command no target handles goes on to the control.
+// controls has the focus, unless the control accepts the key's shortcut override. A key whose
+// command no target handles goes on to the control.
 class AcceleratorFilter : public QObject {
     Q_OBJECT
 public:

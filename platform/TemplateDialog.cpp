@@ -25,6 +25,28 @@ namespace {
 
 inline constexpr Cp932Literal kNotAnInteger{"整数を入力してください。"};
 inline constexpr Cp932Literal kNotCp932{"Shift_JIS（CP932）で表せない文字が含まれています。"};
+// The character, its code point and the field that holds it (when the field has a name).
+constexpr const char* kNotCp932Character = "「%1」（U+%2）はShift_JIS（CP932）で表せない文字です。";
+constexpr const char* kFieldOf = "%1の";
+
+bool IsField(ControlKind kind)
+{
+    return kind == ControlKind::Edit || kind == ControlKind::RichEdit || kind == ControlKind::ComboBox;
+}
+
+// The first character (a surrogate pair is one) that CP932 cannot hold; empty when there is none.
+QString FirstUnstorable(const QString& text)
+{
+    std::string bytes;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        if (!ToCp932(character, bytes))
+            return character;
+        i += n;
+    }
+    return {};
+}
 
 // Faces the templates name, with a Japanese font of the same metrics that Debian ships.
 struct FaceFallback {
@@ -285,11 +307,42 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* parent)
     setFont(DialogFont(layout));
     setWindowTitle(Utf8(layout.caption));
     setFixedSize(m_units.X(layout.cx), m_units.Y(layout.cy));
+    std::vector<QWidget*> widgets;
     for (const DialogControl& control : layout.controls)
-        CreateControl(control);
+        widgets.push_back(CreateControl(control));
+    NameFields(layout.controls, widgets);
 }
 
-void TemplateDialog::CreateControl(const DialogControl& control)
+void TemplateDialog::NameFields(std::span<const DialogControl> controls, const std::vector<QWidget*>& widgets)
+{
+    QLabel* before = nullptr;  // a text not yet tied to a field
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const DialogControl& control = controls[i];
+        QWidget* widget = widgets[i];
+        if (control.kind == ControlKind::Text) {
+            before = qobject_cast<QLabel*>(widget);
+            continue;
+        }
+        if (!IsField(control.kind)) {
+            before = nullptr;
+            continue;
+        }
+        QLabel* label = before;
+        before = nullptr;
+        if (!label && control.name.empty() && i + 1 < controls.size() && controls[i + 1].kind == ControlKind::Text) {
+            label = qobject_cast<QLabel*>(widgets[i + 1]);
+            ++i;  // that text is taken
+        }
+        const QString name = label ? label->text().trimmed() : Utf8(control.name);
+        if (label)
+            label->setBuddy(widget);
+        widget->setAccessibleName(name);
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);  // where the typing goes
+    }
+}
+
+QWidget* TemplateDialog::CreateControl(const DialogControl& control)
 {
     const QRect rect = m_units.Rect(control.rect);
     QWidget* widget = nullptr;
@@ -328,6 +381,7 @@ void TemplateDialog::CreateControl(const DialogControl& control)
         widget->setGeometry(rect);
     if (control.id != kNoControlId)
         m_controls.emplace_back(control.id, widget);
+    return widget;
 }
 
 QWidget* TemplateDialog::ControlWidget(int id) const
@@ -419,10 +473,15 @@ QWidget* DataExchange::Prepare(int id)
 
 void DataExchange::Fail(QWidget* control, const char* cp932Message)
 {
+    Fail(control, FromCp932(cp932Message));
+}
+
+void DataExchange::Fail(QWidget* control, const QString& message)
+{
     m_failedControl = control;
     control->setFocus(Qt::OtherFocusReason);
     SelectAll(control);
-    ShowMessage(cp932Message);
+    ShowMessage(message);
 }
 
 void DataExchange::StoreText(QWidget* control, const QString& text, std::string& cp932)
@@ -431,7 +490,15 @@ void DataExchange::StoreText(QWidget* control, const QString& text, std::string&
         return;  // unchanged: the bytes stay as they were
     std::string bytes;
     if (!ToCp932(text, bytes)) {
-        Fail(control, kNotCp932.c_str());
+        const QString character = FirstUnstorable(text);
+        if (character.isEmpty()) {
+            Fail(control, kNotCp932.c_str());
+            return;
+        }
+        const QString code = QStringLiteral("%1").arg(character.toUcs4().value(0), 4, 16, QChar(u'0')).toUpper();
+        const QString field = control->accessibleName();
+        const QString where = field.isEmpty() ? QString() : QString::fromUtf8(kFieldOf).arg(field);
+        Fail(control, where + QString::fromUtf8(kNotCp932Character).arg(character, code));
         return;
     }
     cp932 = std::move(bytes);

@@ -86,7 +86,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateControl(const DialogControl& control);
+    QWidget* CreateControl(const DialogControl& control);
+    // Ties each edit and combo box to its text, or gives it the template's name for it.
+    void NameFields(std::span<const DialogControl> controls, const std::vector<QWidget*>& widgets);
     void PressDefault();
 
     DialogUnits m_units;
@@ -103,7 +105,8 @@ public:
 
     // A decimal integer; text that is not one is refused with "整数を入力してください。".
     void Integer(int id, int& value);
-    // The text of an edit; text CP932 cannot hold is refused. Text left as it was shown keeps
+    // The text of an edit; text CP932 cannot hold is refused, naming the first character it
+    // cannot hold and the field (its accessible name). Text left as it was shown keeps
     // its bytes, even ones that are not valid CP932.
     void Text(int id, std::string& cp932);
     // A combo box: opening selects the item of that text, or puts the text in the edit field;
@@ -119,6 +122,7 @@ private:
     QWidget* Prepare(int id);
     void StoreText(QWidget* control, const QString& shown, std::string& cp932);
     void Fail(QWidget* control, const char* cp932Message);
+    void Fail(QWidget* control, const QString& message);
 
     TemplateDialog& m_dialog;
     bool m_save;

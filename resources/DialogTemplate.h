@@ -45,6 +45,7 @@ struct DialogControl {
     unsigned style;                           // ControlStyle flags
     int image;                                // icon: its resource id
     std::span<const std::string_view> items;  // combo box: the list
+    std::string_view name;                    // edits, combo boxes without a text beside them: what they hold
 };
 
 struct DialogTemplate {
@@ -56,40 +57,42 @@ struct DialogTemplate {
     std::span<const DialogControl> controls;
 };
 
-// Controls as a template lists them.
+// Controls as a template lists them. A text names the edit or combo box after it; an edit or
+// combo box with no text before it takes the text right after it (a unit behind a number), and
+// one with neither carries its own name.
 
 constexpr DialogControl TextControl(std::string_view text, DialogRect rect, unsigned style = 0)
 {
-    return {ControlKind::Text, kNoControlId, text, rect, style, 0, {}};
+    return {ControlKind::Text, kNoControlId, text, rect, style, 0, {}, {}};
 }
 
 constexpr DialogControl IconControl(int image, DialogRect rect)
 {
-    return {ControlKind::Icon, kNoControlId, {}, rect, 0, image, {}};
+    return {ControlKind::Icon, kNoControlId, {}, rect, 0, image, {}, {}};
 }
 
-constexpr DialogControl EditControl(int id, DialogRect rect, unsigned style)
+constexpr DialogControl EditControl(int id, DialogRect rect, unsigned style, std::string_view name = {})
 {
-    return {ControlKind::Edit, id, {}, rect, style, 0, {}};
+    return {ControlKind::Edit, id, {}, rect, style, 0, {}, name};
 }
 
-constexpr DialogControl RichEditControl(int id, DialogRect rect, unsigned style)
+constexpr DialogControl RichEditControl(int id, DialogRect rect, unsigned style, std::string_view name = {})
 {
-    return {ControlKind::RichEdit, id, {}, rect, style, 0, {}};
+    return {ControlKind::RichEdit, id, {}, rect, style, 0, {}, name};
 }
 
 constexpr DialogControl ComboControl(int id, DialogRect rect, unsigned style,
-                                     std::span<const std::string_view> items = {})
+                                     std::span<const std::string_view> items = {}, std::string_view name = {})
 {
-    return {ControlKind::ComboBox, id, {}, rect, style, 0, items};
+    return {ControlKind::ComboBox, id, {}, rect, style, 0, items, name};
 }
 
 constexpr DialogControl ButtonControl(int id, std::string_view text, DialogRect rect, unsigned style = 0)
 {
-    return {ControlKind::PushButton, id, text, rect, style, 0, {}};
+    return {ControlKind::PushButton, id, text, rect, style, 0, {}, {}};
 }
 
 constexpr DialogControl CheckControl(int id, std::string_view text, DialogRect rect, unsigned style = 0)
 {
-    return {ControlKind::CheckBox, id, text, rect, style, 0, {}};
+    return {ControlKind::CheckBox, id, text, rect, style, 0, {}, {}};
 }

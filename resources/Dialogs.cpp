@@ -31,10 +31,10 @@ constexpr DialogControl kScheduleControls[] = {
 
 // The detail dialog: a title and a memo, read-only.
 constexpr DialogControl kMemoControls[] = {
-    RichEditControl(ids::kTitleField, {7, 0, 184, 15},
-                    kStyleCentred | kStyleReadOnly | kStyleBorder | kStyleStaticEdge),
+    RichEditControl(ids::kTitleField, {7, 0, 184, 15}, kStyleCentred | kStyleReadOnly | kStyleBorder | kStyleStaticEdge,
+                    "項目名"),
     RichEditControl(ids::kTextField, {7, 25, 184, 103},
-                    kStyleMultiLine | kStyleReadOnly | kStyleVScroll | kStyleBorder | kStyleStaticEdge),
+                    kStyleMultiLine | kStyleReadOnly | kStyleVScroll | kStyleBorder | kStyleStaticEdge, "備考"),
 };
 
 // The direct move: year, month and day.
@@ -53,8 +53,8 @@ constexpr DialogControl kDirectDateControls[] = {
 // The indirect move: an amount and a unit, which may also be typed.
 constexpr std::string_view kDistanceUnits[] = {"日前", "日後", "週前", "週後", "月前", "月後", "年前", "年後"};
 constexpr DialogControl kIndirectDateControls[] = {
-    EditControl(ids::kAmountField, {7, 7, 43, 13}, kDateField),
-    ComboControl(ids::kUnitBox, {50, 7, 42, 79}, 0, kDistanceUnits),
+    EditControl(ids::kAmountField, {7, 7, 43, 13}, kDateField, "移動する数"),
+    ComboControl(ids::kUnitBox, {50, 7, 42, 79}, 0, kDistanceUnits, "単位"),
     ButtonControl(ids::kOk, "OK", {6, 30, 36, 18}, kStyleDefault),
     ButtonControl(ids::kCancel, "ｷｬﾝｾﾙ", {54, 30, 37, 18}),
 };
@@ -70,11 +70,11 @@ constexpr DialogControl kSettingsControls[] = {
 // The era conversion: an era and its date above, the Western date below.
 constexpr unsigned kConvertedField = kStyleBorder | kStyleTabStop | kStyleAutoHScroll;
 constexpr DialogControl kEraConvertControls[] = {
-    ComboControl(ids::kEraBox, {18, 6, 36, 105}, kStyleDropDownList),
-    EditControl(ids::kEraDateField, {54, 6, 72, 12}, kConvertedField),
+    ComboControl(ids::kEraBox, {18, 6, 36, 105}, kStyleDropDownList, {}, "元号"),
+    EditControl(ids::kEraDateField, {54, 6, 72, 12}, kConvertedField, "元号の日付"),
     ButtonControl(ids::kToWesternButton, "西暦変換", {24, 24, 42, 18}),
     ButtonControl(ids::kToEraButton, "元号変換", {78, 24, 42, 18}),
-    EditControl(ids::kWesternDateField, {18, 49, 108, 12}, kConvertedField),
+    EditControl(ids::kWesternDateField, {18, 49, 108, 12}, kConvertedField, "西暦の日付"),
     ButtonControl(ids::kOk, "移動", {18, 68, 50, 14}, kStyleDefault),
     ButtonControl(ids::kCancel, "キャンセル", {78, 68, 48, 14}),
 };

@@ -41,6 +41,7 @@ inline constexpr int kStartupRegistration = 32839;
 inline constexpr int kEraConvert = 32877;
 inline constexpr int kEditSchedule = 201;
 inline constexpr int kDeleteSchedule = 202;
+inline constexpr int kNewSchedule = 203;  // a new appointment on the displayed day
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileSave = 57603;

@@ -14,6 +14,21 @@ constexpr MenuItem kFullDateMove[] = {
     {"", 0},
     {"西暦⇔元号(&C)", ids::kEraConvert},
 };
+// Texts after a tab name the item's key, as the menu shows it; the keys are the accelerators'.
+// One popup for the window's own commands, so that the menu bar fits the full window.
+constexpr MenuItem kFullOperations[] = {
+    {"今日(&T)\tHome", ids::kToday},
+    {"翌年(&N)", ids::kNextYear},
+    {"前年(&P)", ids::kPreviousYear},
+    {"", 0},
+    {"フルモード(&F)\tCtrl+1", ids::kModeFull},
+    {"月間モード(&M)\tCtrl+2", ids::kModeMonth},
+    {"週間表示モード(&W)\tCtrl+3", ids::kModeWeek},
+    {"", 0},
+    {"新しい予定(&S)...\tEnter", ids::kNewSchedule},
+    {"予定の編集(&E)...\tEnter", ids::kEditSchedule},
+    {"予定の削除(&D)\tDel", ids::kDeleteSchedule},
+};
 constexpr MenuItem kHelp[] = {
     {"ヘルプ(&H)", ids::kHelp},
     {"バージョン情報(&A)...", ids::kAppAbout},
@@ -21,10 +36,18 @@ constexpr MenuItem kHelp[] = {
 constexpr MenuPopup kMenuFull[] = {
     {"ファイル(&F)", kFullFile},
     {"日付移動(&M)", kFullDateMove},
+    {"操作(&O)", kFullOperations},
     {"ヘルプ(&H)", kHelp},
 };
 
+// The narrow window's bar has room for two popups: the modes and a new appointment join 終了.
 constexpr MenuItem kCompactFile[] = {
+    {"フルモード(&F)\tCtrl+1", ids::kModeFull},
+    {"月間モード(&M)\tCtrl+2", ids::kModeMonth},
+    {"週間表示モード(&W)\tCtrl+3", ids::kModeWeek},
+    {"", 0},
+    {"新しい予定(&S)...\tEnter", ids::kNewSchedule},
+    {"", 0},
     {"Tavrineの終了(&X)", ids::kAppExit},
 };
 constexpr MenuPopup kMenuCompact[] = {
@@ -41,17 +64,35 @@ constexpr MenuPopup kMenuScheduleItem[] = {
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {KeyModifier::None, "Left", ids::kPreviousDay},   {KeyModifier::None, "Right", ids::kNextDay},
-    {KeyModifier::None, "Up", ids::kPreviousWeek},    {KeyModifier::None, "Down", ids::kNextWeek},
-    {KeyModifier::None, "PgUp", ids::kPreviousMonth}, {KeyModifier::None, "PgDown", ids::kNextMonth},
-    {KeyModifier::None, "Home", ids::kToday},         {KeyModifier::Ctrl, "C", ids::kEditCopy},
-    {KeyModifier::Ctrl, "Ins", ids::kEditCopy},       {KeyModifier::Ctrl, "X", ids::kEditCut},
-    {KeyModifier::Shift, "Del", ids::kEditCut},       {KeyModifier::Ctrl, "V", ids::kEditPaste},
-    {KeyModifier::Shift, "Ins", ids::kEditPaste},     {KeyModifier::Ctrl, "Z", ids::kEditUndo},
-    {KeyModifier::Alt, "Backspace", ids::kEditUndo},  {KeyModifier::Ctrl, "N", ids::kFileNew},
-    {KeyModifier::Ctrl, "O", ids::kFileOpen},         {KeyModifier::Ctrl, "S", ids::kFileSave},
-    {KeyModifier::Ctrl, "P", ids::kFilePrint},        {KeyModifier::None, "F6", ids::kNextPane},
+    {KeyModifier::None, "Left", ids::kPreviousDay},
+    {KeyModifier::None, "Right", ids::kNextDay},
+    {KeyModifier::None, "Up", ids::kPreviousWeek},
+    {KeyModifier::None, "Down", ids::kNextWeek},
+    {KeyModifier::None, "PgUp", ids::kPreviousMonth},
+    {KeyModifier::None, "PgDown", ids::kNextMonth},
+    {KeyModifier::None, "Home", ids::kToday},
+    {KeyModifier::Ctrl, "C", ids::kEditCopy},
+    {KeyModifier::Ctrl, "Ins", ids::kEditCopy},
+    {KeyModifier::Ctrl, "X", ids::kEditCut},
+    {KeyModifier::Shift, "Del", ids::kEditCut},
+    {KeyModifier::Ctrl, "V", ids::kEditPaste},
+    {KeyModifier::Shift, "Ins", ids::kEditPaste},
+    {KeyModifier::Ctrl, "Z", ids::kEditUndo},
+    {KeyModifier::Alt, "Backspace", ids::kEditUndo},
+    {KeyModifier::Ctrl, "N", ids::kFileNew},
+    {KeyModifier::Ctrl, "O", ids::kFileOpen},
+    {KeyModifier::Ctrl, "S", ids::kFileSave},
+    {KeyModifier::Ctrl, "P", ids::kFilePrint},
+    {KeyModifier::None, "F6", ids::kNextPane},
     {KeyModifier::Shift, "F6", ids::kPreviousPane},
+    // Ours: the modes, and a new appointment from the grid (a list keeps Enter and its menu key).
+    {KeyModifier::Ctrl, "1", ids::kModeFull},
+    {KeyModifier::Ctrl, "2", ids::kModeMonth},
+    {KeyModifier::Ctrl, "3", ids::kModeWeek},
+    {KeyModifier::None, "Return", ids::kNewSchedule},
+    {KeyModifier::None, "Enter", ids::kNewSchedule},
+    {KeyModifier::None, "Menu", ids::kNewSchedule},
+    {KeyModifier::Shift, "F10", ids::kNewSchedule},
 };
 
 constexpr ToolbarButton kMonthButtons[] = {
@@ -74,9 +115,9 @@ constexpr FaceColour kTeal{0, 128, 128};
 constexpr FaceColour kCyan{0, 255, 255};
 
 constexpr ToolbarResource kToolbars[] = {
-    {ids::kToolbarMonths, 17, 15, kCyan, kBlue, false, true, kMonthButtons},
-    {ids::kToolbarFull, 32, 16, kYellow, kBlue, false, false, kFullButtons},
-    {ids::kToolbarModes, 16, 15, kYellow, kTeal, false, false, kModeButtons},
+    {ids::kToolbarMonths, 17, 15, kCyan, kBlue, false, true, kMonthButtons, "月"},
+    {ids::kToolbarFull, 32, 16, kYellow, kBlue, false, false, kFullButtons, "日付と表示モード"},
+    {ids::kToolbarModes, 16, 15, kYellow, kTeal, false, false, kModeButtons, "表示モード"},
 };
 
 bool IsModeCommand(int command)

@@ -44,6 +44,7 @@ struct ToolbarResource {
     bool narrowGlyph;         // the coloured ground is narrower than the face, centred on grey
     bool bottom;              // at the bottom edge of the frame
     std::span<const ToolbarButton> buttons;
+    std::string_view name;  // what a screen reader calls the bar
 };
 
 // Toolbar 134, 169 or 186; nullptr if unknown. Toolbar 169 has two groups of colours: see

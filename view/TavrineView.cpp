@@ -17,12 +17,15 @@
 #include "platform/QtText.h"
 #include "resources/Ids.h"
 #include "view/LabelCtrl.h"
+#include "viewmodel/DayNames.h"
 #include "viewmodel/Navigation.h"
 #include "viewmodel/ViewNames.h"
 
 #include <QApplication>
 #include <QRegion>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +59,7 @@ CTavrineView* CurrentView()
 CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(kWidth, kHeight);
+    setAccessibleName(QStringLiteral("カレンダー"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kFormBackground);
@@ -72,6 +76,9 @@ CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
     for (int command : kMonthCommands)
         OnCommand(command, [this, command] { OnNavigate(command); });
     OnCommand(ids::kToday, [this] { OnToday(); });
+    OnCommand(ids::kNewSchedule, [this] { OnNewAppointment(); });
+    OnCommand(ids::kNextPane, [this] { FocusPane(true); });
+    OnCommand(ids::kPreviousPane, [this] { FocusPane(false); });
     OnCommand(
         ids::kEditSchedule, [this] { OnEditSchedule(); }, [this] { return HasSelectedSchedule(); });
     OnCommand(
@@ -115,6 +122,7 @@ void CTavrineView::OnInitialUpdate()
         m_weekdayHeaders[c] = new CLabelCtrl(this);
         m_weekdayHeaders[c]->setGeometry(Box(kCell * c, kCell, kCell * c + kCell, 2 * kCell));
         m_weekdayHeaders[c]->SetText(FromCp932(WeekdayName(c)));
+        m_weekdayHeaders[c]->setAccessibleName(FromCp932(WeekdayName(c)) + QStringLiteral("曜日"));
         m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
     }
     for (int r = 0; r < 6; ++r) {
@@ -122,7 +130,7 @@ void CTavrineView::OnInitialUpdate()
             CDayCtrl* cell = new CDayCtrl(this);
             cell->setGeometry(Box(kCell * c, 2 * kCell + kCell * r, kCell * c + kCell, 3 * kCell + kCell * r));
             connect(cell, &CDayCtrl::Clicked, this, &CTavrineView::OnDayClicked);
-            connect(cell, &CDayCtrl::NewAppointmentRequested, this, &CTavrineView::OnNewAppointment);
+            connect(cell, &CDayCtrl::NewAppointmentRequested, this, &CTavrineView::OnNewAppointmentOn);
             m_dayCells[7 * r + c] = cell;
         }
     }
@@ -130,6 +138,7 @@ void CTavrineView::OnInitialUpdate()
         m_weekCells[c] = new CLabelCtrl(this);
         m_weekCells[c]->setGeometry(Box(kCell * c, 2 * kCell, kCell * c + kCell, 130));
         m_weekCells[c]->SetMultiLine(true);
+        m_weekCells[c]->SetFocusFrame(true);
         m_weekCells[c]->SetStyle(LabelStyle::Black);
     }
 
@@ -154,7 +163,10 @@ void CTavrineView::OnInitialUpdate()
     m_scheduleList->AddColumn(FromCp932(kScheduleDayCaption.view()), ReportList::Align::Centre, kCell);
     m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre, 100,
                               ReportList::Overflow::Ellipsis);
+    m_eventList->setAccessibleName(m_eventList->headerItem()->data(0, Qt::AccessibleTextRole).toString());
+    m_scheduleList->setAccessibleName(m_scheduleList->headerItem()->data(1, Qt::AccessibleTextRole).toString());
     for (CEventList* list : {m_eventList, m_scheduleList}) {
+        connect(list, &CEventList::Activated, this, [this, list](EventRef ref) { OnActivated(list, ref); });
         connect(list, &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
         connect(list, &CEventList::EditRequested, this, &CTavrineView::EditSchedule);
         connect(list, &CEventList::DeleteRequested, this, &CTavrineView::DeleteSchedule);
@@ -166,6 +178,8 @@ void CTavrineView::OnInitialUpdate()
     if (mode >= ModeFull && mode <= ModeWeek)
         ShowMode(mode);
     RefreshView();
+    if (QWidget* grid = GridFocus())
+        grid->setFocus(Qt::OtherFocusReason);  // the keys start on the grid
 }
 
 void CTavrineView::ShowMode(int mode)
@@ -175,6 +189,9 @@ void CTavrineView::ShowMode(int mode)
         clearMask();
     else
         setMask(QRegion(0, 0, kLeftWidth, kHeight));
+    // The lists are out of the compact window: hidden, so that no key reaches them.
+    m_eventList->setVisible(mode == ModeFull);
+    m_scheduleList->setVisible(mode == ModeFull);
     const bool grid = mode != ModeWeek;
     // Hide first, then show, so the two never overlap on screen.
     if (grid) {
@@ -192,18 +209,26 @@ void CTavrineView::ShowMode(int mode)
 
 void CTavrineView::RefreshView()
 {
+    const QWidget* focus = window()->focusWidget();
+    const bool gridHadFocus = focus && (qobject_cast<const CDayCtrl*>(focus) ||
+                                        std::find(m_weekCells.begin(), m_weekCells.end(), focus) != m_weekCells.end());
     const CalendarView v = ::RefreshView(Doc());
     FillDayGrid(v.grid);
     FillWeekCells(v.week);
     FillInfoPanel(v.panel);
     Commands().UpdateAll();
     update();
+    if (gridHadFocus) {
+        if (QWidget* grid = GridFocus())
+            grid->setFocus(Qt::OtherFocusReason);  // the focus follows the displayed day
+    }
 }
 
 void CTavrineView::FillDayGrid(const DayGrid& grid)
 {
     for (std::size_t i = 0; i < grid.size(); ++i)
-        m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date);
+        m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date,
+                               FromCp932(DayCellName(Doc().m_calendar, grid[i])));
 }
 
 void CTavrineView::FillWeekCells(const WeekRow& week)
@@ -211,6 +236,7 @@ void CTavrineView::FillWeekCells(const WeekRow& week)
     for (std::size_t i = 0; i < week.size(); ++i) {
         m_weekCells[i]->SetText(FromCp932(week[i].text));
         m_weekCells[i]->ApplyStyle(week[i].style);
+        m_weekCells[i]->setAccessibleName(FromCp932(WeekCellName(Doc().m_calendar, week[i])));
     }
 }
 
@@ -254,6 +280,8 @@ void CTavrineView::OnModeCommand(int mode)
         Doc().ShowToday();
     }
     RefreshView();
+    if (QWidget* grid = GridFocus())
+        grid->setFocus(Qt::OtherFocusReason);  // the grid or week row of the new mode
 }
 
 void CTavrineView::OnNavigate(int command)
@@ -277,6 +305,65 @@ void CTavrineView::OnDayClicked(const DateTriple& date)
 {
     Doc().SetDisplayedDate(date.year, date.month, date.day);
     RefreshView();
+}
+
+void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
+{
+    OnDayClicked(date);
+    OnNewAppointment();
+}
+
+QWidget* CTavrineView::GridFocus() const
+{
+    const CCalendar& c = Doc().m_calendar;
+    if (Mode() == ModeWeek)
+        return c.m_weekday >= 0 && c.m_weekday < 7 ? m_weekCells[static_cast<std::size_t>(c.m_weekday)] : nullptr;
+    for (CDayCtrl* cell : m_dayCells) {
+        const DateTriple& d = cell->Date();
+        if (d.year == c.m_year && d.month == c.m_month && d.day == c.m_day)
+            return cell;
+    }
+    return nullptr;
+}
+
+std::vector<QWidget*> CTavrineView::Panes() const
+{
+    std::vector<QWidget*> panes;
+    for (QWidget* pane : {GridFocus(), static_cast<QWidget*>(m_eventList), static_cast<QWidget*>(m_scheduleList)}) {
+        if (pane && pane->isVisibleTo(window()))
+            panes.push_back(pane);
+    }
+    return panes;
+}
+
+void CTavrineView::FocusPane(bool next)
+{
+    const std::vector<QWidget*> panes = Panes();
+    if (panes.empty())
+        return;
+    // Where the focus is now: a list, or else the grid.
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < panes.size(); ++i) {
+        if (panes[i] == window()->focusWidget())  // the window's, also while a dialog has the keys
+            at = i;
+    }
+    const std::size_t n = panes.size();
+    const std::size_t to = next ? (at + 1) % n : (at + n - 1) % n;
+    panes[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool CTavrineView::focusNextPrevChild(bool next)
+{
+    FocusPane(next);
+    return true;
+}
+
+void CTavrineView::OnActivated(const CEventList* list, EventRef ref)
+{
+    if (list == m_scheduleList && IsStoredSchedule(ref))
+        EditSchedule(ref);
+    else
+        ShowDetails(ref);
 }
 
 void CTavrineView::OnNewAppointment()

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class CDayCtrl;
 class CEventList;
@@ -53,6 +54,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Tab and Shift+Tab go round the panes, as F6 and Shift+F6 do.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     CTavrineDoc& Doc() const;
@@ -64,6 +67,15 @@ private:
     void OnToday();
     void OnDayClicked(const DateTriple& date);
     void OnNewAppointment();
+    // A right click: the day becomes the displayed day, then gets a new appointment.
+    void OnNewAppointmentOn(const DateTriple& date);
+    // The grid's focus: the displayed day's cell (week mode: its week cell).
+    QWidget* GridFocus() const;
+    // The grid, the day's list and the schedule list, those the mode shows.
+    std::vector<QWidget*> Panes() const;
+    void FocusPane(bool next);
+    // A list row's Enter: the schedule list edits an appointment, any other row shows its details.
+    void OnActivated(const CEventList* list, EventRef ref);
     // The details of a list row's entry, read-only.
     void ShowDetails(EventRef ref);
     // A row's appointment, if it is one of the store's.

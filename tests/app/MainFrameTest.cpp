@@ -72,12 +72,14 @@ TEST_F(MainFrameTest, CompactModeFromTheFile)
     auto frame = Open("[Frame]\n-5,40,1\n");
     EXPECT_EQ(frame->m_nDisplayMode, 1);
     EXPECT_EQ(frame->frameGeometry(), QRect(0, 0, 185, 280));
-    // Only the mode toolbar, and a menu without the date moves.
+    // Only the mode toolbar, and a menu without the date moves but with the modes and their keys.
     EXPECT_FALSE(frame->m_wndFullBar->isVisibleTo(frame.get()));
     EXPECT_TRUE(frame->m_wndModeBar->isVisibleTo(frame.get()));
     EXPECT_FALSE(frame->m_wndMonthBar->isVisibleTo(frame.get()));
     const QStringList items = MenuTitles(*frame);
-    EXPECT_EQ(items, (QStringList{"Tavrineの終了(&X)", "ヘルプ(&H)", "バージョン情報(&A)..."}));
+    EXPECT_EQ(items, (QStringList{"フルモード(&F)\tCtrl+1", "月間モード(&M)\tCtrl+2", "週間表示モード(&W)\tCtrl+3", "",
+                                  "新しい予定(&S)...\tEnter", "", "Tavrineの終了(&X)", "ヘルプ(&H)",
+                                  "バージョン情報(&A)..."}));
 }
 
 TEST_F(MainFrameTest, PositionOutsideTheScreenStartsAtTheCorner)

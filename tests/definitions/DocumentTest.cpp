@@ -17,8 +17,8 @@ public:
         bool confirm;
         ScheduleEditResult result;
     };
-    bool EditSchedule(const char* title, const char* body, int noticeWeeks, const ScheduleCheck& check,
-                      ScheduleEditResult& result) override
+    bool EditSchedule(const DateTriple&, const char* title, const char* body, int noticeWeeks,
+                      const ScheduleCheck& check, ScheduleEditResult& result) override
     {
         shown.push_back({title, body, std::to_string(noticeWeeks)});
         if (answers.empty())

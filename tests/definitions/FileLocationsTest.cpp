@@ -341,7 +341,7 @@ TEST_F(FileLocationsTest, TheDocumentReadsAndWritesWhereTheDecisionSays)
 
     class OneEntry final : public ScheduleEditor {
     public:
-        bool EditSchedule(const char*, const char*, int, const ScheduleCheck& check,
+        bool EditSchedule(const DateTriple&, const char*, const char*, int, const ScheduleCheck& check,
                           ScheduleEditResult& result) override
         {
             result = {Sjis("歯医者"), Sjis("午後三時"), "1"};

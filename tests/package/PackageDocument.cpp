@@ -15,7 +15,8 @@ namespace {
 class OneEntry final : public ScheduleEditor {
 public:
     explicit OneEntry(std::string title) : m_title(std::move(title)) {}
-    bool EditSchedule(const char*, const char*, int, const ScheduleCheck& check, ScheduleEditResult& result) override
+    bool EditSchedule(const DateTriple&, const char*, const char*, int, const ScheduleCheck& check,
+                      ScheduleEditResult& result) override
     {
         result = {m_title, "", "1"};
         if (const char* refusal = check(result)) {

@@ -464,7 +464,7 @@ TEST(DialogExchange, TextCp932CannotHoldIsRefused)
     }
     EXPECT_EQ(result, TemplateDialog::kOk);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("Shift_JIS")) << messages[0].toStdString();
+    EXPECT_EQ(messages[0], "「예」（U+C608）はShift_JIS（CP932）で表せない文字です。");  // a field without a name
     EXPECT_EQ(focus, texts.ControlWidget(kTitle));
     EXPECT_EQ(titleWhileOpen, Cp932("旧暦"));  // nothing stored half-converted
     EXPECT_EQ(texts.title, Cp932("予定①"));
@@ -553,6 +553,62 @@ TEST(DialogExchange, ComboTextsAndTickBoxes)
     EXPECT_EQ(weeks->itemText(3), "4");
     EXPECT_EQ(weeks->currentIndex(), -1);
     EXPECT_EQ(dialog.Control<QComboBox>(kUnit)->itemText(1), "日後");  // unsorted: as listed
+}
+
+}  // namespace
+
+namespace {
+
+// Every field of the program's dialogs has a name a screen reader says: the text beside it
+// (tied as its buddy) or the template's own name for it.
+TEST(DialogNames, EveryFieldOfTheProgramsDialogsIsNamed)
+{
+    const struct {
+        int dialog;
+        int field;
+        const char* name;
+        bool labelled;  // by a text of the template
+    } cases[] = {
+        {ids::kDialogSchedule, kTitle, "項目名", true},
+        {ids::kDialogSchedule, kWeeksBox, "表示週", true},
+        {ids::kDialogSchedule, kBody, "備考", true},
+        {ids::kDialogDirectDate, kYear, "年", true},
+        {ids::kDialogDirectDate, kMonth, "月", true},
+        {ids::kDialogDirectDate, kDay, "日", true},
+        {ids::kDialogIndirectDate, ids::kAmountField, "移動する数", false},
+        {ids::kDialogIndirectDate, kUnit, "単位", false},
+        {ids::kDialogEraConvert, kEra, "元号", false},
+        {ids::kDialogEraConvert, ids::kEraDateField, "元号の日付", false},
+        {ids::kDialogEraConvert, ids::kWesternDateField, "西暦の日付", false},
+        {ids::kDialogMemo, kTitle, "項目名", false},
+        {ids::kDialogMemo, kBody, "備考", false},
+    };
+    for (const auto& c : cases) {
+        TemplateDialog dialog(*DialogResource(c.dialog));
+        QWidget* field = dialog.ControlWidget(c.field);
+        ASSERT_NE(field, nullptr) << c.name;
+        EXPECT_EQ(field->accessibleName(), QString::fromUtf8(c.name)) << c.dialog;
+        const QLabel* buddyOf = nullptr;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->buddy() == field)
+                buddyOf = label;
+        }
+        EXPECT_EQ(buddyOf != nullptr, c.labelled) << c.name;
+        if (buddyOf) {
+            EXPECT_EQ(buddyOf->text(), QString::fromUtf8(c.name));
+        }
+    }
+    // No field anywhere without a name.
+    for (int id : {ids::kDialogSchedule, ids::kDialogMemo, ids::kDialogDirectDate, ids::kDialogIndirectDate,
+                   ids::kDialogSettings, ids::kDialogEraConvert, ids::kDialogAbout}) {
+        TemplateDialog dialog(*DialogResource(id));
+        for (const QWidget* field : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<const QLineEdit*>(field) || qobject_cast<const QPlainTextEdit*>(field) ||
+                qobject_cast<const QComboBox*>(field)) {
+                EXPECT_FALSE(field->accessibleName().isEmpty()) << id;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/ViewNames.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -169,31 +171,37 @@ TEST_F(ViewTest, LeftClicksSelectNeighbouringMonths)
     }
 }
 
-TEST_F(ViewTest, RightClickCreatesAnEntryOnTheDisplayedDay)
+// A right click shows its day first, as a left click does, and the dialog names that day.
+TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
 {
     Show(2009, 6, 20);
     {
         ModalAnswer answers;
         answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) { dialog.reject(); });
-        QTest::mouseClick(Cell(0, 0), Qt::RightButton);
+        QTest::mouseClick(Cell(4, 0), Qt::RightButton);  // June 28
     }
     EXPECT_EQ(Calendar().m_scheduleCount, 0);
+    EXPECT_EQ(Calendar().m_day, 28);
+    QString caption;
     {
         ModalAnswer answers;
-        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
+        answers.Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+            caption = dialog.windowTitle();
             EXPECT_EQ(dialog.Control<QComboBox>(ids::kWeeksBox)->currentText(), "");
             dialog.Control<QLineEdit>(ids::kTitleField)->setText("会議");
             dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText("資料\n二行目");
             dialog.Control<QComboBox>(ids::kWeeksBox)->setCurrentText("2");
             dialog.accept();
         });
-        QTest::mouseClick(Cell(2, 2), Qt::RightButton);
+        QTest::mouseClick(Cell(2, 2), Qt::RightButton);  // June 16, not the displayed 28
     }
+    EXPECT_EQ(caption, "2009/6/16(火) スケジュール設定");
+    EXPECT_EQ(Calendar().m_day, 16);
     ASSERT_EQ(Calendar().m_scheduleCount, 1);
     const CSchedule& entry = Calendar().m_schedules[0];
     EXPECT_EQ(entry.title, Sjis("会議"));
     EXPECT_EQ(entry.body, Sjis("資料\n二行目"));
-    EXPECT_EQ(entry.day, 20);
+    EXPECT_EQ(entry.day, 16);
     EXPECT_EQ(entry.noticeWeeks, 2);
     EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "会議");
     EXPECT_EQ(view->m_scheduleList->RowTextColour(0), QColor(0, 140, 0));
@@ -212,8 +220,8 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheDisplayedDay)
 
 TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
 {
-    // A past displayed date: a message, and no dialog.
-    Show(2009, 6, 14);
+    // A past day: a message, and no dialog.
+    Show(2009, 6, 20);
     QString said;
     {
         ModalAnswer answers;
@@ -221,7 +229,7 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
             said = box.text();
             box.accept();
         });
-        QTest::mouseClick(Cell(2, 2), Qt::RightButton);
+        QTest::mouseClick(Cell(2, 0), Qt::RightButton);  // June 14, today the 15th
     }
     EXPECT_EQ(said, "過去の日付には予定を登録できません。");
 
@@ -247,6 +255,42 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     }
     EXPECT_EQ(said, "項目名に空白は使えません。");
     EXPECT_EQ(kept, "two words");
+    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+
+    // A character the file cannot hold: the message names it and its field, which gets the focus.
+    const struct {
+        const char* title;
+        const char* body;
+        const char* message;
+        int field;
+    } unstorable[] = {
+        {"誕生日🎂", "", "項目名の「🎂」（U+1F382）はShift_JIS（CP932）で表せない文字です。", ids::kTitleField},
+        {"会議", "吉と𠮷", "備考の「𠮷」（U+20BB7）はShift_JIS（CP932）で表せない文字です。", ids::kTextField},
+        {"Café", "", "項目名の「é」（U+00E9）はShift_JIS（CP932）で表せない文字です。", ids::kTitleField},
+    };
+    for (const auto& c : unstorable) {
+        bool focused = false;
+        {
+            ModalAnswer answers;
+            answers
+                .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+                    dialog.Control<QLineEdit>(ids::kTitleField)->setText(QString::fromUtf8(c.title));
+                    dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText(QString::fromUtf8(c.body));
+                    dialog.accept();
+                })
+                .Then<QMessageBox>([&](QMessageBox& box) {
+                    said = box.text();
+                    box.accept();
+                })
+                .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+                    focused = dialog.focusWidget() == dialog.ControlWidget(c.field);
+                    dialog.reject();
+                });
+            QTest::mouseClick(Cell(2, 2), Qt::RightButton);
+        }
+        EXPECT_EQ(said, QString::fromUtf8(c.message));
+        EXPECT_TRUE(focused) << c.message;
+    }
     EXPECT_EQ(Calendar().m_scheduleCount, 0);
 }
 
@@ -366,6 +410,143 @@ TEST_F(ViewTest, ModesShowTodayAndTheirControls)
     EXPECT_EQ(Calendar().m_day, 15);  // back in full mode the date stays
     ASSERT_TRUE(Commands().Route(ids::kNextDay));
     EXPECT_EQ(Calendar().m_day, 16);
+}
+
+// Keys go where the focus is, as a user's would.
+class KeyboardTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+
+    // The window's focus, which it has again when a dialog closes (the offscreen platform does
+    // not give the activation back).
+    QWidget* Focus() const { return frame->focusWidget(); }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = Focus();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+    }
+    // The dialog's focused field gets the text, then Enter confirms.
+    static void TypeAndConfirm(QDialog& dialog, const QString& text)
+    {
+        QWidget* field = dialog.focusWidget();
+        ASSERT_NE(field, nullptr);
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    CDayCtrl* FocusedCell() { return qobject_cast<CDayCtrl*>(Focus()); }
+};
+
+TEST_F(KeyboardTest, EverythingWithoutAMouse)
+{
+    // The focus starts on the displayed day and follows it.
+    ASSERT_NE(FocusedCell(), nullptr);
+    EXPECT_EQ(DateText(FocusedCell()->Date()), "2009-6-15");
+    Press(Qt::Key_Right);
+    EXPECT_EQ(Calendar().m_day, 16);
+    ASSERT_NE(FocusedCell(), nullptr);
+    EXPECT_EQ(DateText(FocusedCell()->Date()), "2009-6-16");
+
+    // Enter on the grid: a new appointment on the displayed day.
+    {
+        ModalAnswer answers;
+        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) { TypeAndConfirm(dialog, "Meeting"); });
+        Press(Qt::Key_Return);
+    }
+    ASSERT_EQ(Calendar().m_scheduleCount, 1);
+    EXPECT_EQ(Calendar().m_schedules[0].day, 16);
+
+    // Tab and F6 go round the grid and both lists, Shift with either goes back.
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), view->m_eventList);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), view->m_scheduleList);
+    Press(Qt::Key_Tab);
+    EXPECT_NE(FocusedCell(), nullptr);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), view->m_scheduleList);
+    Press(Qt::Key_F6);
+    EXPECT_NE(FocusedCell(), nullptr);
+    Press(Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), view->m_scheduleList);
+
+    // In the schedule list the arrows move the row, not the date; Enter edits the row.
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Calendar().m_day, 16);
+    EXPECT_EQ(view->m_scheduleList->SelectionMark(), 0);
+    {
+        ModalAnswer answers;
+        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) { TypeAndConfirm(dialog, "Lunch"); });
+        Press(Qt::Key_Return);
+    }
+    EXPECT_EQ(std::string(Calendar().m_schedules[0].title), "Lunch");
+
+    // The menu key opens the row's menu; Escape closes it.
+    view->m_scheduleList->SetSelectionMark(0);
+    QString menuItems;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                menuItems += action->text() + " ";
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    Press(Qt::Key_Menu);
+    EXPECT_EQ(menuItems, "編集(&E) 削除(&D) ");
+    EXPECT_EQ(Calendar().m_scheduleCount, 1);
+
+    // Delete deletes the selected appointment.
+    view->m_scheduleList->setFocus();
+    view->m_scheduleList->SetSelectionMark(0);
+    {
+        NoModal none;
+        Press(Qt::Key_Delete);
+    }
+    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+
+    // Enter in the day's list shows the details.
+    Press(Qt::Key_Tab);
+    ASSERT_NE(FocusedCell(), nullptr);
+    for (int i = 0; i < 5; ++i)
+        Press(Qt::Key_Right);
+    EXPECT_EQ(Calendar().m_day, 21);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), view->m_eventList);
+    Press(Qt::Key_Down);
+    QString details;
+    {
+        ModalAnswer answers;
+        answers.Then<CMemoDlg>([&](CMemoDlg& dialog) {
+            details = dialog.Control<QLineEdit>(ids::kTitleField)->text();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        Press(Qt::Key_Return);
+    }
+    EXPECT_EQ(details, "夏至");
+
+    // Week mode and back; Tab never leaves what the mode shows.
+    Press(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(doc->DisplayMode(), ModeWeek);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(Focus(), nullptr);
+        EXPECT_TRUE(Focus()->isVisible()) << i;
+        EXPECT_TRUE(Shown().contains(Focus()->geometry())) << i;
+        Press(Qt::Key_Tab);
+    }
+    Press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(doc->DisplayMode(), ModeMonth);
+    Press(Qt::Key_Tab);
+    EXPECT_NE(FocusedCell(), nullptr);
+    Press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(doc->DisplayMode(), ModeFull);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), view->m_eventList);
 }
 
 }  // namespace

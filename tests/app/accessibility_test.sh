@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# What a screen reader reads of the window, and the window used with keys alone: the program
+# under Xvfb and openbox, on a session bus of its own with the accessibility bus, read through
+# AT-SPI and driven with xdotool's keys by accessibility_names.py.
+# Usage: accessibility_test.sh RUN_DIR
+set -euo pipefail
+run=$1
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb openbox xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "FAIL: python3-pyatspi is missing (scripts/setup installs it)"; exit 1; }
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$run" "$work/run"
+rm -f "$work/run/Tavrine.lock"
+printf '[Frame]\n40,40,0\n' > "$work/run/Tavrine.Ini"
+
+export DISPLAY=:$((300 + RANDOM % 100))
+Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & xvfb=$!
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Everything on the session bus lives and ends with dbus-run-session's child.
+export HOME=$work XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+dbus-run-session -- bash -c '
+  set -u
+  openbox >/dev/null 2>&1 & wm=$!
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 & bus=$!
+  sleep 1
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$1/run/tavrine" >/dev/null 2>&1 & app=$!
+  /usr/bin/python3 "$2/accessibility_names.py" "$app" "$1/run"; status=$?
+  kill "$app" "$wm" "$bus" 2>/dev/null
+  wait "$app" 2>/dev/null
+  exit $status
+' _ "$work" "$here"

@@ -1,0 +1,46 @@
+#include "support/DocumentFixture.h"
+#include "viewmodel/DayGridModel.h"
+#include "viewmodel/DayNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// June 2009: the old fifth month began on May 24, its leap month on June 23.
+class DayNamesTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        host.today = {2009, 6, 15, 1};
+        doc = Open({.holidays = "テストの日 ( 2000 - 3000 ) / 6/24\n"});
+    }
+    std::unique_ptr<CTavrineDoc> doc;
+};
+
+TEST_F(DayNamesTest, CellsSayDateWeekdayMarksHolidayAndSixDayLabel)
+{
+    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 23), 1);
+    const CCalendar& c = doc->m_calendar;
+    const DayGrid grid = FillDayGrid(c);
+    const struct {
+        int cell;
+        const char* name;
+    } cases[] = {
+        {0, "5月31日 日曜日 前月 赤口"},         // the month before
+        {15, "6月15日 月曜日 今日 先負"},        // today
+        {22, "6月22日 月曜日 仏滅"},             // the last day of an old month
+        {23, "6月23日 火曜日 表示中 大安"},      // the displayed day, a leap month's first
+        {24, "6月24日 水曜日 テストの日 赤口"},  // a holiday
+        {31, "7月1日 水曜日 翌月 先勝"},         // the month after
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(cp932::ToUtf8(DayCellName(c, grid[static_cast<std::size_t>(k.cell)])), k.name) << k.cell;
+
+    const WeekRow week = FillWeekCells(c);
+    EXPECT_EQ(cp932::ToUtf8(WeekCellName(c, week[2])), "6月23日 火曜日 大安");
+    EXPECT_EQ(cp932::ToUtf8(WeekCellName(c, week[3])), "6月24日 水曜日 テストの日 赤口");
+}
+
+}  // namespace

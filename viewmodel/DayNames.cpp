@@ -1,0 +1,64 @@
+#include "viewmodel/DayNames.h"
+
+#include "definitions/CalendarStore.h"
+#include "viewmodel/Format.h"
+#include "viewmodel/ViewNames.h"
+
+namespace {
+
+inline constexpr Cp932Literal kDateFormat{"%d月%d日 %s曜日"};
+inline constexpr Cp932Literal kPreviousMonth{"前月"};
+inline constexpr Cp932Literal kNextMonth{"翌月"};
+inline constexpr Cp932Literal kToday{"今日"};
+inline constexpr Cp932Literal kShown{"表示中"};
+
+void Add(std::string& name, std::string_view word)
+{
+    if (word.empty())
+        return;
+    name += ' ';
+    name += word;
+}
+
+// The holiday of a date of the displayed year; the store holds that year's only.
+std::string_view HolidayOf(const CCalendar& c, const DateTriple& date)
+{
+    if (date.year != c.m_year)
+        return {};
+    if (const int i = c.FindHoliday(date.month, date.day); i >= 0)
+        return c.m_holidays[i].name;
+    if (const int i = c.FindExtraHoliday(date.month, date.day); i >= 0)
+        return c.m_extraHolidays[i].name;
+    return {};
+}
+
+std::string NameOf(const CCalendar& c, const DateTriple& date, bool today, bool shown, int otherMonth)
+{
+    const std::string weekday(WeekdayName(DayOfWeek(date.year, date.month, date.day)));
+    std::string name = FormatText(kDateFormat.c_str(), date.month, date.day, weekday.c_str());
+    if (otherMonth != 0)
+        Add(name, otherMonth < 0 ? kPreviousMonth.view() : kNextMonth.view());
+    if (today)
+        Add(name, kToday.view());
+    else if (shown)
+        Add(name, kShown.view());
+    Add(name, HolidayOf(c, date));
+    Add(name, RokuyoName(RokuyoOf(c.OldDateOf(date))));
+    return name;
+}
+
+}  // namespace
+
+std::string DayCellName(const CCalendar& c, const DayCell& cell)
+{
+    const bool before = cell.date.year < c.m_year || (cell.date.year == c.m_year && cell.date.month < c.m_month);
+    const int otherMonth = !cell.otherMonth ? 0 : before ? -1 : 1;
+    const bool today = CompareDates(cell.date, {c.m_todayYear, c.m_todayMonth, c.m_todayDay}) == 0;
+    return NameOf(c, cell.date, today, cell.mark == CellMark::DisplayedDay, otherMonth);
+}
+
+std::string WeekCellName(const CCalendar& c, const WeekCell& cell)
+{
+    const bool today = CompareDates(cell.date, {c.m_todayYear, c.m_todayMonth, c.m_todayDay}) == 0;
+    return NameOf(c, cell.date, today, false, 0);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What a screen reader says for a day cell: "12月15日 火曜日 今日 大安", with the month before
+// or after, the holiday and the displayed-day mark where they apply. CP932.
+
+#include "viewmodel/DayGridModel.h"
+
+#include <string>
+
+class CCalendar;
+
+std::string DayCellName(const CCalendar& calendar, const DayCell& cell);
+
+// A week cell of week mode, in the same words.
+std::string WeekCellName(const CCalendar& calendar, const WeekCell& cell);
