@@ -31,7 +31,7 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
     });
     connect(this, &ReportList::DeleteKeyPressed, this, [this](int row) {
         if (const EventRef* ref = RowRef(row); ref && ref->kind == KindSchedule)
-            emit DeleteRequested(*ref);
+            emit DeleteKeyRequested(*ref);
     });
 }
 

@@ -38,6 +38,8 @@ signals:
     void Activated(EventRef ref);
     void EditRequested(EventRef ref);
     void DeleteRequested(EventRef ref);
+    // The Delete key on an appointment's row: a key is easily hit, so the owner asks first.
+    void DeleteKeyRequested(EventRef ref);
 
 private:
     std::vector<EventRef> m_refs;  // by row

@@ -22,8 +22,8 @@ bool g_unattended = false;
 // A message box with a dialog's title bar, over the main window.
 class MessageBox : public QMessageBox {
 public:
-    MessageBox(Icon icon, const QString& text, QWidget* parent)
-        : QMessageBox(icon, kTitle, text, QMessageBox::Ok, parent, kDialogWindowFlags)
+    MessageBox(Icon icon, const QString& text, QWidget* parent, StandardButtons buttons = QMessageBox::Ok)
+        : QMessageBox(icon, kTitle, text, buttons, parent, kDialogWindowFlags)
     {
     }
 
@@ -54,6 +54,14 @@ void ShowMessage(const QString& message)
 {
     MessageBox box(QMessageBox::NoIcon, message, QApplication::activeWindow());
     box.exec();
+}
+
+bool AskYesNo(const QString& question)
+{
+    MessageBox box(QMessageBox::Question, question, QApplication::activeWindow(),
+                   QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void FatalMessage(const char* cp932Message)

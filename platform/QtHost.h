@@ -31,6 +31,8 @@ void SetUnattended(bool unattended);
 void ShowMessage(const char* cp932Message);
 class QString;
 void ShowMessage(const QString& message);
+// Asks a yes/no question titled "Tavrine", with No as the default button; true for yes.
+bool AskYesNo(const QString& question);
 
 class QWidget;
 // What a dialog's title bar offers: a title and a close box, no minimise or maximise.

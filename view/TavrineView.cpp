@@ -170,6 +170,7 @@ void CTavrineView::OnInitialUpdate()
         connect(list, &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
         connect(list, &CEventList::EditRequested, this, &CTavrineView::EditSchedule);
         connect(list, &CEventList::DeleteRequested, this, &CTavrineView::DeleteSchedule);
+        connect(list, &CEventList::DeleteKeyRequested, this, &CTavrineView::AskAndDeleteSchedule);
     }
 
     // Today is the document's, read when it was made; a day that began since is the timer's.
@@ -428,6 +429,20 @@ void CTavrineView::DeleteSchedule(EventRef ref)
     Doc().DeleteSchedule(ref.index);
     FillInfoPanel(::FillInfoPanel(Doc()));
     Commands().UpdateAll();
+}
+
+void CTavrineView::AskAndDeleteSchedule(EventRef ref)
+{
+    if (!IsStoredSchedule(ref))
+        return;
+    const CSchedule& entry = Doc().m_calendar.m_schedules[ref.index];
+    const QString question = QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
+                                 .arg(entry.year)
+                                 .arg(entry.month)
+                                 .arg(entry.day)
+                                 .arg(FromCp932(entry.title));
+    if (AskYesNo(question))
+        DeleteSchedule(ref);
 }
 
 bool CTavrineView::HasSelectedSchedule() const

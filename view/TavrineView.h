@@ -81,6 +81,7 @@ private:
     // A row's appointment, if it is one of the store's.
     void EditSchedule(EventRef ref);
     void DeleteSchedule(EventRef ref);
+    void AskAndDeleteSchedule(EventRef ref);
     bool IsStoredSchedule(const EventRef& ref) const;
     // The commands act on the schedule list's selected row.
     void OnEditSchedule();

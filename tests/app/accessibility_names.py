@@ -129,7 +129,11 @@ def keys_alone(app, frame, run):
     check("Tab: the day's list", focused_name(frame) == "当日の出来事", str(focused_name(frame)))
     key("Tab", "Down")
     key("Delete")
-    check("Down and Delete in the schedule list delete it", "KeyTest" not in schedule_file(run))
+    key("Return")
+    check("Delete asks, and No (the default) keeps it", "KeyTest" in schedule_file(run))
+    key("Delete")
+    key("alt+y")
+    check("Down, Delete and Yes in the schedule list delete it", "KeyTest" not in schedule_file(run))
     key("ctrl+3")
     week = [n for n in walk(frame) if showing(n) and DAY.match(n.name)]
     check("Ctrl+3: the week's seven days", len(week) == 7, f"{len(week)} days")

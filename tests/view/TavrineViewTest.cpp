@@ -10,6 +10,7 @@
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/ViewNames.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -501,11 +502,24 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     EXPECT_EQ(menuItems, "編集(&E) 削除(&D) ");
     EXPECT_EQ(Calendar().m_scheduleCount, 1);
 
-    // Delete deletes the selected appointment.
+    // Delete asks first: No (the default, so Enter) keeps the appointment, Yes deletes it.
     view->m_scheduleList->setFocus();
     view->m_scheduleList->SetSelectionMark(0);
+    QString question;
     {
-        NoModal none;
+        ModalAnswer answers;
+        answers.Then<QMessageBox>([&](QMessageBox& box) {
+            question = box.text();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        Press(Qt::Key_Delete);
+    }
+    EXPECT_TRUE(question.contains(QStringLiteral("2009/6/16"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Lunch"))) << question.toStdString();
+    EXPECT_EQ(Calendar().m_scheduleCount, 1);
+    {
+        ModalAnswer answers;
+        answers.Then<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
         Press(Qt::Key_Delete);
     }
     EXPECT_EQ(Calendar().m_scheduleCount, 0);
