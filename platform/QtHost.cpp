@@ -47,7 +47,7 @@ bool CanShowWindows()
 
 void ShowMessage(const char* cp932Message)
 {
-    MessageBox box(QMessageBox::NoIcon, FromCp932(cp932Message), QApplication::activeWindow());
+    MessageBox box(QMessageBox::NoIcon, FromCp932(cp932Message), DialogOwner());
     box.exec();
 }
 
@@ -55,7 +55,7 @@ void FatalMessage(const char* cp932Message)
 {
     std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
     if (CanShowWindows() && !g_unattended) {
-        MessageBox box(QMessageBox::Critical, FromCp932(cp932Message), QApplication::activeWindow());
+        MessageBox box(QMessageBox::Critical, FromCp932(cp932Message), DialogOwner());
         box.exec();
     }
     std::exit(kFatalExitCode);
@@ -85,14 +85,39 @@ std::string QtHost::ProgramFolder()
     return FolderOfProgram();
 }
 
-void PlaceOverMainWindow(QWidget& dialog)
+namespace {
+
+QWidget* MainWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(window) && window->isVisible() && window != &dialog) {
-            QRect placed(QPoint(), dialog.size());
-            placed.moveCenter(window->frameGeometry().center());
-            dialog.move(placed.topLeft());
-            return;
-        }
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible())
+            return window;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+void PlaceOverMainWindow(QWidget& dialog)
+{
+    QWidget* window = MainWindow();
+    if (!window || window == &dialog)
+        return;
+    QRect placed(QPoint(), dialog.size());
+    placed.moveCenter(window->frameGeometry().center());
+    dialog.move(placed.topLeft());
+}
+
+QWidget* DialogOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return MainWindow();
+}
+
+bool WindowPositionsKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
