@@ -7,12 +7,13 @@
 #include "platform/QtHost.h"
 #include "platform/ResourceWidgets.h"
 #include "resources/Ids.h"
+#include "view/TavrineView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -20,12 +21,6 @@ namespace {
 inline constexpr Cp932Literal kSettingsError{"初期化ファイルエラー"};
 
 CMainFrame* g_currentFrame = nullptr;
-
-struct ModeGeometry {
-    int width, height;
-};
-// Outer window sizes of full, month and week mode.
-constexpr ModeGeometry kModeSizes[] = {{310, 330}, {185, 280}, {185, 210}};
 
 }  // namespace
 
@@ -44,7 +39,9 @@ CMainFrame::CMainFrame()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Tavrine"));
-    move(m_nLeft, m_nTop);
+    setCentralWidget(new QWidget(this));  // the view's parent
+    if (WindowPositionsKnown())
+        move(m_nLeft, m_nTop);
 
     m_wndFullBar = BuildToolbar(ids::kToolbarFull, this);
     m_wndModeBar = BuildToolbar(ids::kToolbarModes, this);
@@ -84,6 +81,9 @@ bool CMainFrame::SaveSettings()
 
 void CMainFrame::RecordPosition()
 {
+    // Where the window system keeps positions to itself, the last one known stays.
+    if (!WindowPositionsKnown())
+        return;
     const QPoint topLeft = frameGeometry().topLeft();
     m_nLeft = topLeft.x();
     m_nTop = topLeft.y();
@@ -103,46 +103,31 @@ void CMainFrame::SetMenu(const std::vector<QMenu*>& menus)
         menuBar()->addMenu(menu);
 }
 
-void CMainFrame::MoveWindow(int left, int top, int width, int height)
+void CMainFrame::FitContent(int mode)
 {
-    m_outerSize = QSize(width, height);
-    const QSize decorations = frameGeometry().size() - geometry().size();
-    setFixedSize(QSize(width, height) - decorations);
-    move(left, top);
-}
-
-void CMainFrame::FitOuterSize()
-{
-    if (!m_outerSize.isValid() || frameGeometry().size() == m_outerSize)
-        return;
-    setFixedSize(m_outerSize - (frameGeometry().size() - geometry().size()));
-}
-
-void CMainFrame::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    QTimer::singleShot(0, this, &CMainFrame::FitOuterSize);
-}
-
-void CMainFrame::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    // The window manager tells the size of its decorations once it has framed the window,
-    // after the first map; the window then moves into its frame.
-    FitOuterSize();
+    // The client area is the menu bar, the mode's toolbars and the mode's part of the view,
+    // whatever frame the window manager draws around it; the outer size follows.
+    const QSize area = CTavrineView::ModeArea(mode);
+    centralWidget()->setFixedSize(area);
+    layout()->invalidate();
+    setFixedSize(area.width(), sizeHint().height());
 }
 
 int CMainFrame::ApplyDisplayMode()
 {
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    if (m_nLeft < 0 || m_nLeft >= screen.width() || m_nTop < 0 || m_nTop >= screen.height())
-        m_nLeft = m_nTop = 0;
+    if (WindowPositionsKnown()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect desktop = screen ? screen->geometry() : QRect();
+        if (m_nLeft < 0 || m_nLeft >= desktop.width() || m_nTop < 0 || m_nTop >= desktop.height())
+            m_nLeft = m_nTop = 0;
+    }
     if (m_nDisplayMode >= ModeFull && m_nDisplayMode <= ModeWeek) {
         const bool full = m_nDisplayMode == ModeFull;
         ShowBars(full);
         SetMenu(full ? m_menuFull : m_menuCompact);
-        const ModeGeometry& size = kModeSizes[m_nDisplayMode];
-        MoveWindow(m_nLeft, m_nTop, size.width, size.height);
+        FitContent(m_nDisplayMode);
+        if (WindowPositionsKnown())
+            move(m_nLeft, m_nTop);
     }
     Commands().UpdateAll();
     return m_nDisplayMode;
@@ -154,16 +139,19 @@ int CMainFrame::SetDisplayMode(int mode)
     const int from = m_nDisplayMode;
     const bool known = from >= ModeFull && from <= ModeWeek && mode >= ModeFull && mode <= ModeWeek;
     if (known && mode != from) {
-        const ModeGeometry& oldSize = kModeSizes[from];
-        const ModeGeometry& newSize = kModeSizes[mode];
-        // Keep the bottom-right corner where it was.
-        m_nLeft += oldSize.width - newSize.width;
-        m_nTop += oldSize.height - newSize.height;
+        const QSize before = size();
         if ((from == ModeFull) != (mode == ModeFull)) {
             ShowBars(mode == ModeFull);
             SetMenu(mode == ModeFull ? m_menuFull : m_menuCompact);
         }
-        MoveWindow(m_nLeft, m_nTop, newSize.width, newSize.height);
+        FitContent(mode);
+        // Keep the bottom-right corner where it was: the frame around the client stays the same.
+        if (WindowPositionsKnown()) {
+            const QSize grown = size() - before;
+            m_nLeft -= grown.width();
+            m_nTop -= grown.height();
+            move(m_nLeft, m_nTop);
+        }
     }
     m_nDisplayMode = mode;
     Commands().UpdateAll();

@@ -22,7 +22,8 @@ public:
     bool SaveSettings();
     // Applies the mode read from the settings: toolbars, menu, size and position.
     int ApplyDisplayMode();
-    // Switches to a mode, keeping the window's bottom-right corner in place.
+    // Switches to a mode, keeping the window's bottom-right corner in place (where the window
+    // system lets a window move itself).
     int SetDisplayMode(int mode);
     // Log-off or shut-down: keep the position, save the settings and the schedule file.
     void OnQueryEndSession();
@@ -42,19 +43,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void RecordPosition();
     void ShowBars(bool full);
     void SetMenu(const std::vector<QMenu*>& menus);
-    // Moves the window and gives it an outer size, decorations included.
-    void MoveWindow(int left, int top, int width, int height);
-    // Gives the window its outer size again once the decorations are known or have changed.
-    void FitOuterSize();
-
-    QSize m_outerSize;
+    // Sizes the content area to the part of the view a mode shows and the window to its content.
+    void FitContent(int mode);
 };
 
 // The main frame of the process; nullptr before it is made.

@@ -36,10 +36,8 @@ CTavrineApp::~CTavrineApp()
 CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame)
 {
     doc.SetDisplayModeSource(&frame.m_nDisplayMode);
-    // The view keeps its 300 x 225 layout; the narrow modes clip it.
-    auto* clip = new QWidget(&frame);
-    auto* view = new CTavrineView(clip);
-    frame.setCentralWidget(clip);
+    // The view keeps its 300 x 225 layout; the frame's content area shows the mode's part of it.
+    auto* view = new CTavrineView(frame.centralWidget());
     QObject::connect(view, &CTavrineView::DisplayModeRequested, &frame, &CMainFrame::SetDisplayMode);
     frame.ApplyDisplayMode();
     return view;

@@ -24,7 +24,10 @@ int main(int argc, char* argv[])
         std::fputs("Tavrine: 画面がありません（DISPLAYもWAYLAND_DISPLAYも設定されていません）。\n", stderr);
         return kFatalExitCode;
     }
+    const bool x11 = RequestX11(argc, argv);
     QApplication application(argc, argv);
+    if (x11)
+        WithdrawPlatformRequest();
     QApplication::setWindowIcon(AppIcon());
     QtHost host;
     RequireCalendarClock();

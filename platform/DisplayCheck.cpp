@@ -22,6 +22,21 @@ bool IsSet(const char* name)
     return value && *value;
 }
 
+// The platform asked for: "-platform NAME" on the command line, else QT_QPA_PLATFORM;
+// nullptr when neither is given.
+const char* RequestedPlatform(int argc, char* argv[])
+{
+    const char* platforms = std::getenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-platform" || arg == "--platform")
+            platforms = argv[i + 1];
+    }
+    return platforms && *platforms ? platforms : nullptr;
+}
+
+constexpr const char* kPlatformVariable = "QT_QPA_PLATFORM";
+
 }  // namespace
 
 bool NeedsDisplayServer(std::string_view platforms)
@@ -41,11 +56,18 @@ bool DisplayMissing(int argc, char* argv[])
 {
     if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"))
         return false;
-    const char* platforms = std::getenv("QT_QPA_PLATFORM");
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "-platform" || arg == "--platform")
-            platforms = argv[i + 1];
-    }
+    const char* platforms = RequestedPlatform(argc, argv);
     return NeedsDisplayServer(platforms ? platforms : "");
+}
+
+bool RequestX11(int argc, char* argv[])
+{
+    if (!IsSet("DISPLAY") || RequestedPlatform(argc, argv))
+        return false;
+    return setenv(kPlatformVariable, "xcb", 1) == 0;
+}
+
+void WithdrawPlatformRequest()
+{
+    unsetenv(kPlatformVariable);
 }

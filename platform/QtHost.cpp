@@ -52,14 +52,13 @@ void ShowMessage(const char* cp932Message)
 
 void ShowMessage(const QString& message)
 {
-    MessageBox box(QMessageBox::NoIcon, message, QApplication::activeWindow());
+    MessageBox box(QMessageBox::NoIcon, message, DialogOwner());
     box.exec();
 }
 
 bool AskYesNo(const QString& question)
 {
-    MessageBox box(QMessageBox::Question, question, QApplication::activeWindow(),
-                   QMessageBox::Yes | QMessageBox::No);
+    MessageBox box(QMessageBox::Question, question, DialogOwner(), QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -68,7 +67,7 @@ void FatalMessage(const char* cp932Message)
 {
     std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
     if (CanShowWindows() && !g_unattended) {
-        MessageBox box(QMessageBox::Critical, FromCp932(cp932Message), QApplication::activeWindow());
+        MessageBox box(QMessageBox::Critical, FromCp932(cp932Message), DialogOwner());
         box.exec();
     }
     std::exit(kFatalExitCode);
@@ -98,14 +97,39 @@ std::string QtHost::ProgramFolder()
     return FolderOfProgram();
 }
 
-void PlaceOverMainWindow(QWidget& dialog)
+namespace {
+
+QWidget* MainWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(window) && window->isVisible() && window != &dialog) {
-            QRect placed(QPoint(), dialog.size());
-            placed.moveCenter(window->frameGeometry().center());
-            dialog.move(placed.topLeft());
-            return;
-        }
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible())
+            return window;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+void PlaceOverMainWindow(QWidget& dialog)
+{
+    QWidget* window = MainWindow();
+    if (!window || window == &dialog)
+        return;
+    QRect placed(QPoint(), dialog.size());
+    placed.moveCenter(window->frameGeometry().center());
+    dialog.move(placed.topLeft());
+}
+
+QWidget* DialogOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return MainWindow();
+}
+
+bool WindowPositionsKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }

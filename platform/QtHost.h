@@ -41,3 +41,11 @@ inline constexpr auto kDialogWindowFlags =
 // Centres a dialog or message box about to be shown over the calendar's main window (the
 // first visible main window); leaves it where it is when there is none.
 void PlaceOverMainWindow(QWidget& dialog);
+// The window that a dialog or message box made without a parent belongs to, so that it opens
+// over it and stays above it (also where only the compositor places windows): the active modal
+// dialog, else the active window, else the main window; nullptr when there is none.
+QWidget* DialogOwner();
+
+// Whether the window system tells a window where it is and lets it move itself; native
+// Wayland does neither.
+bool WindowPositionsKnown();

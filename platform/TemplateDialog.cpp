@@ -302,7 +302,8 @@ bool ParseDialogInteger(const QString& text, int& value)
 }
 
 TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* parent)
-    : QDialog(parent, kDialogWindowFlags | Qt::MSWindowsFixedSizeDialogHint), m_units(DialogFont(layout))
+    : QDialog(parent ? parent : DialogOwner(), kDialogWindowFlags | Qt::MSWindowsFixedSizeDialogHint),
+      m_units(DialogFont(layout))
 {
     setFont(DialogFont(layout));
     setWindowTitle(Utf8(layout.caption));

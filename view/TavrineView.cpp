@@ -22,7 +22,6 @@
 #include "viewmodel/ViewNames.h"
 
 #include <QApplication>
-#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +35,9 @@ constexpr int kLeftWidth = 175;   // the grid side
 constexpr int kRightWidth = 125;  // the panel side
 constexpr int kTimerMs = 100;
 const QColor kFormBackground(220, 225, 225);
+
+// The week cells end a fifth into the fourth grid row.
+constexpr int kWeekRowBottom = 130;
 
 // Left, top, right, bottom in pixels of the view.
 QRect Box(int left, int top, int right, int bottom)
@@ -54,6 +56,18 @@ constexpr int kMonthCommands[] = {ids::kNextYear, ids::kPreviousYear, ids::kNext
 CTavrineView* CurrentView()
 {
     return g_currentView;
+}
+
+QSize CTavrineView::ModeArea(int mode)
+{
+    switch (mode) {
+    case ModeMonth:
+        return {kLeftWidth, kHeight};
+    case ModeWeek:
+        return {kLeftWidth, kWeekRowBottom};
+    default:
+        return {kWidth, kHeight};
+    }
 }
 
 CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
@@ -136,7 +150,7 @@ void CTavrineView::OnInitialUpdate()
     }
     for (int c = 0; c < 7; ++c) {
         m_weekCells[c] = new CLabelCtrl(this);
-        m_weekCells[c]->setGeometry(Box(kCell * c, 2 * kCell, kCell * c + kCell, 130));
+        m_weekCells[c]->setGeometry(Box(kCell * c, 2 * kCell, kCell * c + kCell, kWeekRowBottom));
         m_weekCells[c]->SetMultiLine(true);
         m_weekCells[c]->SetFocusFrame(true);
         m_weekCells[c]->SetStyle(LabelStyle::Black);
@@ -152,16 +166,19 @@ void CTavrineView::OnInitialUpdate()
     m_moon->setGeometry(Box(kLeftWidth, 200, kWidth, kHeight));
     m_moon->SetStyle(LabelStyle::Moon);
 
+    // The columns fill the lists inside their one-pixel border, so that no column is cut; the
+    // schedule caption needs its 100 pixels, the day column gives up the two.
+    constexpr int kListInside = kRightWidth - 2;
+    constexpr int kScheduleColumn = 100;
     m_eventList = new CEventList(this);
-    // The lists are two pixels wider than the panel so that their columns fill them inside the
-    // border: the last character of the schedule list's caption needs them.
-    m_eventList->setGeometry(Box(kLeftWidth, 0, kWidth + 2, 90));
-    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, kRightWidth,
+    m_eventList->setGeometry(Box(kLeftWidth, 0, kWidth, 90));
+    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, kListInside,
                            ReportList::Overflow::Ellipsis);
     m_scheduleList = new CEventList(this);
-    m_scheduleList->setGeometry(Box(kLeftWidth, 90, kWidth + 2, 175));
-    m_scheduleList->AddColumn(FromCp932(kScheduleDayCaption.view()), ReportList::Align::Centre, kCell);
-    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre, 100,
+    m_scheduleList->setGeometry(Box(kLeftWidth, 90, kWidth, 175));
+    m_scheduleList->AddColumn(FromCp932(kScheduleDayCaption.view()), ReportList::Align::Centre,
+                              kListInside - kScheduleColumn);
+    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre, kScheduleColumn,
                               ReportList::Overflow::Ellipsis);
     m_eventList->setAccessibleName(m_eventList->headerItem()->data(0, Qt::AccessibleTextRole).toString());
     m_scheduleList->setAccessibleName(m_scheduleList->headerItem()->data(1, Qt::AccessibleTextRole).toString());
@@ -185,12 +202,7 @@ void CTavrineView::OnInitialUpdate()
 
 void CTavrineView::ShowMode(int mode)
 {
-    // The compact modes' window is a few pixels wider than the grid: the panel stays out of it.
-    if (mode == ModeFull)
-        clearMask();
-    else
-        setMask(QRegion(0, 0, kLeftWidth, kHeight));
-    // The lists are out of the compact window: hidden, so that no key reaches them.
+    // The lists are outside the compact modes' area: hidden, so that no key reaches them.
     m_eventList->setVisible(mode == ModeFull);
     m_scheduleList->setVisible(mode == ModeFull);
     const bool grid = mode != ModeWeek;

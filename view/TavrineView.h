@@ -24,6 +24,10 @@ public:
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 225;
 
+    // What a display mode shows of the layout, from its top-left corner: all of it (full), the
+    // grid side (month), the header with the weekday names and the week row (week).
+    static QSize ModeArea(int mode);
+
     explicit CTavrineView(QWidget* parent = nullptr);
     ~CTavrineView() override;
 

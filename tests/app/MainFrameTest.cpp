@@ -4,6 +4,7 @@
 #include "resources/Ids.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
+#include "view/TavrineView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,13 +56,44 @@ protected:
     TempFolder folder;
 };
 
+// The client area holds exactly the menu bar, the mode's toolbars with all their buttons and the
+// mode's part of the view: no band beside or below it, nothing cut.
+void ExpectFitsContent(CMainFrame& frame, int mode)
+{
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QApplication::processEvents();
+    const QSize area = CTavrineView::ModeArea(mode);
+    const QRect content = frame.centralWidget()->geometry();
+    EXPECT_EQ(content.size(), area) << "mode " << mode;
+    EXPECT_EQ(frame.width(), area.width()) << "mode " << mode;
+    QToolBar* top = mode == 0 ? frame.m_wndFullBar : frame.m_wndModeBar;
+    EXPECT_EQ(frame.menuBar()->geometry().bottom() + 1, top->geometry().top()) << "mode " << mode;
+    EXPECT_EQ(top->geometry().bottom() + 1, content.top()) << "mode " << mode;
+    const int bottom = mode == 0 ? frame.m_wndMonthBar->geometry().bottom() : content.bottom();
+    if (mode == 0) {
+        EXPECT_EQ(content.bottom() + 1, frame.m_wndMonthBar->geometry().top());
+    }
+    EXPECT_EQ(bottom + 1, frame.height()) << "mode " << mode;
+    for (QToolBar* bar : {top, frame.m_wndMonthBar}) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible() && bar->rect().contains(button->geometry()))
+                << "mode " << mode << ": button " << action->text().toStdString();
+        }
+    }
+}
+
 TEST_F(MainFrameTest, NewSettingsFileGetsTheDefaultsAndIsSavedAtTheEnd)
 {
     auto frame = Open();
     EXPECT_EQ(folder.Read("Tavrine.Ini"), "");
     EXPECT_EQ(frame->m_nDisplayMode, 0);
     EXPECT_EQ(frame->frameGeometry().topLeft(), QPoint(300, 200));
-    EXPECT_EQ(frame->frameGeometry().size(), QSize(310, 330));
+    ExpectFitsContent(*frame, 0);
     frame->close();
     frame.reset();
     EXPECT_EQ(folder.Read("Tavrine.Ini").substr(folder.Read("Tavrine.Ini").find("[Frame]")), "[Frame]\n300,200,0\n\n");
@@ -71,7 +103,8 @@ TEST_F(MainFrameTest, CompactModeFromTheFile)
 {
     auto frame = Open("[Frame]\n-5,40,1\n");
     EXPECT_EQ(frame->m_nDisplayMode, 1);
-    EXPECT_EQ(frame->frameGeometry(), QRect(0, 0, 185, 280));
+    EXPECT_EQ(frame->frameGeometry().topLeft(), QPoint(0, 0));
+    ExpectFitsContent(*frame, 1);
     // Only the mode toolbar, and a menu without the date moves but with the modes and their keys.
     EXPECT_FALSE(frame->m_wndFullBar->isVisibleTo(frame.get()));
     EXPECT_TRUE(frame->m_wndModeBar->isVisibleTo(frame.get()));
@@ -102,19 +135,20 @@ TEST_F(MainFrameTest, SettingsEndingAtTheSectionAreFatal)
 TEST_F(MainFrameTest, ModeSwitchesKeepTheBottomRightCorner)
 {
     auto frame = Open("[Frame]\n400,300,0\n");
-    const struct {
-        int mode;
-        QRect rect;
-    } steps[] = {
-        {1, {525, 350, 185, 280}}, {0, {400, 300, 310, 330}}, {1, {525, 350, 185, 280}}, {2, {525, 420, 185, 210}},
-        {1, {525, 350, 185, 280}}, {2, {525, 420, 185, 210}}, {0, {400, 300, 310, 330}},
-    };
-    for (const auto& step : steps) {
-        EXPECT_EQ(frame->SetDisplayMode(step.mode), step.mode);
-        EXPECT_EQ(frame->frameGeometry(), step.rect) << "mode " << step.mode;
-        EXPECT_EQ(frame->m_wndMonthBar->isVisibleTo(frame.get()), step.mode == 0);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const QPoint corner = frame->frameGeometry().bottomRight();
+    for (int mode : {1, 0, 1, 2, 1, 2, 0}) {
+        EXPECT_EQ(frame->SetDisplayMode(mode), mode);
+        ExpectFitsContent(*frame, mode);
+        EXPECT_EQ(frame->frameGeometry().bottomRight(), corner) << "mode " << mode;
+        EXPECT_EQ(frame->m_wndMonthBar->isVisibleTo(frame.get()), mode == 0);
     }
+    EXPECT_EQ(frame->frameGeometry().topLeft(), QPoint(400, 300));
     EXPECT_TRUE(MenuTitles(*frame).contains("直接指定(&D)"));
+    frame.reset();
+    const std::string ini = folder.Read("Tavrine.Ini");
+    EXPECT_EQ(ini.substr(ini.find("[Frame]")), "[Frame]\n400,300,0\n\n");
 }
 
 // A command target that counts the commands it gets.

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -147,10 +148,14 @@ TEST_F(DateCommandsTest, DialogsAndMessagesOpenOverTheCalendar)
     QApplication::processEvents();
     const QPoint centre = frame->frameGeometry().center();
     QPoint about, message;
+    // Both belong to the calendar, so that a compositor that places windows itself puts them over it.
+    const QWindow* aboutParent = nullptr;
+    const QWindow* messageParent = nullptr;
     {
         ModalAnswer answers;
         answers.Then<CAboutDlg>([&](CAboutDlg& dialog) {
             about = dialog.frameGeometry().center();
+            aboutParent = dialog.windowHandle()->transientParent();
             dialog.accept();
         });
         CAboutDlg dialog;
@@ -160,12 +165,15 @@ TEST_F(DateCommandsTest, DialogsAndMessagesOpenOverTheCalendar)
         ModalAnswer answers;
         answers.Then<QMessageBox>([&](QMessageBox& box) {
             message = box.frameGeometry().center();
+            messageParent = box.windowHandle()->transientParent();
             box.accept();
         });
         ShowMessage("OK");
     }
     EXPECT_LE((about - centre).manhattanLength(), 6);  // rounding, a message box's own layout
     EXPECT_LE((message - centre).manhattanLength(), 6);
+    EXPECT_EQ(aboutParent, frame->windowHandle());
+    EXPECT_EQ(messageParent, frame->windowHandle());
 }
 
 TEST_F(DateCommandsTest, NavigationCommandsStopAtTheCalendarsEnds)

@@ -49,8 +49,8 @@ protected:
 
     CDayCtrl* Cell(int row, int column) { return view->m_dayCells[7 * row + column]; }
 
-    // Where the view may draw: its mask, or all of it.
-    QRegion Shown() const { return view->mask().isEmpty() ? QRegion(view->rect()) : view->mask(); }
+    // What shows of the view: the part inside the frame's content area.
+    QRegion Shown() const { return QRegion(view->rect()) & QRect(QPoint(), view->parentWidget()->size()); }
 
     // The day of month of a cell's date; negative for a day outside the displayed month.
     int Day(int row, int column) { return SignedDay(*Cell(row, column)); }
@@ -401,12 +401,18 @@ TEST_F(ViewTest, ModesShowTodayAndTheirControls)
     // The compact modes show the grid side only: none of the panel in the strip beside it.
     for (QWidget* panel : std::initializer_list<QWidget*>{view->m_eventList, view->m_scheduleList, view->m_moon})
         EXPECT_FALSE(Shown().intersects(panel->geometry()));
+    // The week row shows whole, and nothing of the grid rows below it.
+    EXPECT_TRUE(Shown().contains(view->m_weekCells[6]->geometry()));
+    EXPECT_FALSE(Shown().intersects(view->m_oldDate->geometry()));
     ASSERT_TRUE(Commands().Route(ids::kModeMonth));
+    EXPECT_TRUE(Shown().contains(view->m_oldDate->geometry()));
     EXPECT_TRUE(Cell(0, 0)->isVisible());
     EXPECT_FALSE(view->m_weekCells[0]->isVisible());
     EXPECT_FALSE(Shown().intersects(view->m_scheduleList->geometry()));
     EXPECT_TRUE(Shown().contains(Cell(5, 6)->geometry()));
     ASSERT_TRUE(Commands().Route(ids::kModeFull));
+    // Both lists whole, their right borders included.
+    EXPECT_TRUE(Shown().contains(view->m_eventList->geometry()));
     EXPECT_TRUE(Shown().contains(view->m_scheduleList->geometry()));
     EXPECT_EQ(Calendar().m_day, 15);  // back in full mode the date stays
     ASSERT_TRUE(Commands().Route(ids::kNextDay));
