@@ -3,6 +3,7 @@
 
 #include "DateRule.h"
 
+#include "calendar/MoonPhaseNames.h"
 #include "io/Cp932.h"
 
 #include <cstddef>
@@ -63,10 +64,10 @@ constexpr DayKeywordText kDayKeywords[] = {
     {Cp932Literal{"十二支・酉"}, {DayKind::Branch, 9}},
     {Cp932Literal{"十二支・戌"}, {DayKind::Branch, 10}},
     {Cp932Literal{"十二支・亥"}, {DayKind::Branch, 11}},
-    {Cp932Literal{"新月"}, {DayKind::MoonPhase, 0}},
-    {Cp932Literal{"上弦"}, {DayKind::MoonPhase, 90}},
-    {Cp932Literal{"満月"}, {DayKind::MoonPhase, 180}},
-    {Cp932Literal{"下弦"}, {DayKind::MoonPhase, 270}},
+    {kMoonPhaseNames[0], {DayKind::MoonPhase, 0}},
+    {kMoonPhaseNames[1], {DayKind::MoonPhase, 90}},
+    {kMoonPhaseNames[2], {DayKind::MoonPhase, 180}},
+    {kMoonPhaseNames[3], {DayKind::MoonPhase, 270}},
 };
 
 // Where a day keyword may start (besides a digit, which starts a day number).
