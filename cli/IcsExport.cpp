@@ -1,5 +1,6 @@
 #include "cli/IcsExport.h"
 
+#include "calendar/MoonPhaseNames.h"
 #include "definitions/HolidayNames.h"
 #include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr const char* kProductId = "-//Tavrine//tavrine-cal " TAVRINE_VERSION "//JA";
 constexpr const char* kCalendarName = "Tavrine";
 constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
-// The principal phases 0, 90, 180 and 270 by phase / 90.
-constexpr const char* kMoonPhaseNames[] = {"新月", "上弦", "満月", "下弦"};
 
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -262,8 +261,8 @@ bool AddDay(IcsWriter& writer, const CTavrineDoc& doc, const DayFacts& facts, un
         if (!summary.empty() && !writer.Add(d, {kind, categories, std::move(summary)}))
             return false;
     }
-    if ((items & kIcsMoon) && facts.moonPhase >= 0 && facts.moonPhase % 90 == 0 && facts.moonPhase < 360) {
-        if (!writer.Add(d, {"moon", "月相", kMoonPhaseNames[facts.moonPhase / 90]}))
+    if ((items & kIcsMoon) && !MoonPhaseName(facts.moonPhase).empty()) {
+        if (!writer.Add(d, {"moon", "月相", kMoonPhaseNames[facts.moonPhase / 90].utf8()}))
             return false;
     }
     return true;

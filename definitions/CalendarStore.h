@@ -3,6 +3,8 @@
 // allocated after construction. Texts are NUL-terminated CP932 byte strings. Its astronomy
 // (year tables, old dates, moon age) is the base CYearTables, calendar/YearTables.h.
 
+#include "DateRule.h"
+
 #include "calendar/YearTables.h"
 #include "io/Cp932.h"
 
@@ -33,9 +35,10 @@ struct DayEntry {
     int toYear;                  // first year no longer in force (holidays)
     int month;                   // evaluated month in m_year; lunisolar when lunar is 1
     int day;                     // evaluated day in m_year; 0 matches no date
-    char expression[kTextSize];  // the rule's date expression
+    char expression[kTextSize];  // the rule's date expression, as read
     int lunar;                   // 1 when the expression begins with the old-calendar mark
     int noticeWeeks;             // user days: weeks of notice 0..4
+    DateRule rule;               // the expression parsed (ParseDateRule) as its file is read
 };
 
 // One appointment; a plain record, copied field by field.
@@ -83,8 +86,9 @@ public:
     static void ResetDayEntry(DayEntry& entry);
     static int DayOfWeek(int year, int month, int day) { return ::DayOfWeek(year, month, day); }
 
-    // Date expressions (Expression.cpp): evaluates entry `index` of `table` for m_year into
-    // its month, day and lunar flag. A malformed expression is fatal.
+    // Date expressions (DateRuleEvaluator.cpp): evaluates the parsed rule of entry `index` of
+    // `table` for m_year into its month, day and lunar flag. A malformed part that the
+    // evaluation reaches is fatal.
     void EvaluateEntry(int index, DayEntry* table);
 
     // Eras (Eras.cpp), newest first; an entry covers the dates after its stored date.

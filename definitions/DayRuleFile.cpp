@@ -23,6 +23,7 @@ int ReadDayRuleFile(const char* path, const char* cannotOpenMessage, DayEntry* t
                                       last = &table[count++];
                                       CCalendar::ResetDayEntry(*last);
                                       parse(line, *last);
+                                      ParseDateRule(last->expression, last->rule);
                                   },
                               .onBlockLine =
                                   [&](const char* line) {

@@ -53,6 +53,7 @@ void CCalendar::ReadHolidayFile(const char* path)
         DayEntry& e = m_holidays[count++];
         ResetDayEntry(e);
         std::sscanf(line, "%511s ( %d - %d ) / %511s %511s", e.name, &e.fromYear, &e.toYear, e.expression, e.note);
+        ParseDateRule(e.expression, e.rule);
     }
     m_holidayCount = count;
 }

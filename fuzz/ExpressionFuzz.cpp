@@ -1,4 +1,4 @@
-// The date-expression evaluator over arbitrary bytes, years and displayed days.
+// The date-expression parser and evaluator over arbitrary bytes, years and displayed days.
 // Input: two bytes of year, a month byte, a day byte, then the expression.
 
 #include "FuzzSupport.h"
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CCalendar::ResetDayEntry(entry);
     cp932::CopyInto(entry.name, "fuzz");
     cp932::CopyInto(entry.expression, input.Rest());
+    ParseDateRule(entry.expression, entry.rule);
     try {
         c.EvaluateEntry(0, &entry);
     } catch (const fuzz::Fatal&) {

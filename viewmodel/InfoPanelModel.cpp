@@ -1,5 +1,6 @@
 #include "viewmodel/InfoPanelModel.h"
 
+#include "calendar/MoonPhaseNames.h"
 #include "definitions/TavrineDoc.h"
 #include "viewmodel/Format.h"
 #include "viewmodel/ViewNames.h"
@@ -17,14 +18,20 @@ inline constexpr Cp932Literal kMoonAgeLabel{" 月齢:"};
 
 constexpr int kScheduleDays = 28;
 
-// " 月齢:" and the age with one decimal (to_chars: no locale decides the decimal point).
+// " 月齢:", the age with one decimal (to_chars: no locale decides the decimal point) and the
+// day's phase in brackets.
 std::string MoonLine(const DayFacts& facts)
 {
     char number[32];
     const auto end = std::to_chars(number, number + sizeof number, facts.moonAge, std::chars_format::fixed, 1).ptr;
     std::string line(kMoonAgeLabel.view());
     line.append(number, end);
-    line += MoonPhaseName(facts.moonPhase);
+    const std::string_view phase = MoonPhaseName(facts.moonPhase);
+    if (!phase.empty()) {
+        line += '[';
+        line += phase;
+        line += ']';
+    }
     return line;
 }
 

@@ -25,10 +25,9 @@ inline constexpr Cp932Literal kMonths{
     "神無月"
     " 霜月 "
     " 師走 "};
-inline constexpr Cp932Literal kMoonPhases{"[新月][上弦][満月][下弦]"};
 
 static_assert(kWeekdays.size() == 7 * 2 && kRokuyo.size() == 6 * 4 && kBranches.size() == 12 * 2);
-static_assert(kMonths.size() == 12 * 6 && kMoonPhases.size() == 4 * 6);
+static_assert(kMonths.size() == 12 * 6);
 
 // Entry `index` of a table of `count` names; empty outside 0..count-1.
 constexpr std::string_view Slice(std::string_view table, int count, int index)
@@ -60,11 +59,6 @@ constexpr std::string_view BranchName(int index)
 constexpr std::string_view MonthName(int month)
 {
     return viewnames::Slice(viewnames::kMonths, 12, month - 1);
-}
-// "[新月]" .. "[下弦]" for the phases 0, 90, 180, 270; empty for any other value.
-constexpr std::string_view MoonPhaseName(int phase)
-{
-    return phase % 90 == 0 ? viewnames::Slice(viewnames::kMoonPhases, 4, phase / 90) : std::string_view{};
 }
 
 // Column captions of the two lists.

@@ -68,6 +68,7 @@ protected:
         CCalendar::ResetDayEntry(e);
         cp932::CopyInto(e.name, kName.view());
         cp932::CopyInto(e.expression, expression);
+        ParseDateRule(e.expression, e.rule);
         e.month = earlier.month;
         e.day = earlier.day;
         e.lunar = earlier.lunar;
@@ -429,6 +430,7 @@ TEST_F(Expression, TextAfterTheTerminatorIsNotRead)
         char* tail = Entry().expression + c.size + 1;
         const char junk[] = "+7<Sun/Mon2|1";
         std::memcpy(tail, junk, sizeof junk);
+        ParseDateRule(Entry().expression, Entry().rule);
         std::string dirty;
         try {
             s_cal->EvaluateEntry(kIndex, s_cal->m_userDays);
