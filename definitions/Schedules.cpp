@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -196,21 +197,21 @@ std::string ArchiveJoint(std::string_view tail, bool whole)
     return joint;
 }
 
-// Adds the entries (CP932 file text) at the end of the archive, or makes it with the header.
-bool AppendToArchive(const std::string& path, std::string_view entries, cp932::FileEncoding scheduleEncoding,
-                     int& error)
+// Adds entries at the end of the archive, or makes it with the header; `entries` gives the
+// file text of the entries in the encoding the archive has.
+bool AppendToArchive(const std::string& path, cp932::FileEncoding scheduleEncoding,
+                     const std::function<std::string(cp932::FileEncoding)>& entries, int& error)
 {
     AppendingFile archive;
     std::string bytes;
     if (archive.Open(path)) {
         if (archive.Size() == 0) {
-            bytes = Encoded(Header(), scheduleEncoding, true) + Encoded(entries, scheduleEncoding, false);
+            bytes = Encoded(Header(), scheduleEncoding, true) + entries(scheduleEncoding);
         } else {
             const std::string head = archive.Read(0, kArchiveLook);
             const long long tailStart = std::max(0LL, archive.Size() - static_cast<long long>(kArchiveLook));
             const std::string tail = tailStart == 0 ? head : archive.Read(tailStart, kArchiveLook);
-            bytes = ArchiveJoint(tail, tailStart == 0) +
-                    Encoded(entries, ArchiveEncoding(head, scheduleEncoding), false);
+            bytes = ArchiveJoint(tail, tailStart == 0) + entries(ArchiveEncoding(head, scheduleEncoding));
         }
         if (archive.Append(bytes))
             return true;
@@ -350,7 +351,8 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
     if (!past.empty()) {
         const std::string archivePath = SiblingPath(path, kScheduleArchiveName);
         int error = 0;
-        if (!AppendToArchive(archivePath, past, m_scheduleEncoding, error)) {
+        const auto entries = [&past](cp932::FileEncoding encoding) { return Encoded(past, encoding, false); };
+        if (!AppendToArchive(archivePath, m_scheduleEncoding, entries, error)) {
             if (failure)
                 *failure = {ScheduleWriteFailure::File::Archive, archivePath, error};
             return false;
