@@ -50,7 +50,7 @@ void BM_ArchiveOneEntry(benchmark::State& state)
         if (!calendar->SaveScheduleFile(schedule.c_str()))
             std::abort();
     }
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;  // of the process so far
     std::filesystem::remove_all(folder);

@@ -121,6 +121,5 @@ std::string WriteFailureMessage(const ScheduleWriteFailure& failure)
     const std::string reason =
         path + ": " + (failure.error == kNotARegularFile ? std::string(kNotRegular) : SystemErrorText(failure.error));
     const std::string_view start = failure.file == File::Archive ? kArchiveFailed.view() : kBackupFailed.view();
-    return std::string(start) + reason +
-           std::string(kReasonEnd);
+    return std::string(start) + reason + std::string(kReasonEnd);
 }

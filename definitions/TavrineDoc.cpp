@@ -278,7 +278,7 @@ void CTavrineDoc::NoteReadLoss()
     ReadLossKept how = ReadLossKept::Untouched;
     if (m_writeBack == ScheduleWriteBack::OnClose)
         how = m_calendar.BackUpScheduleFile(m_schedulePath.c_str(), kept, &failure) ? ReadLossKept::Backup
-                                                                                     : ReadLossKept::NoBackup;
+                                                                                    : ReadLossKept::NoBackup;
     m_notices.push_back(ReadLossMessage(
         loss, how, how == ReadLossKept::NoBackup ? WriteFailureMessage(failure) : kept.substr(kept.rfind('/') + 1)));
 }

@@ -244,7 +244,8 @@ bool SameBytes(const std::string& a, const std::string& b)
     bool same = fa >= 0 && fb >= 0;
     std::string ca(65536, '\0'), cb(65536, '\0');
     while (same) {
-        const ssize_t na = read(fa, ca.data(), ca.size()), nb = na > 0 ? read(fb, cb.data(), static_cast<std::size_t>(na)) : 0;
+        const ssize_t na = read(fa, ca.data(), ca.size()),
+                      nb = na > 0 ? read(fb, cb.data(), static_cast<std::size_t>(na)) : 0;
         if (na <= 0 || nb != na) {
             same = na == 0 && nb == 0;
             break;

@@ -714,8 +714,8 @@ TEST_F(ProgramTest, ASystemInstallKeepsTheUsersFilesInTheirOwnFolder)
 // named with the reason, in the window and at the end; Schedule.Def stays as it was.
 TEST_F(ProgramTest, AConfirmedChangeAddsToTheArchiveOrNamesIt)
 {
-    const std::string schedule = "昨日 " + Date(AddDays(Today(), -1)) + " 1\n{\n議題\n}\n来週 " +
-                                 Date(AddDays(Today(), 7)) + " 1\n";
+    const std::string schedule =
+        "昨日 " + Date(AddDays(Today(), -1)) + " 1\n{\n議題\n}\n来週 " + Date(AddDays(Today(), 7)) + " 1\n";
     const std::string cut = Sjis("古い 2020/01/01 1\n{\n途");
     const struct {
         const char* what;
@@ -774,9 +774,10 @@ TEST_F(ProgramTest, AConfirmedChangeAddsToTheArchiveOrNamesIt)
             EXPECT_EQ(ScheduleTitles(), (std::vector<std::string>{"来週", "新規"}));
             continue;
         }
-        const std::string said = "日付の過ぎた予定をScheduleArchive.Defに移せないため、"
-                                 "スケジュール定義ファイルに書き込みません（" +
-                                 archive + ": " + c.reason + "）。";
+        const std::string said =
+            "日付の過ぎた予定をScheduleArchive.Defに移せないため、"
+            "スケジュール定義ファイルに書き込みません（" +
+            archive + ": " + c.reason + "）。";
         EXPECT_EQ(program->ReadLine(), "message " + said + "変更はまだ保存されていません。") << Errors();
         EXPECT_EQ(program->ReadLine(), "done");
         program->Signal(SIGTERM);

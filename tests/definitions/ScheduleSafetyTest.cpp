@@ -282,11 +282,14 @@ TEST_F(ScheduleSafetyTest, AnAppendKeepsTheArchiveAndReadsAfterACutEnd)
         {"a whole archive", older, {"古い 2009/6/1 本文"}},
         {"a last line cut", older + Sjis("途中 2009/0"), {"古い 2009/6/1 本文", "途中 2009/0/0 "}},
         {"a block left open", older + Sjis("開いた 2009/06/02 1\n{\n本"), {"古い 2009/6/1 本文", "開いた 2009/6/2 本"}},
-        {"a block left open after a line end", older + Sjis("開いた 2009/06/02 1\n{\n本\n"),
+        {"a block left open after a line end",
+         older + Sjis("開いた 2009/06/02 1\n{\n本\n"),
          {"古い 2009/6/1 本文", "開いた 2009/6/2 本"}},
-        {"a block left open far into a long archive", far + older + Sjis("開いた 2009/06/02 1\n{\n{本\n"),
+        {"a block left open far into a long archive",
+         far + older + Sjis("開いた 2009/06/02 1\n{\n{本\n"),
          {"古い 2009/6/1 本文", "開いた 2009/6/2 {本"}},
-        {"a body line that begins with a brace", older + Sjis("括弧 2009/06/03 1\n{\n{本\n}\n"),
+        {"a body line that begins with a brace",
+         older + Sjis("括弧 2009/06/03 1\n{\n{本\n}\n"),
          {"古い 2009/6/1 本文", "括弧 2009/6/3 {本"}},
     };
     for (const auto& c : cases) {
@@ -335,7 +338,8 @@ TEST_F(ScheduleSafetyTest, AnArchiveThatCannotBeWrittenIsNamed)
         const std::string said = cp932::ToUtf8(WriteFailureMessage(failure));
         EXPECT_NE(said.find("ScheduleArchive.Defに移せない"), std::string::npos) << said;
         EXPECT_NE(said.find(archive + ": "), std::string::npos) << said;
-        EXPECT_NE(said.find(c.error == kNotARegularFile ? c.reason : std::strerror(c.error)), std::string::npos) << said;
+        EXPECT_NE(said.find(c.error == kNotARegularFile ? c.reason : std::strerror(c.error)), std::string::npos)
+            << said;
         EXPECT_FALSE(fs::exists(archive + "-gone"));
     }
     fs::remove_all(folder.Path("ScheduleArchive.Def"));
