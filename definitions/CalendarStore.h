@@ -71,6 +71,14 @@ struct ScheduleArchiveReport {
     int afterLastToday = 0;  // of them, dated after the today of the previous read or write
 };
 
+// Why a write of the schedule file did not happen: which file failed and the errno value (or
+// kNotARegularFile, io/AtomicFile.h).
+struct ScheduleWriteFailure {
+    enum class File { None, Schedule, Archive, Backup, BackupNamesTaken } file = File::None;
+    std::string path;
+    int error = 0;
+};
+
 // Beside the schedule file: the entries its writes dropped as past, in the same format, and
 // the copy of a file that was read with a loss.
 inline constexpr const char* kScheduleArchiveName = "ScheduleArchive.Def";
@@ -117,14 +125,17 @@ public:
     // Appointments (Schedules.cpp). A read that cannot keep everything (m_scheduleLoss) makes a backup due.
     void ReadScheduleFile(const char* path);
     // Keeps a byte copy of the schedule file beside it (path + ".bak", or the next free name)
-    // when a backup is due; the name used goes to `kept`. False when the copy cannot be made.
-    bool BackUpScheduleFile(const char* path, std::string& kept);
+    // when a backup is due, unless a backup of that name holds the same bytes; the name used
+    // goes to `kept`. False when the copy cannot be made, and why to `failure`.
+    bool BackUpScheduleFile(const char* path, std::string& kept, ScheduleWriteFailure* failure = nullptr);
     // Writes the entries dated today or later. Before it, a backup that is due is made and the
     // past entries are appended to the archive file beside path; when either fails, nothing
     // more is written. A file that cannot be written is fatal.
     void WriteScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr);
-    // The same write; false, and the schedule file intact, when it cannot be written.
-    bool SaveScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr);
+    // The same write; false, the schedule file intact and why to `failure`, when it cannot be
+    // written.
+    bool SaveScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr,
+                          ScheduleWriteFailure* failure = nullptr);
 
     // The displayed date.
     DateTriple DisplayedDate() const { return {m_year, m_month, m_day}; }

@@ -1,6 +1,8 @@
 #include "ScheduleNotices.h"
 
+#include "io/AtomicFile.h"
 #include "io/Cp932.h"
+#include "io/MessageText.h"
 
 #include <string_view>
 
@@ -81,7 +83,7 @@ std::string ReadLossMessage(const ScheduleReadLoss& loss, ReadLossKept kept, con
         text += kKeptAsEnd;
         break;
     case ReadLossKept::NoBackup:
-        text += kNotKept;
+        text += backupName.empty() ? std::string(kNotKept) : backupName;
         break;
     case ReadLossKept::Untouched:
         text += kUntouched;
@@ -93,4 +95,31 @@ std::string ReadLossMessage(const ScheduleReadLoss& loss, ReadLossKept kept, con
 std::string ArchiveMessage(int moved)
 {
     return std::string(kMovedStart) + std::to_string(moved) + std::string(kMovedEnd);
+}
+
+namespace {
+
+inline constexpr Cp932Literal kArchiveFailed{
+    "日付の過ぎた予定をScheduleArchive.Defに移せないため、スケジュール定義ファイルに書き込みません（"};
+inline constexpr Cp932Literal kBackupFailed{"元のファイルを残せないため、スケジュール定義ファイルに書き込みません（"};
+inline constexpr Cp932Literal kNamesTakenStart{"元のファイルを残す名前が空いていないため（"};
+inline constexpr Cp932Literal kNamesTakenMiddle{"から"};
+inline constexpr Cp932Literal kNamesTakenEnd{
+    "9999まで使われています）、スケジュール定義ファイルに書き込みません。要らないものを消してください。"};
+inline constexpr Cp932Literal kNotRegular{"普通のファイルではありません"};
+inline constexpr Cp932Literal kReasonEnd{"）。"};
+
+}  // namespace
+
+std::string WriteFailureMessage(const ScheduleWriteFailure& failure)
+{
+    using File = ScheduleWriteFailure::File;
+    const std::string path = PathText(failure.path);
+    if (failure.file == File::BackupNamesTaken)
+        return std::string(kNamesTakenStart) + path + std::string(kNamesTakenMiddle) + path +
+               std::string(kNamesTakenEnd);
+    const std::string reason =
+        path + ": " + (failure.error == kNotARegularFile ? std::string(kNotRegular) : SystemErrorText(failure.error));
+    const std::string_view start = failure.file == File::Archive ? kArchiveFailed.view() : kBackupFailed.view();
+    return std::string(start) + reason + std::string(kReasonEnd);
 }

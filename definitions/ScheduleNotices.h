@@ -9,9 +9,14 @@
 // How the file as read was kept.
 enum class ReadLossKept {
     Backup,     // a copy under the name given
-    NoBackup,   // no copy could be made, so the file is not written
+    NoBackup,   // no copy could be made, so the file is not written (why: WriteFailureMessage)
     Untouched,  // a reader that never writes
 };
 
+// backupName: the copy's name; with NoBackup, why none was made (or empty).
 std::string ReadLossMessage(const ScheduleReadLoss& loss, ReadLossKept kept, const std::string& backupName);
 std::string ArchiveMessage(int moved);
+
+// Why a write did not happen, naming the file that failed and the system's reason; for a
+// failure of the archive or the backup, which leave the schedule file as it was.
+std::string WriteFailureMessage(const ScheduleWriteFailure& failure);

@@ -3,6 +3,7 @@
 
 #include "CalendarStore.h"
 #include "DefinitionFile.h"
+#include "ScheduleNotices.h"
 #include "io/AtomicFile.h"
 
 #include "calendar/CivilDate.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -153,6 +155,71 @@ struct BoundedText {
     }
 };
 
+// What an append reads of the archive: its start, for its encoding, and its end.
+constexpr std::size_t kArchiveLook = 65536;
+
+// The archive's encoding as its start shows it; the schedule file's where it shows none.
+cp932::FileEncoding ArchiveEncoding(std::string_view head, cp932::FileEncoding scheduleEncoding)
+{
+    if (head.starts_with(cp932::kUtf8Bom))
+        return cp932::FileEncoding::Utf8WithBom;
+    cp932::Utf8Scan scan;
+    scan.Feed(head);
+    if (!scan.HasMultiByte())
+        return scheduleEncoding;
+    return scan.Viable() ? cp932::FileEncoding::Utf8 : cp932::FileEncoding::Cp932;
+}
+
+// What an append writes first so that its entries read as entries after any end a crash may
+// have cut: a line feed after an unfinished last line, "}" after a block left open. `tail` is
+// the archive's end, from its start when `whole`.
+std::string ArchiveJoint(std::string_view tail, bool whole)
+{
+    std::string joint;
+    if (tail.empty())
+        return joint;
+    if (tail.back() != '\n' && tail.back() != '\r')
+        joint += '\n';
+    if (!whole) {
+        const std::size_t end = tail.find_first_of("\r\n");  // the first line may be cut
+        tail.remove_prefix(end == std::string_view::npos ? tail.size() : end + 1);
+    }
+    bool inBlock = false;
+    for (std::size_t start = 0; start < tail.size();) {
+        const char first = tail[start];
+        if (inBlock ? first == '}' : first == '{')
+            inBlock = !inBlock;
+        const std::size_t end = tail.find_first_of("\r\n", start);
+        start = end == std::string_view::npos ? tail.size() : end + 1;
+    }
+    if (inBlock)
+        joint += "}\n";
+    return joint;
+}
+
+// Adds entries at the end of the archive, or makes it with the header; `entries` gives the
+// file text of the entries in the encoding the archive has.
+bool AppendToArchive(const std::string& path, cp932::FileEncoding scheduleEncoding,
+                     const std::function<std::string(cp932::FileEncoding)>& entries, int& error)
+{
+    AppendingFile archive;
+    std::string bytes;
+    if (archive.Open(path)) {
+        if (archive.Size() == 0) {
+            bytes = Encoded(Header(), scheduleEncoding, true) + entries(scheduleEncoding);
+        } else {
+            const std::string head = archive.Read(0, kArchiveLook);
+            const long long tailStart = std::max(0LL, archive.Size() - static_cast<long long>(kArchiveLook));
+            const std::string tail = tailStart == 0 ? head : archive.Read(tailStart, kArchiveLook);
+            bytes = ArchiveJoint(tail, tailStart == 0) + entries(ArchiveEncoding(head, scheduleEncoding));
+        }
+        if (archive.Append(bytes))
+            return true;
+    }
+    error = archive.Error();
+    return false;
+}
+
 }  // namespace
 
 void CCalendar::ReadScheduleFile(const char* path)
@@ -226,7 +293,7 @@ void CCalendar::ReadScheduleFile(const char* path)
     m_scheduleToday = {m_todayYear, m_todayMonth, m_todayDay};
 }
 
-bool CCalendar::BackUpScheduleFile(const char* path, std::string& kept)
+bool CCalendar::BackUpScheduleFile(const char* path, std::string& kept, ScheduleWriteFailure* failure)
 {
     kept.clear();
     if (!m_scheduleBackupDue)
@@ -236,22 +303,32 @@ bool CCalendar::BackUpScheduleFile(const char* path, std::string& kept)
         m_scheduleBackupDue = false;  // nothing left to keep
         return true;
     }
-    if (!CopyToFreeName(path, std::string(path) + kScheduleBackupSuffix, kept))
+    const std::string name = std::string(path) + kScheduleBackupSuffix;
+    const CopyResult copy = CopyToFreeName(path, name, kept);
+    if (copy != CopyResult::Copied) {
+        if (failure) {
+            using File = ScheduleWriteFailure::File;
+            *failure = {copy == CopyResult::Existed ? File::BackupNamesTaken : File::Backup, name, errno};
+        }
+        kept.clear();
         return false;
+    }
     m_scheduleBackupDue = false;
     return true;
 }
 
 void CCalendar::WriteScheduleFile(const char* path, ScheduleArchiveReport* report)
 {
-    if (!SaveScheduleFile(path, report))
-        Host().Fatal(kScheduleFileError.c_str());
+    ScheduleWriteFailure failure;
+    if (!SaveScheduleFile(path, report, &failure))
+        Host().Fatal(failure.file == ScheduleWriteFailure::File::Schedule ? kScheduleFileError.c_str()
+                                                                          : WriteFailureMessage(failure).c_str());
 }
 
-bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report)
+bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report, ScheduleWriteFailure* failure)
 {
     std::string kept;
-    if (!BackUpScheduleFile(path, kept))
+    if (!BackUpScheduleFile(path, kept, failure))
         return false;
 
     const DateTriple today{m_todayYear, m_todayMonth, m_todayDay};
@@ -272,13 +349,14 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
 
     // The past entries are safe in the archive before the file that no longer has them is written.
     if (!past.empty()) {
-        // An archive that has an encoding of its own keeps it; one file never mixes two.
         const std::string archivePath = SiblingPath(path, kScheduleArchiveName);
-        cp932::FileEncoding encoding = m_scheduleEncoding;
-        if (DefinitionFile archive; archive.Open(archivePath.c_str()) && !archive.PlainAscii())
-            encoding = archive.Encoding();
-        if (!AppendFileAtomically(archivePath, Encoded(Header(), encoding, true), Encoded(past, encoding, false)))
+        int error = 0;
+        const auto entries = [&past](cp932::FileEncoding encoding) { return Encoded(past, encoding, false); };
+        if (!AppendToArchive(archivePath, m_scheduleEncoding, entries, error)) {
+            if (failure)
+                *failure = {ScheduleWriteFailure::File::Archive, archivePath, error};
             return false;
+        }
         for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
             CSchedule& entry = m_schedules[i];
             if (CompareDates(today.year, today.month, today.day, entry.year, entry.month, entry.day) < 0)
@@ -287,8 +365,11 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
     }
     if (report)
         *report = moved;
-    if (!WriteFileAtomically(path, Encoded(Header() + out, m_scheduleEncoding, true)))
+    if (!WriteFileAtomically(path, Encoded(Header() + out, m_scheduleEncoding, true))) {
+        if (failure)
+            *failure = {ScheduleWriteFailure::File::Schedule, path, errno};
         return false;
+    }
     m_scheduleToday = today;
     return true;
 }

@@ -24,6 +24,7 @@ inline constexpr Cp932Literal kTitleLong{"項目名が長すぎます（498バ�
 inline constexpr Cp932Literal kBodyLong{"備考が長すぎます（511バイトまで）。"};
 inline constexpr Cp932Literal kBodyNul{"備考にNUL文字は使えません。"};
 inline constexpr Cp932Literal kNotSaved{"スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"};
+inline constexpr Cp932Literal kNotSavedYet{"変更はまだ保存されていません。"};
 
 // A title must fit one line of the schedule file with its date: 511 - " 2009/06/20\t4".
 constexpr std::size_t kMaxTitleBytes = 498;
@@ -225,10 +226,13 @@ void CTavrineDoc::SaveSchedule()
     if (m_writeBack == ScheduleWriteBack::Never)
         return;
     ScheduleArchiveReport report;
-    const bool saved = m_calendar.SaveScheduleFile(m_schedulePath.c_str(), &report);
+    ScheduleWriteFailure failure;
+    const bool saved = m_calendar.SaveScheduleFile(m_schedulePath.c_str(), &report, &failure);
     NoteArchive(report);
     if (!saved)
-        m_notices.push_back(kNotSaved.c_str());
+        m_notices.push_back(failure.file == ScheduleWriteFailure::File::Schedule
+                                ? std::string(kNotSaved)
+                                : WriteFailureMessage(failure) + std::string(kNotSavedYet));
     ShowNotices();
 }
 
@@ -271,11 +275,13 @@ void CTavrineDoc::NoteReadLoss()
     if (!loss.Any())
         return;
     std::string kept;
+    ScheduleWriteFailure failure;
     ReadLossKept how = ReadLossKept::Untouched;
     if (m_writeBack == ScheduleWriteBack::OnClose)
-        how =
-            m_calendar.BackUpScheduleFile(m_schedulePath.c_str(), kept) ? ReadLossKept::Backup : ReadLossKept::NoBackup;
-    m_notices.push_back(ReadLossMessage(loss, how, kept.substr(kept.rfind('/') + 1)));
+        how = m_calendar.BackUpScheduleFile(m_schedulePath.c_str(), kept, &failure) ? ReadLossKept::Backup
+                                                                                    : ReadLossKept::NoBackup;
+    m_notices.push_back(ReadLossMessage(
+        loss, how, how == ReadLossKept::NoBackup ? WriteFailureMessage(failure) : kept.substr(kept.rfind('/') + 1)));
 }
 
 void CTavrineDoc::NoteArchive(const ScheduleArchiveReport& report)

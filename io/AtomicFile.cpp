@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>  // mkstemp
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -152,21 +153,111 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes)
     return true;
 }
 
-bool AppendFileAtomically(const std::string& path, std::string_view header, std::string_view bytes)
+AppendingFile::~AppendingFile()
 {
-    std::string contents;
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool AppendingFile::Fail(int error)
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_error = error;
+    return false;
+}
+
+bool AppendingFile::Open(const std::string& path)
+{
+    m_path = path;
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 ? !ReadRegularFile(path, contents) : errno != ENOENT)
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return Fail(EISDIR);
+        if (!S_ISREG(st.st_mode))
+            return Fail(kNotARegularFile);
+        if ((st.st_mode & S_IWUSR) == 0)
+            return Fail(EACCES);  // by the bits, so that it holds for root too
+        m_fd = open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    } else if (errno != ENOENT) {
+        return Fail(errno);
+    } else {
+        // O_EXCL makes nothing at the end of a link to nothing.
+        m_fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (m_fd < 0 && errno == EEXIST)
+            return Fail(ENOENT);
+        m_created = m_fd >= 0;
+    }
+    if (m_fd < 0)
+        return Fail(errno);
+    // What was opened may not be what was looked at.
+    if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
+        return Fail(kNotARegularFile);
+    m_size = st.st_size;
+    return true;
+}
+
+std::string AppendingFile::Read(long long offset, std::size_t count) const
+{
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (m_fd >= 0 && got < count) {
+        const ssize_t n = pread(m_fd, bytes.data() + got, count - got, static_cast<off_t>(offset) + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+bool AppendingFile::Append(std::string_view bytes)
+{
+    if (m_fd < 0)
         return false;
-    if (contents.empty())
-        contents = header;
-    else if (contents.back() != '\n' && contents.back() != '\r')
-        contents += '\n';
-    contents += bytes;
-    return WriteFileAtomically(path, contents);
+    if (WriteAll(m_fd, bytes) && fsync(m_fd) == 0) {
+        m_size += static_cast<long long>(bytes.size());
+        if (m_created)
+            SyncFolder(FolderOf(m_path));
+        return true;
+    }
+    const int error = errno;
+    if (m_created)
+        unlink(m_path.c_str());
+    else if (ftruncate(m_fd, static_cast<off_t>(m_size)) == 0)
+        fsync(m_fd);
+    return Fail(error);
 }
 
 namespace {
+
+// Whether the regular files a and b hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0 || sa.st_size != sb.st_size)
+        return false;
+    const int fa = OpenRegularFile(a.c_str()), fb = fa >= 0 ? OpenRegularFile(b.c_str()) : -1;
+    bool same = fa >= 0 && fb >= 0;
+    std::string ca(65536, '\0'), cb(65536, '\0');
+    while (same) {
+        const ssize_t na = read(fa, ca.data(), ca.size()),
+                      nb = na > 0 ? read(fb, cb.data(), static_cast<std::size_t>(na)) : 0;
+        if (na <= 0 || nb != na) {
+            same = na == 0 && nb == 0;
+            break;
+        }
+        same = std::memcmp(ca.data(), cb.data(), static_cast<std::size_t>(na)) == 0;
+    }
+    if (fa >= 0)
+        close(fa);
+    if (fb >= 0)
+        close(fb);
+    return same;
+}
 
 // Copies source to name, or to name + "2", "3", ... up to `last`, never replacing a file; the
 // copy gets the source's permission bits and `addMode`. Where every name was taken, `taken`.
@@ -181,11 +272,16 @@ bool CopyToNewName(const std::string& source, const std::string& name, int last,
     std::string temporary;
     const int to = fstat(from, &st) == 0 ? MakeTemporary(name, temporary) : -1;
     bool copied = to >= 0 && fchmod(to, (st.st_mode & 0777) | addMode) == 0 && CopyAll(from, to) && fsync(to) == 0;
+    int error = copied ? 0 : errno;  // why no copy was made
     close(from);
-    if (to >= 0 && close(to) != 0)
+    if (to >= 0 && close(to) != 0 && copied) {
         copied = false;
-    if (to < 0)
+        error = errno;
+    }
+    if (to < 0) {
+        errno = error;
         return false;
+    }
     // A hard link takes a name only when it is free, and the temporary name goes again; where
     // the file system has no hard links, a rename that never replaces does the same.
     bool linked = false;
@@ -194,12 +290,14 @@ bool CopyToNewName(const std::string& source, const std::string& name, int last,
         if (link(temporary.c_str(), used.c_str()) == 0 ||
             (errno != EEXIST && renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, used.c_str(), RENAME_NOREPLACE) == 0))
             linked = true;
-        else if (errno != EEXIST)
+        else if (errno != EEXIST) {
+            error = errno;
             break;
-        else
+        } else
             taken = number == last;
     }
     unlink(temporary.c_str());  // gone already after a rename
+    errno = error;
     if (linked)
         SyncFolder(FolderOf(name));
     return linked;
@@ -207,10 +305,17 @@ bool CopyToNewName(const std::string& source, const std::string& name, int last,
 
 }  // namespace
 
-bool CopyToFreeName(const std::string& source, const std::string& name, std::string& used)
+CopyResult CopyToFreeName(const std::string& source, const std::string& name, std::string& used)
 {
+    for (int number = 1; number <= kMaxCopyNumber; ++number) {
+        used = number == 1 ? name : name + std::to_string(number);
+        if (SameBytes(source, used))
+            return CopyResult::Copied;
+    }
     bool taken = false;
-    return CopyToNewName(source, name, kMaxCopyNumber, 0, used, taken);
+    if (CopyToNewName(source, name, kMaxCopyNumber, 0, used, taken))
+        return CopyResult::Copied;
+    return taken ? CopyResult::Existed : CopyResult::Failed;
 }
 
 CopyResult CopyFileIfMissing(const std::string& source, const std::string& name)

@@ -27,6 +27,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -500,7 +501,11 @@ TEST_F(ProgramTest, AClockThatJumpsAheadMovesEntriesToTheArchive)
         SetClock("2030-07-10 10:00:00");
         if (!archiveWritable) {
             EXPECT_EQ(program->Wait(), 3);
-            EXPECT_NE(Errors().find("Tavrine: スケジュール定義ファイルが開けません"), std::string::npos) << Errors();
+            EXPECT_NE(Errors().find("Tavrine: 日付の過ぎた予定をScheduleArchive.Defに移せないため、"
+                                    "スケジュール定義ファイルに書き込みません（" +
+                                    archive + ": "),
+                      std::string::npos)
+                << Errors();
             EXPECT_EQ(folder.Read(home + "Schedule.Def"), before);
             EXPECT_EQ(folder.Read(home + "ScheduleArchive.Def"), "");
             continue;
@@ -719,6 +724,130 @@ TEST_F(ProgramTest, ASystemInstallKeepsTheUsersFilesInTheirOwnFolder)
         EXPECT_NE(Errors().find("HOME"), std::string::npos) << Errors();
         EXPECT_TRUE(Snapshot(folder) == before) << "the program's folder changed";
     }
+}
+
+// A confirmed change that moves a past entry adds it at the end of the archive, which keeps
+// its file and its bytes, after an end a crash cut too. An archive that cannot be written is
+// named with the reason, in the window and at the end; Schedule.Def stays as it was.
+TEST_F(ProgramTest, AConfirmedChangeAddsToTheArchiveOrNamesIt)
+{
+    const std::string schedule =
+        "昨日 " + Date(AddDays(Today(), -1)) + " 1\n{\n議題\n}\n来週 " + Date(AddDays(Today(), 7)) + " 1\n";
+    const std::string cut = Sjis("古い 2020/01/01 1\n{\n途");
+    const struct {
+        const char* what;
+        void (*make)(const std::string& archive);
+        const char* reason;  // empty: it is written
+        bool fileTooLarge = false;
+    } cases[] = {
+        {"an archive a crash cut", [](const std::string&) {}, ""},
+        {"a link to /dev/null", [](const std::string& a) { fs::create_symlink("/dev/null", a); },
+         "普通のファイルではありません"},
+        {"a named pipe", [](const std::string& a) { mkfifo(a.c_str(), 0644); }, "普通のファイルではありません"},
+        {"a read-only archive",
+         [](const std::string& a) {
+             std::ofstream(a) << "";
+             chmod(a.c_str(), 0444);
+         },
+         "Permission denied"},
+        {"a folder", [](const std::string& a) { fs::create_directory(a); }, "Is a directory"},
+        {"a link to nothing", [](const std::string& a) { fs::create_symlink(a + "-gone", a); },
+         "No such file or directory"},
+        {"a full disk", [](const std::string& a) { std::ofstream(a) << std::string(2048, ';') << "\n"; },
+         "File too large", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string home = "case" + std::to_string(++n) + "/";
+        Install(TAVRINE_DRIVEN, schedule, home);
+        const std::string archive = folder.Path(home + "ScheduleArchive.Def");
+        const bool writable = std::string_view(c.reason).empty();
+        if (writable)
+            folder.WriteBytes(home + "ScheduleArchive.Def", cut);
+        else
+            c.make(archive);
+        struct stat before {};
+        lstat(archive.c_str(), &before);
+        const std::string scheduleBefore = folder.Read(home + "Schedule.Def");
+        std::unique_ptr<Program> program;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileTooLarge)
+                limit.emplace(1024);  // inherited: the archive cannot grow, the other files fit
+            program = Start({"create", "新規", "本文", "1"}, {{"LC_ALL", "C.UTF-8"}});  // the reasons in English
+        }
+        ASSERT_EQ(program->ReadLine(), "ready") << Errors();
+        if (writable) {
+            EXPECT_EQ(program->ReadLine(), "done") << Errors();
+            program->Signal(SIGKILL);
+            EXPECT_EQ(program->Wait(), 128 + SIGKILL);
+            struct stat after {};
+            ASSERT_EQ(lstat(archive.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the archive was replaced";
+            EXPECT_EQ(folder.Read(home + "ScheduleArchive.Def").substr(0, cut.size()), cut);
+            EXPECT_EQ(EntriesOf(archive),
+                      (std::vector<std::string>{"古い 2020/01/01", "昨日 " + Date(AddDays(Today(), -1))}));
+            EXPECT_EQ(ScheduleTitles(), (std::vector<std::string>{"来週", "新規"}));
+            continue;
+        }
+        const std::string said =
+            "日付の過ぎた予定をScheduleArchive.Defに移せないため、"
+            "スケジュール定義ファイルに書き込みません（" +
+            archive + ": " + c.reason + "）。";
+        EXPECT_EQ(program->ReadLine(), "message " + said + "変更はまだ保存されていません。") << Errors();
+        EXPECT_EQ(program->ReadLine(), "done");
+        program->Signal(SIGTERM);
+        EXPECT_EQ(program->Wait(), 3);
+        EXPECT_NE(Errors().find("Tavrine: " + said), std::string::npos) << Errors();
+        EXPECT_EQ(folder.Read(home + "Schedule.Def"), scheduleBefore);
+        EXPECT_FALSE(fs::exists(archive + "-gone"));
+        struct stat after {};
+        lstat(archive.c_str(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+}
+
+// Starts that end without a write (a kill) keep one backup of an over-full file, not one
+// each; when every backup name is taken by other bytes, that is what the window says, and
+// nothing is written.
+TEST_F(ProgramTest, BackupsDoNotPileUp)
+{
+    std::string schedule;
+    for (int i = 1; i <= 513; ++i)
+        schedule += "予定" + std::to_string(i) + " " + Date(AddDays(Today(), 30)) + " 1\n";
+    Install(TAVRINE_DRIVEN, schedule);
+    const std::string original = folder.Read("Schedule.Def");
+    const std::string loss = "スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件）。";
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        auto program = Start();
+        std::vector<std::string> lines{program->ReadLine(), program->ReadLine()};
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{"message " + loss + "元のファイルはSchedule.Def.bakに残しました。",
+                                                   "ready"}))
+            << Errors();
+        program->Signal(SIGKILL);
+        EXPECT_EQ(program->Wait(), 128 + SIGKILL);
+    }
+    EXPECT_EQ(folder.Read("Schedule.Def.bak"), original);
+    EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak2")));
+
+    for (int number = 1; number <= 9999; ++number)
+        folder.WriteBytes(number == 1 ? "Schedule.Def.bak" : "Schedule.Def.bak" + std::to_string(number), "other");
+    auto program = Start();
+    const std::string bak = folder.Path("Schedule.Def.bak");
+    const std::string said = "元のファイルを残す名前が空いていないため（" + bak + "から" + bak +
+                             "9999まで使われています）、スケジュール定義ファイルに書き込みません。"
+                             "要らないものを消してください。";
+    std::vector<std::string> lines{program->ReadLine(), program->ReadLine()};
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"message " + loss + said, "ready"})) << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 3);
+    EXPECT_NE(Errors().find("Tavrine: " + said), std::string::npos) << Errors();
+    EXPECT_EQ(folder.Read("Schedule.Def"), original);
 }
 
 }  // namespace

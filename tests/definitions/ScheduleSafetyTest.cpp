@@ -1,6 +1,8 @@
 // What the schedule file's reader cannot keep, the backup of such a file, and the archive that
 // takes the entries a write drops as past.
 #include "definitions/CalendarStore.h"
+#include "definitions/ScheduleNotices.h"
+#include "io/AtomicFile.h"
 
 #include "io/Cp932.h"
 #include "support/FakeHost.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -260,6 +264,119 @@ TEST_F(ScheduleSafetyTest, ABackupThatCannotBeMadeStopsTheWrite)
     EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak")));
     ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
     EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
+}
+
+// The archive only grows at its end: what it holds stays as it is, and whatever end a crash
+// left, the entries added after it read as entries.
+TEST_F(ScheduleSafetyTest, AnAppendKeepsTheArchiveAndReadsAfterACutEnd)
+{
+    const std::string older = Sjis(Entry("古い", "2009/06/01"));
+    std::string far;  // more than an append looks at
+    for (int i = 0; i < 2000; ++i)
+        far += ";" + std::string(40, 'x') + "\n";
+    const struct {
+        const char* what;
+        std::string archive;
+        std::vector<std::string> before;  // the entries it has
+    } cases[] = {
+        {"a whole archive", older, {"古い 2009/6/1 本文"}},
+        {"a last line cut", older + Sjis("途中 2009/0"), {"古い 2009/6/1 本文", "途中 2009/0/0 "}},
+        {"a block left open", older + Sjis("開いた 2009/06/02 1\n{\n本"), {"古い 2009/6/1 本文", "開いた 2009/6/2 本"}},
+        {"a block left open after a line end",
+         older + Sjis("開いた 2009/06/02 1\n{\n本\n"),
+         {"古い 2009/6/1 本文", "開いた 2009/6/2 本"}},
+        {"a block left open far into a long archive",
+         far + older + Sjis("開いた 2009/06/02 1\n{\n{本\n"),
+         {"古い 2009/6/1 本文", "開いた 2009/6/2 {本"}},
+        {"a body line that begins with a brace",
+         older + Sjis("括弧 2009/06/03 1\n{\n{本\n}\n"),
+         {"古い 2009/6/1 本文", "括弧 2009/6/3 {本"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.WriteBytes("ScheduleArchive.Def", c.archive);
+        folder.Write("Schedule.Def", Entry("昨日", "2009/06/14") + Entry("来週", "2009/06/22"));
+        cal->ReadScheduleFile(path.c_str());
+        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        const std::string archive = folder.Read("ScheduleArchive.Def");
+        EXPECT_EQ(archive.substr(0, c.archive.size()), c.archive);
+        std::vector<std::string> after = c.before;
+        after.push_back("昨日 2009/6/14 本文");
+        EXPECT_EQ(TitlesIn("ScheduleArchive.Def"), after);
+    }
+}
+
+// An archive that cannot be written names itself and the reason; nothing is written.
+TEST_F(ScheduleSafetyTest, AnArchiveThatCannotBeWrittenIsNamed)
+{
+    using File = ScheduleWriteFailure::File;
+    const struct {
+        const char* what;
+        void (*make)(const std::string& archive);
+        int error;
+        const char* reason;
+    } cases[] = {
+        {"a link to /dev/null", [](const std::string& a) { fs::create_symlink("/dev/null", a); }, kNotARegularFile,
+         "普通のファイルではありません"},
+        {"a link to nothing", [](const std::string& a) { fs::create_symlink(a + "-gone", a); }, ENOENT, ""},
+        {"a folder", [](const std::string& a) { fs::create_directory(a); }, EISDIR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string archive = folder.Path("ScheduleArchive.Def");
+        fs::remove_all(archive);
+        c.make(archive);
+        const std::string file = Entry("昨日", "2009/06/14") + Entry("来週", "2009/06/22");
+        folder.Write("Schedule.Def", file);
+        cal->ReadScheduleFile(path.c_str());
+        ScheduleWriteFailure failure;
+        EXPECT_FALSE(cal->SaveScheduleFile(path.c_str(), nullptr, &failure));
+        EXPECT_EQ(folder.Read("Schedule.Def"), Sjis(file));
+        EXPECT_EQ(failure.file, File::Archive);
+        EXPECT_EQ(failure.path, archive);
+        EXPECT_EQ(failure.error, c.error);
+        const std::string said = cp932::ToUtf8(WriteFailureMessage(failure));
+        EXPECT_NE(said.find("ScheduleArchive.Defに移せない"), std::string::npos) << said;
+        EXPECT_NE(said.find(archive + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.error == kNotARegularFile ? c.reason : std::strerror(c.error)), std::string::npos)
+            << said;
+        EXPECT_FALSE(fs::exists(archive + "-gone"));
+    }
+    fs::remove_all(folder.Path("ScheduleArchive.Def"));
+}
+
+// A backup that holds the same bytes is the backup: starts that never write make no pile of
+// copies. When every name is taken by other bytes, that is what is said, and a file read whole
+// is still written.
+TEST_F(ScheduleSafetyTest, BackupsDoNotPileUp)
+{
+    const std::string file = Sjis(Entries(513));
+    const std::string schedule = folder.WriteBytes("Schedule.Def", file);
+    folder.WriteBytes("Schedule.Def.bak", "other");
+    for (int start = 0; start < 3; ++start) {
+        cal->ReadScheduleFile(schedule.c_str());
+        std::string kept;
+        ASSERT_TRUE(cal->BackUpScheduleFile(schedule.c_str(), kept));
+        EXPECT_EQ(kept, folder.Path("Schedule.Def.bak2"));
+    }
+    EXPECT_EQ(folder.Read("Schedule.Def.bak2"), file);
+    EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak3")));
+
+    fs::remove(folder.Path("Schedule.Def.bak2"));
+    for (int number = 2; number <= 9999; ++number)
+        folder.WriteBytes("Schedule.Def.bak" + std::to_string(number), "other");
+    cal->ReadScheduleFile(schedule.c_str());
+    ScheduleWriteFailure failure;
+    EXPECT_FALSE(cal->SaveScheduleFile(schedule.c_str(), nullptr, &failure));
+    EXPECT_EQ(folder.Read("Schedule.Def"), file);
+    EXPECT_EQ(failure.file, ScheduleWriteFailure::File::BackupNamesTaken);
+    const std::string said = cp932::ToUtf8(WriteFailureMessage(failure));
+    EXPECT_NE(said.find("元のファイルを残す名前が空いていない"), std::string::npos) << said;
+    EXPECT_NE(said.find(folder.Path("Schedule.Def.bak9999")), std::string::npos) << said;
+
+    folder.Write("Schedule.Def", Entries(3));
+    cal->ReadScheduleFile(schedule.c_str());
+    EXPECT_TRUE(cal->SaveScheduleFile(schedule.c_str()));
 }
 
 }  // namespace

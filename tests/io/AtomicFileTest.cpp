@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -171,22 +172,104 @@ TEST(AtomicFile, OnlyTheWritesOwnLeftoversAreRemoved)
     EXPECT_EQ(NamesIn(folder), kept);
 }
 
-TEST(AtomicFile, ACopyNeverReplacesAFile)
+TEST(AtomicFile, ACopyNeverReplacesAFileNorIsMadeTwice)
 {
     TempFolder folder;
-    const std::string source = folder.WriteBytes("file", std::string(100000, 'a') + "end");
-    const struct {
-        const char* used;
-    } cases[] = {{"copy"}, {"copy2"}, {"copy3"}};
-    for (const auto& c : cases) {
+    const std::string source = folder.Path("file");
+    for (const char* made : {"copy", "copy2", "copy3"}) {
+        folder.WriteBytes("file", std::string(100000, 'a') + made);
         std::string used;
-        ASSERT_TRUE(CopyToFreeName(source, folder.Path("copy"), used));
-        EXPECT_EQ(used, folder.Path(c.used));
-        EXPECT_EQ(folder.Read(c.used), folder.Read("file"));
+        ASSERT_EQ(CopyToFreeName(source, folder.Path("copy"), used), CopyResult::Copied);
+        EXPECT_EQ(used, folder.Path(made));
+        EXPECT_EQ(folder.Read(made), folder.Read("file"));
     }
+    // The bytes of a copy there already: it is named, no other is made.
+    folder.WriteBytes("file", std::string(100000, 'a') + "copy2");
     std::string used;
-    EXPECT_FALSE(CopyToFreeName(folder.Path("missing"), folder.Path("copy"), used));
+    ASSERT_EQ(CopyToFreeName(source, folder.Path("copy"), used), CopyResult::Copied);
+    EXPECT_EQ(used, folder.Path("copy2"));
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"file", "copy", "copy2", "copy3"}));
+
+    EXPECT_EQ(CopyToFreeName(folder.Path("missing"), folder.Path("copy"), used), CopyResult::Failed);
+    EXPECT_EQ(errno, ENOENT);
+
+    // Every name taken by other bytes: said as such, nothing replaced.
+    for (int number = 4; number <= 9999; ++number)
+        folder.WriteBytes("copy" + std::to_string(number), "other");
+    folder.WriteBytes("file", "new");
+    EXPECT_EQ(CopyToFreeName(source, folder.Path("copy"), used), CopyResult::Existed);
+    EXPECT_EQ(folder.Read("copy9999"), "other");
+    EXPECT_EQ(NamesIn(folder).size(), 10000u);
+}
+
+TEST(AtomicFile, AnAppendingFileIsARegularFileItsOwnerMayWrite)
+{
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        int error;  // 0: it is written
+    } cases[] = {
+        {"nothing there", [](const std::string&) {}, 0},
+        {"a file", [](const std::string& p) { std::ofstream(p) << "old\n"; }, 0},
+        {"a link to a file",
+         [](const std::string& p) {
+             std::ofstream(p + "-target") << "old\n";
+             fs::create_symlink(p + "-target", p);
+         },
+         0},
+        {"a read-only file",
+         [](const std::string& p) {
+             std::ofstream(p) << "old\n";
+             chmod(p.c_str(), 0444);
+         },
+         EACCES},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, EISDIR},
+        {"a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, kNotARegularFile},
+        {"a link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, kNotARegularFile},
+        {"a link to nothing", [](const std::string& p) { fs::create_symlink(p + "-gone", p); }, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder.Path("archive");
+        c.make(path);
+        const auto before = NamesIn(folder);
+        AppendingFile file;
+        if (c.error != 0) {
+            EXPECT_FALSE(file.Open(path));
+            EXPECT_EQ(file.Error(), c.error);
+            EXPECT_EQ(NamesIn(folder), before) << "a file was made";
+            continue;
+        }
+        ASSERT_TRUE(file.Open(path));
+        const long long size = file.Size();
+        ASSERT_TRUE(file.Append("new\n"));
+        EXPECT_EQ(file.Size(), size + 4);
+        EXPECT_EQ(file.Read(size, 100), "new\n");
+        EXPECT_EQ(file.Read(0, 3), size > 0 ? "old" : "new");
+    }
+}
+
+TEST(AtomicFile, AFailedAppendLeavesTheFileAsItWas)
+{
+    TempFolder folder;
+    const std::string path = folder.WriteBytes("archive", "old\n");
+    const std::string longer(8192, 'x');
+    {
+        AppendingFile file;
+        ASSERT_TRUE(file.Open(path));
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(file.Append(longer));
+        EXPECT_EQ(file.Error(), EFBIG);
+    }
+    EXPECT_EQ(folder.Read("archive"), "old\n");
+    {
+        AppendingFile file;
+        ASSERT_TRUE(file.Open(folder.Path("new")));
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(file.Append(longer));
+    }
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"archive"}) << "a file it made stays";
 }
 
 }  // namespace
