@@ -10,6 +10,7 @@
 #include "io/EngineHost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,44 @@ bool NeedsEscape(char first)
     return first == '}' || first == '\\';
 }
 
-void ParseEntryLine(const char* line, CSchedule& entry)
+inline constexpr Cp932Literal kIdeographicSpace{"　"};
+inline constexpr Cp932Literal kFullWidthZero{"０"};
+inline constexpr Cp932Literal kFullWidthSlash{"／"};
+inline constexpr Cp932Literal kFullWidthMinus{"－"};
+
+std::size_t CharacterLength(std::string_view text, std::size_t i)
+{
+    return i + 1 < text.size() && cp932::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+}
+
+// The length of the blank at i: an ASCII one, or an ideographic space; 0 for anything else.
+std::size_t BlankLength(std::string_view text, std::size_t i)
+{
+    if (std::isspace(static_cast<unsigned char>(text[i])))
+        return 1;
+    return text.substr(i).starts_with(kIdeographicSpace.view()) ? kIdeographicSpace.size() : 0;
+}
+
+// A character of the date and notice fields as an input method types them: a full-width digit,
+// "／" or "－" is its ASCII one, a blank is a space; any other character stays as it is.
+void AppendAsAscii(std::string& out, std::string_view character)
+{
+    const std::string_view zero = kFullWidthZero.view();
+    if (character.size() == 2 && character[0] == zero[0] && character[1] >= zero[1] && character[1] <= zero[1] + 9)
+        out += static_cast<char>('0' + (character[1] - zero[1]));
+    else if (character == kFullWidthSlash.view())
+        out += '/';
+    else if (character == kFullWidthMinus.view())
+        out += '-';
+    else if (character == kIdeographicSpace.view())
+        out += ' ';
+    else
+        out += character;
+}
+
+// Reads title, date and notice as the file format has them; the date fields stay 0 when the
+// line has none.
+void ParseStrictly(const char* line, CSchedule& entry)
 {
     char title[kLineSize] = {};
     int consumed = -1;
@@ -47,6 +85,48 @@ void ParseEntryLine(const char* line, CSchedule& entry)
         if (end != rest)
             entry.noticeWeeks = ScheduleNoticeWeeks(weeks);
     }
+}
+
+// Reads a line the format does not take as it is typed by hand: the title ends at an
+// ideographic space too, full-width digits are digits, and the date may be YYYY-MM-DD.
+void ParseForgivingly(std::string_view line, CSchedule& entry)
+{
+    std::size_t i = 0;
+    while (i < line.size() && BlankLength(line, i) > 0)
+        i += BlankLength(line, i);
+    const std::size_t titleStart = i;
+    while (i < line.size() && BlankLength(line, i) == 0)
+        i += CharacterLength(line, i);
+    cp932::CopyInto(entry.title, line.substr(titleStart, i - titleStart));
+    std::string rest;
+    for (; i < line.size(); i += CharacterLength(line, i))
+        AppendAsAscii(rest, line.substr(i, CharacterLength(line, i)));
+    int year = 0, month = 0, day = 0, consumed = -1;
+    char first = 0, second = 0;
+    std::sscanf(rest.c_str(), " %4d%c%2d%c%2d%n", &year, &first, &month, &second, &day, &consumed);
+    if (consumed < 0 || first != second || (first != '/' && first != '-'))
+        return;
+    entry.year = year;
+    entry.month = month;
+    entry.day = day;
+    entry.noticeWeeks = kMinNoticeWeeks;
+    const char* weeks = rest.c_str() + consumed;
+    char* end = nullptr;
+    const long value = std::strtol(weeks, &end, 10);
+    if (end != weeks)
+        entry.noticeWeeks = ScheduleNoticeWeeks(value);
+}
+
+// Reads an entry line; false when it gives no date within the calendar's years. A line the
+// format reads keeps what it reads; only then is it read the forgiving way.
+bool ParseEntryLine(const char* line, CSchedule& entry)
+{
+    ParseStrictly(line, entry);
+    if (IsCalendarDate({entry.year, entry.month, entry.day}))
+        return true;
+    entry.year = entry.month = entry.day = 0;
+    ParseForgivingly(line, entry);
+    return IsCalendarDate({entry.year, entry.month, entry.day});
 }
 
 // Writes the body's lines with line feeds between them; a line end in the body is a line feed,
@@ -118,15 +198,35 @@ std::string Encoded(std::string_view text, cp932::FileEncoding encoding, bool fi
     return out + cp932::ToUtf8(text);
 }
 
+// Adds a name to a list of names of the read-loss message, a line feed after each, as far as
+// they fit whole.
+void AddName(char (&names)[kTextSize], std::string_view name)
+{
+    const std::size_t used = std::string_view(names).size();
+    if (used + name.size() + 1 < sizeof names) {
+        name.copy(names + used, name.size());
+        names[used + name.size()] = '\n';
+    }
+}
+
 // An entry as the read-loss message names it: its date and title.
 void AddAlteredName(ScheduleReadLoss& loss, const CSchedule& entry)
 {
     char date[32];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d ", entry.year, entry.month, entry.day);
-    const std::string name = date + std::string(entry.title) + "\n";
-    const std::size_t used = std::string_view(loss.alteredNames).size();
-    if (used + name.size() < sizeof loss.alteredNames)
-        name.copy(loss.alteredNames + used, name.size());
+    AddName(loss.alteredNames, date + std::string(entry.title));
+}
+
+// An entry line that could not be read, as the message names it: its first characters, blanks
+// as spaces.
+void AddUnreadableName(ScheduleReadLoss& loss, std::string_view line)
+{
+    constexpr std::size_t kShown = 40;
+    std::string name(line.substr(0, cp932::FitLength(line, kShown)));
+    std::replace_if(name.begin(), name.end(), [](char c) { return c > 0 && c < ' '; }, ' ');
+    if (name.size() < line.size())
+        name += "...";
+    AddName(loss.unreadableNames, name);
 }
 
 std::string SiblingPath(const char* path, const char* name)
@@ -183,23 +283,35 @@ void CCalendar::ReadScheduleFile(const char* path)
     ReadBlockedFile(file,
                     {
                         .onEntry =
-                            [&](const char* line) {
+                            [&](const char* line, bool faulty) {
                                 beforeFirst = false;
-                                current = m_scheduleCount < kTableCapacity ? &m_schedules[m_scheduleCount++] : nullptr;
+                                current = nullptr;
                                 currentCut = false;
                                 currentAltered = false;
-                                if (current) {
-                                    ParseEntryLine(line, *current);
-                                    noteAltered();
-                                } else
+                                if (m_scheduleCount == kTableCapacity) {
                                     ++m_scheduleLoss.entries;
+                                    return;
+                                }
+                                CSchedule& entry = m_schedules[m_scheduleCount];
+                                if (faulty || !ParseEntryLine(line, entry)) {
+                                    // No date is made up for it; it stays in the backup only.
+                                    entry = CSchedule{};
+                                    ++m_scheduleLoss.unreadable;
+                                    AddUnreadableName(m_scheduleLoss, line);
+                                    return;
+                                }
+                                current = &entry;
+                                ++m_scheduleCount;
+                                noteAltered();
                             },
                         .onBlockLine =
-                            [&](const char* line) {
+                            [&](const char* line, bool faulty) {
                                 strayText = strayText || beforeFirst;
                                 if (!current)
                                     return;  // dropped with its entry, or before the first one
                                 noteAltered();
+                                if (faulty)
+                                    ++(file.LineHasNul(Comments::None) ? m_scheduleLoss.nuls : m_scheduleLoss.lines);
                                 block.Append(line[0] == '\\' ? line + 1 : line);
                                 block.Append("\n");
                             },
@@ -221,7 +333,6 @@ void CCalendar::ReadScheduleFile(const char* path)
                                 strayText = false;
                             },
                     });
-    m_scheduleLoss.lines = file.CutLines();
     m_scheduleBackupDue = m_scheduleLoss.Any();
     m_scheduleToday = {m_todayYear, m_todayMonth, m_todayDay};
 }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,7 @@ TEST_F(DefinitionEncodingTest, TheDecisionSpansTheScanChunks)
 
 TEST_F(DefinitionEncodingTest, LongUtf8LinesAreCutBetweenCharacters)
 {
+    // A line is given up to what a line holds; its rest is skipped, never a line of its own.
     const struct {
         const char* what;
         std::string utf8;
@@ -187,31 +189,27 @@ TEST_F(DefinitionEncodingTest, LongUtf8LinesAreCutBetweenCharacters)
     } cases[] = {
         {"255 kanji fit", Repeat("あ", 255) + "\nb", {510, 1}, 0},
         {"a byte and 255 kanji fill a line", "a" + Repeat("あ", 255), {511}, 0},
-        {"the 256th kanji goes on", Repeat("あ", 256), {510, 2}, 1},
-        {"after a byte, the 256th goes on", "a" + Repeat("あ", 256) + "\n", {511, 2}, 1},
-        {"ASCII as in CP932", Repeat("x", 600), {511, 89}, 1},
-        {"a line over many chunks",
-         Repeat("あ", 2000) + "\n" + Repeat("い", 300),
-         {510, 510, 510, 510, 510, 510, 510, 430, 510, 90},
-         2},
-        {"half-width kana, a byte each", Repeat("ｱ", 600), {511, 89}, 1},
+        {"the 256th kanji goes on", Repeat("あ", 256), {510}, 1},
+        {"after a byte, the 256th goes on", "a" + Repeat("あ", 256) + "\nb", {511, 1}, 1},
+        {"ASCII as in CP932", Repeat("x", 600), {511}, 1},
+        {"a line over many chunks", Repeat("あ", 2000) + "\n" + Repeat("い", 300), {510, 510}, 2},
+        {"half-width kana, a byte each", Repeat("ｱ", 600), {511}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ReadResult read = ReadAll(folder, kBom + c.utf8);
         std::vector<std::size_t> pieces;
-        std::string joined;
+        std::istringstream lines(Sjis(c.utf8));
         for (const std::string& line : read.lines) {
             pieces.push_back(line.size());
-            // Every piece is whole CP932 characters.
+            // Every piece is whole CP932 characters, the start of its line.
             EXPECT_EQ(cp932::FitLength(line, line.size()), line.size());
-            joined += line;
+            std::string whole;
+            std::getline(lines, whole);
+            EXPECT_TRUE(whole.starts_with(line));
         }
         EXPECT_EQ(pieces, c.pieces);
         EXPECT_EQ(read.cutLines, c.cutLines);
-        std::string all = Sjis(c.utf8);
-        std::erase(all, '\n');
-        EXPECT_EQ(joined, all);
     }
 }
 
@@ -220,10 +218,10 @@ TEST_F(DefinitionEncodingTest, ACharacterOutsideCp932IsReadAsGetaAndMarksItsLine
     const ReadResult read =
         ReadAll(folder, "\xF0\xA0\xAE\xB7野家の日 2000 / 5/10 0\n会議\n〜" + Repeat("a", 600) + "\n");
     EXPECT_EQ(read.encoding, FileEncoding::Utf8);
-    ASSERT_EQ(read.lines.size(), 4u);
+    ASSERT_EQ(read.lines.size(), 3u);
     EXPECT_EQ(read.lines[0], Sjis("〓野家の日 2000 / 5/10 0"));
     EXPECT_EQ(read.lines[2], Sjis("～") + std::string(509, 'a'));
-    EXPECT_EQ(read.altered, (std::vector<bool>{true, false, true, true}));  // both pieces of the long line
+    EXPECT_EQ(read.altered, (std::vector<bool>{true, false, true}));
 }
 
 // The schedule file and its archive keep their encodings.
