@@ -14,7 +14,7 @@ inline constexpr Cp932Literal kBodies{"長すぎる備考"};
 inline constexpr Cp932Literal kBlocks{"最初の予定より前の備考"};
 inline constexpr Cp932Literal kLines{"長すぎる行"};
 inline constexpr Cp932Literal kNuls{"NUL文字で切れた行"};
-inline constexpr Cp932Literal kUnreadable{"日付を読めない予定"};
+inline constexpr Cp932Literal kUnreadable{"読めない予定"};
 inline constexpr Cp932Literal kAltered{"Shift_JIS（CP932）で表せない文字を含む予定"};
 inline constexpr Cp932Literal kNameStart{"「"};
 inline constexpr Cp932Literal kNameEnd{"」"};
