@@ -29,6 +29,7 @@ void DefinitionFile::DecideEncoding()
 {
     char chunk[kScanChunk];
     cp932::Utf8Scan scan;
+    cp932::LookAlikeScan lookAlikes;
     bool bom = false;
     bool first = true;
     std::size_t n = 0;
@@ -37,11 +38,14 @@ void DefinitionFile::DecideEncoding()
             bom = std::string_view(chunk, n).starts_with(cp932::kUtf8Bom);
         first = false;
         scan.Feed({chunk, n});
+        lookAlikes.Feed({chunk, n});
     }
     m_plainAscii = !bom && !scan.HasMultiByte();
     m_encoding = bom                                   ? cp932::FileEncoding::Utf8WithBom
                  : scan.Valid() && scan.HasMultiByte() ? cp932::FileEncoding::Utf8
                                                        : cp932::FileEncoding::Cp932;
+    if (m_encoding != cp932::FileEncoding::Cp932)
+        m_lookAlikes = lookAlikes.OnlyOther();
     std::rewind(m_file);
     if (bom)
         std::fseek(m_file, static_cast<long>(cp932::kUtf8Bom.size()), SEEK_SET);
@@ -120,6 +124,7 @@ bool DefinitionFile::ReadLine(char (&line)[kLineSize])
     }
     line[length] = '\0';
     NoteLine(line, static_cast<std::size_t>(length));
+    m_lineBackslash = line[0] == '\\';
     if (length == kLineSize - 1) {
         // A full line: a terminator right after it belongs to it; anything else is cut off.
         int next = std::getc(m_file);
@@ -146,6 +151,7 @@ bool DefinitionFile::ReadUtf8Line(char (&line)[kLineSize])
     std::ungetc(first, m_file);
     m_lineEnded = false;
     m_lineAltered = false;
+    m_lineBackslash = first == '\\';
     m_pending.clear();
     // One byte more than a line holds tells whether the line goes on after it.
     while (!m_lineEnded && m_pending.size() < kLineSize)
@@ -195,7 +201,10 @@ void DefinitionFile::ReadUtf8Chunk()
         }
         raw[n++] = static_cast<char>(c);
     }
-    if (!cp932::AppendFromUtf8({raw, n}, m_pending))
+    // A backslash that begins the line is the schedule file's escape, not a look-alike of "¥".
+    const std::size_t escape = m_pending.empty() && n > 0 && raw[0] == '\\' ? 1 : 0;
+    m_pending.append(raw, escape);
+    if (!cp932::AppendFromUtf8({raw + escape, n - escape}, m_pending, m_lookAlikes))
         m_lineAltered = true;
 }
 

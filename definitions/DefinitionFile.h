@@ -53,9 +53,14 @@ public:
     cp932::FileEncoding Encoding() const { return m_encoding; }
     // The file holds only ASCII bytes, without a byte-order mark: it reads the same either way.
     bool PlainAscii() const { return m_plainAscii; }
-    // The line the last piece belongs to does not read back as it stood in a UTF-8 file: a
-    // character CP932 cannot hold, or holds only as a look-alike, is in it.
+    // The last line does not read back as it stood in a UTF-8 file: a character CP932 cannot
+    // hold is in it, or a look-alike the file also holds as the usual character.
     bool LineAltered() const { return m_lineAltered; }
+    // The look-alikes a UTF-8 file holds only as they were written (cp932::kLookAlikes): they
+    // are to be written back so.
+    cp932::LookAlikeSet LookAlikes() const { return m_lookAlikes; }
+    // The last line began with a backslash as written: in a UTF-8 file a "¥" is none.
+    bool LineStartsWithBackslash() const { return m_lineBackslash; }
 
 private:
     void DecideEncoding();
@@ -81,6 +86,8 @@ private:
     std::string m_pending;
     bool m_lineEnded = false;
     bool m_lineAltered = false;
+    bool m_lineBackslash = false;
+    cp932::LookAlikeSet m_lookAlikes = 0;
 };
 
 // Cuts a line at its first ";" (the rest is a comment).

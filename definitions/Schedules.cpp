@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -27,11 +28,28 @@ inline constexpr std::string_view kSeparatorLine =
     ";============================================================================\n";
 inline constexpr int kTitleColumn = 20;
 
+// How CP932 text is written to a file: in its encoding, a UTF-8 file with the look-alikes it
+// was written with.
+struct FileText {
+    cp932::FileEncoding encoding = cp932::FileEncoding::Cp932;
+    cp932::LookAlikeSet lookAlikes = 0;
+
+    std::string Of(std::string_view text) const
+    {
+        return encoding == cp932::FileEncoding::Cp932 ? std::string(text) : cp932::ToUtf8(text, lookAlikes);
+    }
+    // A backslash of the text is written as "¥", which is no escape.
+    bool BackslashAsYen() const
+    {
+        return encoding != cp932::FileEncoding::Cp932 && Of("\\") != "\\";
+    }
+};
+
 // A body line that would end its block or lose a leading backslash is written with one
 // more backslash in front; the reader drops it again.
-bool NeedsEscape(char first)
+bool NeedsEscape(char first, const FileText& text)
 {
-    return first == '}' || first == '\\';
+    return first == '}' || (first == '\\' && !text.BackslashAsYen());
 }
 
 inline constexpr Cp932Literal kIdeographicSpace{"　"};
@@ -131,19 +149,19 @@ bool ParseEntryLine(const char* line, CSchedule& entry)
 
 // Writes the body's lines with line feeds between them; a line end in the body is a line feed,
 // a carriage return or both together, as the reader takes them.
-void AppendEscapedBody(std::string& out, std::string_view body)
+void AppendEscapedBody(std::string& out, std::string_view body, const FileText& text)
 {
     for (;;) {
         const std::size_t end = body.find_first_of("\r\n");
         std::string_view line = body.substr(0, end);
-        if (!line.empty() && NeedsEscape(line.front())) {
+        if (!line.empty() && NeedsEscape(line.front(), text)) {
             // The escaped line must still fit one file line, or its tail would be read as a
             // line of its own; its last character gives way.
             out += '\\';
             if (line.size() > kLineSize - 2)
                 line = line.substr(0, cp932::FitLength(line, kLineSize - 2));
         }
-        out += line;
+        out += text.Of(line);
         if (end == std::string_view::npos)
             return;
         out += '\n';
@@ -162,7 +180,7 @@ std::string Header()
     return out;
 }
 
-void AppendEntry(std::string& out, const CSchedule& entry)
+void AppendEntry(std::string& out, const CSchedule& entry, const FileText& text)
 {
     char date[64];
     const int dateLength =
@@ -180,22 +198,20 @@ void AppendEntry(std::string& out, const CSchedule& entry)
     if (static_cast<int>(title.size()) + padding > room + 1)
         padding = 1;
     out.append(static_cast<std::size_t>(shift), ' ');
-    out += title;
+    out += text.Of(title);
     out.append(static_cast<std::size_t>(padding), ' ');
     out += date;
     out += '\n';
     out += "{\n";
-    AppendEscapedBody(out, entry.body);
+    AppendEscapedBody(out, entry.body, text);
     out += "\n}\n";
 }
 
 // Text of the file in its encoding; the byte-order mark only where a file starts.
 std::string Encoded(std::string_view text, cp932::FileEncoding encoding, bool fileStart)
 {
-    if (encoding == cp932::FileEncoding::Cp932)
-        return std::string(text);
     std::string out(fileStart && encoding == cp932::FileEncoding::Utf8WithBom ? cp932::kUtf8Bom : "");
-    return out + cp932::ToUtf8(text);
+    return out + FileText{encoding}.Of(text);
 }
 
 // Adds a name to a list of names of the read-loss message, a line feed after each, as far as
@@ -265,6 +281,7 @@ void CCalendar::ReadScheduleFile(const char* path)
     DefinitionFile file;
     file.OpenOrFail(path, kScheduleFileError.c_str());
     m_scheduleEncoding = file.Encoding();
+    m_scheduleLookAlikes = file.LookAlikes();
 
     // The entry a block belongs to: none before the first entry line, nor once the table is full.
     CSchedule* current = nullptr;
@@ -312,7 +329,7 @@ void CCalendar::ReadScheduleFile(const char* path)
                                 noteAltered();
                                 if (faulty)
                                     ++(file.LineHasNul(Comments::None) ? m_scheduleLoss.nuls : m_scheduleLoss.lines);
-                                block.Append(line[0] == '\\' ? line + 1 : line);
+                                block.Append(line[0] == '\\' && file.LineStartsWithBackslash() ? line + 1 : line);
                                 block.Append("\n");
                             },
                         .onBlockEnd =
@@ -366,14 +383,16 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
         return false;
 
     const DateTriple today{m_todayYear, m_todayMonth, m_todayDay};
-    std::string out, past;
+    const FileText text{m_scheduleEncoding, m_scheduleLookAlikes};
+    std::string out;
+    std::vector<const CSchedule*> past;
     ScheduleArchiveReport moved;
     for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
         const CSchedule& entry = m_schedules[i];
         if (CompareDates(today.year, today.month, today.day, entry.year, entry.month, entry.day) >= 0) {
-            AppendEntry(out, entry);
+            AppendEntry(out, entry, text);
         } else if (!entry.archived) {
-            AppendEntry(past, entry);
+            past.push_back(&entry);
             ++moved.moved;
             if (CompareDates(m_scheduleToday.year, m_scheduleToday.month, m_scheduleToday.day, entry.year, entry.month,
                              entry.day) > 0)
@@ -388,7 +407,11 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
         cp932::FileEncoding encoding = m_scheduleEncoding;
         if (DefinitionFile archive; archive.Open(archivePath.c_str()) && !archive.PlainAscii())
             encoding = archive.Encoding();
-        if (!AppendFileAtomically(archivePath, Encoded(Header(), encoding, true), Encoded(past, encoding, false)))
+        const FileText archiveText{encoding, encoding == m_scheduleEncoding ? m_scheduleLookAlikes : 0};
+        std::string entries;
+        for (const CSchedule* entry : past)
+            AppendEntry(entries, *entry, archiveText);
+        if (!AppendFileAtomically(archivePath, Encoded(Header(), encoding, true), entries))
             return false;
         for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
             CSchedule& entry = m_schedules[i];
@@ -398,7 +421,7 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
     }
     if (report)
         *report = moved;
-    if (!WriteFileAtomically(path, Encoded(Header() + out, m_scheduleEncoding, true)))
+    if (!WriteFileAtomically(path, Encoded(Header(), m_scheduleEncoding, true) + out))
         return false;
     m_scheduleToday = today;
     return true;

@@ -116,6 +116,11 @@ TEST(Cp932, Utf8IsReadLossily)
         EXPECT_EQ(cp932::AppendFromUtf8(c.utf8, out), c.exact);
         EXPECT_EQ(out, "x" + Sjis(c.cp932));
     }
+    // Look-alikes a file holds only as written read back as they were.
+    std::string out;
+    EXPECT_TRUE(cp932::AppendFromUtf8("〜¥", out, 1u << 0 | 1u << 6));
+    EXPECT_EQ(out, Sjis("～\\"));
+    EXPECT_EQ(cp932::ToUtf8(out, 1u << 0 | 1u << 6), "〜¥");
 }
 
 class DefinitionEncodingTest : public testing::Test {
@@ -221,7 +226,7 @@ TEST_F(DefinitionEncodingTest, ACharacterOutsideCp932IsReadAsGetaAndMarksItsLine
     ASSERT_EQ(read.lines.size(), 3u);
     EXPECT_EQ(read.lines[0], Sjis("〓野家の日 2000 / 5/10 0"));
     EXPECT_EQ(read.lines[2], Sjis("～") + std::string(509, 'a'));
-    EXPECT_EQ(read.altered, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(read.altered, (std::vector<bool>{true, false, false}));  // "〜" alone goes back as it was
 }
 
 // The schedule file and its archive keep their encodings.
@@ -313,7 +318,7 @@ TEST_F(ScheduleEncodingTest, CharactersCp932CannotHoldAreALossNamedByEntry)
     const std::string file =
         "; 𠮷 in a comment line is no entry's\n"
         "誕生日 2009/07/01 1\n{\n𠮷野家で\n}\n"
-        "会議 2009/07/02 1\n{\n資料\n}\n"
+        "会議 2009/07/02 1\n{\n資料～\n}\n"
         "旅行〜 2009/07/03 1\n{\n😀\n😀\n}\n";
     folder.WriteBytes("Schedule.Def", file);
     cal->ReadScheduleFile(path.c_str());
@@ -334,6 +339,36 @@ TEST_F(ScheduleEncodingTest, CharactersCp932CannotHoldAreALossNamedByEntry)
     EXPECT_NE(folder.Read("Schedule.Def").find("〓野家で"), std::string::npos);
     cal->ReadScheduleFile(path.c_str());
     EXPECT_FALSE(cal->m_scheduleLoss.Any());
+}
+
+// A UTF-8 file keeps the characters it was written with: the look-alikes CP932 folds together
+// go back as written, and a "¥" that begins a body line is text, not the escape.
+TEST_F(ScheduleEncodingTest, LookAlikesGoBackAsWritten)
+{
+    const std::string entries = "会議〜" + std::string(14, ' ') + "2009/07/01\t2\n{\n¥100〜200\n‖ − ¢ £ ¬ — ‾\n\\}\n}\n" +
+                                "¥}" + std::string(18, ' ') + "2009/07/02\t1\n{\n¥}\n}\n";
+    for (const std::string& mark : {std::string(), kBom}) {
+        SCOPED_TRACE(mark.empty() ? "without a mark" : "with one");
+        folder.WriteBytes("Schedule.Def", Header(mark) + entries);
+        cal->ReadScheduleFile(path.c_str());
+        ASSERT_EQ(cal->m_scheduleCount, 2);
+        EXPECT_EQ(cal->m_schedules[0].title, Sjis("会議～"));
+        EXPECT_EQ(cal->m_schedules[0].body, Sjis("\\100～200\n∥ － ￠ ￡ ￢ ― ~\n}"));
+        EXPECT_EQ(cal->m_schedules[1].body, Sjis("\\}"));
+        EXPECT_FALSE(cal->m_scheduleLoss.Any());
+        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        EXPECT_EQ(folder.Read("Schedule.Def"), Header(mark) + entries);
+    }
+
+    // What is typed goes in as the file writes it; a file that uses both of a pair keeps the loss.
+    folder.WriteBytes("Schedule.Def", "会議 2009/07/01 2\n{\n〜\n}\n");
+    cal->ReadScheduleFile(path.c_str());
+    cp932::CopyInto(cal->m_schedules[0].body, Sjis("午前～午後"));
+    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+    EXPECT_NE(folder.Read("Schedule.Def").find("{\n午前〜午後\n}"), std::string::npos);
+    folder.WriteBytes("Schedule.Def", "会議 2009/07/01 2\n{\n〜～\n}\n");
+    cal->ReadScheduleFile(path.c_str());
+    EXPECT_EQ(cal->m_scheduleLoss.altered, 1);
 }
 
 TEST_F(ScheduleEncodingTest, NamesAreKeptAsFarAsTheyFitWhole)
