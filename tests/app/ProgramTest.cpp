@@ -589,6 +589,24 @@ TEST_F(ProgramTest, ATypingSlipIsToldAndNeverArchived)
     EXPECT_EQ(folder.Read("Schedule.Def.bak"), original);
 }
 
+// A UTF-8 schedule file with look-alikes CP932 folds together ("〜", "¥") is no loss: nothing
+// to tell, and the write at the end gives back the same bytes.
+TEST_F(ProgramTest, LookAlikesInAUtf8FileGoBackAsWritten)
+{
+    const std::string line = ";============================================================================\n";
+    const std::string file = line + ";\tTavrine Ver 1.76\t週間スケジュールファイル\n" + line + "旅行〜" +
+                             std::string(14, ' ') + Date(AddDays(Today(), 3)) + "\t1\n{\n¥100〜200\n‖ − ¢ £ ¬\n}\n";
+    Install(TAVRINE_DRIVEN, "");
+    folder.WriteBytes("Schedule.Def", file);
+    auto program = Start();
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(folder.Read("Schedule.Def"), file);
+    EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak")));
+}
+
 // A read-only schedule file is not replaced, by root nor by another user: the change is not
 // saved (the window says so), and the write at the end fails as any failed write there.
 TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)
