@@ -57,12 +57,19 @@ struct ScheduleReadLoss {
     int entries = 0;  // entry lines past the table's capacity, with their blocks
     int bodies = 0;   // bodies cut to their field
     int blocks = 0;   // note blocks before the first entry line
-    int lines = 0;    // lines longer than a line holds, cut into pieces
+    int lines = 0;    // entry and block lines longer than a line holds, cut (not in a comment)
+    int nuls = 0;     // block lines whose text a NUL byte ends early
     int altered = 0;  // entries of a UTF-8 file with a character CP932 cannot hold as it stands
     // The first of them by date and title ("2030/01/01 会議〓"), a line feed after each, as
     // far as they fit whole.
     char alteredNames[kTextSize] = {};
-    bool Any() const { return entries > 0 || bodies > 0 || blocks > 0 || lines > 0 || altered > 0; }
+    // Entry lines without a date 1600-2999, with a NUL byte or cut, dropped with their blocks.
+    int unreadable = 0;
+    char unreadableNames[kTextSize] = {};  // the first of their lines, as altered ones are named
+    bool Any() const
+    {
+        return entries > 0 || bodies > 0 || blocks > 0 || lines > 0 || nuls > 0 || altered > 0 || unreadable > 0;
+    }
 };
 
 // What one write of the schedule file moved to the archive file.
@@ -172,4 +179,5 @@ public:
     DateTriple m_scheduleToday{};  // today at the last read or write of the schedule file
     // The schedule file is written as it was read; the archive file too, unless it has its own.
     cp932::FileEncoding m_scheduleEncoding = cp932::FileEncoding::Cp932;
+    cp932::LookAlikeSet m_scheduleLookAlikes = 0;  // kept as written in a UTF-8 file
 };

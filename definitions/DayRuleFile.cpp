@@ -15,7 +15,9 @@ int ReadDayRuleFile(const char* path, const char* cannotOpenMessage, DayEntry* t
     DayEntry* last = nullptr;  // the entry a note block belongs to; none before the first
     ReadBlockedFile(file, {
                               .onEntry =
-                                  [&](const char* line) {
+                                  [&](const char* line, bool faulty) {
+                                      if (faulty)
+                                          file.Fail();  // a line the reader cannot take
                                       if (count == kTableCapacity) {
                                           last = nullptr;  // no room: the entry and its notes are dropped
                                           return;
@@ -26,7 +28,9 @@ int ReadDayRuleFile(const char* path, const char* cannotOpenMessage, DayEntry* t
                                       ParseDateRule(last->expression, last->rule);
                                   },
                               .onBlockLine =
-                                  [&](const char* line) {
+                                  [&](const char* line, bool faulty) {
+                                      if (faulty)
+                                          file.Fail();
                                       if (last) {
                                           cp932::AppendInto(last->note, FirstTokenOrLine(line));
                                           cp932::AppendInto(last->note, "\n");

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 DefinitionFile::~DefinitionFile()
@@ -28,6 +29,7 @@ void DefinitionFile::DecideEncoding()
 {
     char chunk[kScanChunk];
     cp932::Utf8Scan scan;
+    cp932::LookAlikeScan lookAlikes;
     bool bom = false;
     bool first = true;
     std::size_t n = 0;
@@ -36,11 +38,14 @@ void DefinitionFile::DecideEncoding()
             bom = std::string_view(chunk, n).starts_with(cp932::kUtf8Bom);
         first = false;
         scan.Feed({chunk, n});
+        lookAlikes.Feed({chunk, n});
     }
     m_plainAscii = !bom && !scan.HasMultiByte();
     m_encoding = bom                                   ? cp932::FileEncoding::Utf8WithBom
                  : scan.Valid() && scan.HasMultiByte() ? cp932::FileEncoding::Utf8
                                                        : cp932::FileEncoding::Cp932;
+    if (m_encoding != cp932::FileEncoding::Cp932)
+        m_lookAlikes = lookAlikes.OnlyOther();
     std::rewind(m_file);
     if (bom)
         std::fseek(m_file, static_cast<long>(cp932::kUtf8Bom.size()), SEEK_SET);
@@ -48,16 +53,62 @@ void DefinitionFile::DecideEncoding()
 
 void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
 {
+    m_cannotOpen = cannotOpenMessage;
     if (!Open(path))
         Host().Fatal(cannotOpenMessage);
 }
 
+void DefinitionFile::Fail() const
+{
+    static constexpr Cp932Literal kLineStart{"（"};
+    static constexpr Cp932Literal kLineEnd{"行目を読めません）"};
+    const std::string message =
+        m_cannotOpen + std::string(kLineStart) + std::to_string(m_lineNumber) + std::string(kLineEnd);
+    Host().Fatal(message.c_str());
+    std::abort();  // Fatal does not return
+}
+
+bool DefinitionFile::LineHasNul(Comments comments) const
+{
+    const std::size_t end = comments == Comments::AfterSemicolon ? m_semicolonAt : std::string_view::npos;
+    return m_nulAt != std::string_view::npos && m_nulAt < end;
+}
+
+bool DefinitionFile::LineFaulty(Comments comments) const
+{
+    const bool commentCut = comments == Comments::AfterSemicolon && m_semicolonAt != std::string_view::npos;
+    return LineHasNul(comments) || (m_lineCut && !commentCut);
+}
+
+void DefinitionFile::NoteLine(const char* line, std::size_t length)
+{
+    const std::string_view text(line, length);
+    m_nulAt = text.find('\0');
+    m_semicolonAt = text.find(';');
+}
+
+void DefinitionFile::SkipRestOfLine()
+{
+    for (int c; (c = std::getc(m_file)) != EOF;) {
+        if (c == '\0' && m_nulAt == std::string_view::npos)
+            m_nulAt = kLineSize;
+        if (c == '\n')
+            return;
+        if (c == '\r') {
+            const int next = std::getc(m_file);
+            if (next != '\n' && next != EOF)
+                std::ungetc(next, m_file);
+            return;
+        }
+    }
+}
+
 bool DefinitionFile::ReadLine(char (&line)[kLineSize])
 {
+    m_lineCut = false;
+    ++m_lineNumber;
     if (m_encoding != cp932::FileEncoding::Cp932)
         return ReadUtf8Line(line);
-    const bool continuing = m_continuing;  // this piece continues a cut line
-    m_continuing = false;
     int length = 0;
     int c = EOF;
     while (length < kLineSize - 1 && (c = std::getc(m_file)) != EOF) {
@@ -72,8 +123,10 @@ bool DefinitionFile::ReadLine(char (&line)[kLineSize])
         line[length++] = static_cast<char>(c);
     }
     line[length] = '\0';
+    NoteLine(line, static_cast<std::size_t>(length));
+    m_lineBackslash = line[0] == '\\';
     if (length == kLineSize - 1) {
-        // A full piece: a terminator right after it belongs to this line.
+        // A full line: a terminator right after it belongs to it; anything else is cut off.
         int next = std::getc(m_file);
         if (next == '\r') {
             int after = std::getc(m_file);
@@ -81,9 +134,9 @@ bool DefinitionFile::ReadLine(char (&line)[kLineSize])
                 std::ungetc(after, m_file);
         } else if (next != '\n' && next != EOF) {
             std::ungetc(next, m_file);
-            if (!continuing)
-                ++m_cutLines;
-            m_continuing = true;
+            SkipRestOfLine();
+            m_lineCut = true;
+            ++m_cutLines;
         }
         return true;
     }
@@ -92,17 +145,15 @@ bool DefinitionFile::ReadLine(char (&line)[kLineSize])
 
 bool DefinitionFile::ReadUtf8Line(char (&line)[kLineSize])
 {
-    if (!m_inLine) {
-        const int c = std::getc(m_file);
-        if (c == EOF)
-            return false;
-        std::ungetc(c, m_file);
-        m_inLine = true;
-        m_lineEnded = false;
-        m_lineAltered = false;
-        m_pending.clear();
-    }
-    // One byte more than a piece tells whether the line goes on after it.
+    const int first = std::getc(m_file);
+    if (first == EOF)
+        return false;
+    std::ungetc(first, m_file);
+    m_lineEnded = false;
+    m_lineAltered = false;
+    m_lineBackslash = first == '\\';
+    m_pending.clear();
+    // One byte more than a line holds tells whether the line goes on after it.
     while (!m_lineEnded && m_pending.size() < kLineSize)
         ReadUtf8Chunk();
     std::size_t length = m_pending.size();
@@ -110,14 +161,16 @@ bool DefinitionFile::ReadUtf8Line(char (&line)[kLineSize])
         length = cp932::FitLength(m_pending, kLineSize - 1);
     m_pending.copy(line, length);
     line[length] = '\0';
-    m_pending.erase(0, length);
-    if (m_lineEnded && m_pending.empty()) {
-        m_inLine = false;
-        m_continuing = false;
-    } else if (!m_continuing) {
+    NoteLine(line, length);
+    if (!m_lineEnded || length < m_pending.size()) {
+        if (m_nulAt == std::string_view::npos && m_pending.find('\0', length) != std::string::npos)
+            m_nulAt = kLineSize;
+        if (!m_lineEnded)
+            SkipRestOfLine();
+        m_lineCut = true;
         ++m_cutLines;
-        m_continuing = true;
     }
+    m_pending.clear();
     return true;
 }
 
@@ -148,7 +201,10 @@ void DefinitionFile::ReadUtf8Chunk()
         }
         raw[n++] = static_cast<char>(c);
     }
-    if (!cp932::AppendFromUtf8({raw, n}, m_pending))
+    // A backslash that begins the line is the schedule file's escape, not a look-alike of "¥".
+    const std::size_t escape = m_pending.empty() && n > 0 && raw[0] == '\\' ? 1 : 0;
+    m_pending.append(raw, escape);
+    if (!cp932::AppendFromUtf8({raw + escape, n - escape}, m_pending, m_lookAlikes))
         m_lineAltered = true;
 }
 
@@ -168,17 +224,16 @@ void ReadBlockedFile(DefinitionFile& file, const BlockedFileReader& reader)
                 inBlock = false;
                 reader.onBlockEnd();
             } else {
-                reader.onBlockLine(line);
+                reader.onBlockLine(line, file.LineFaulty(Comments::None));
             }
             continue;
         }
+        const bool faulty = file.LineFaulty(Comments::AfterSemicolon);
         CutComment(line);
-        if (line[0] == '\0')
-            continue;
         if (line[0] == '{')
             inBlock = true;
-        else
-            reader.onEntry(line);
+        else if (line[0] != '\0' || faulty)
+            reader.onEntry(line, faulty);
     }
     if (inBlock)
         reader.onBlockEnd();  // a block the file never closed ends with the file

@@ -11,11 +11,15 @@
 inline constexpr int kLineSize = 512;  // a line holds at most 511 bytes
 
 // The lines of a text file. A line ends at a line feed or a carriage return (a carriage return
-// followed by a line feed counts once); a line longer than 511 bytes is cut into pieces of
-// 511 bytes; the last line needs no terminator.
+// followed by a line feed counts once); a line longer than 511 bytes is cut: its first 511 bytes
+// are given and the rest is skipped, never read as a line of its own; the last line needs no
+// terminator.
 // A file that starts with a UTF-8 byte-order mark, or is valid UTF-8 with a multi-byte
 // sequence, is UTF-8: its lines are given in CP932 (the mark skipped, a character CP932 cannot
-// hold as "〓"), in pieces of at most 511 bytes cut between characters. Anything else is CP932.
+// hold as "〓"), cut at most 511 bytes between characters. Anything else is CP932.
+// Whether a ";" in a line starts a comment (outside a note block).
+enum class Comments { None, AfterSemicolon };
+
 class DefinitionFile {
 public:
     // Bytes the encoding is decided on at a time; one pass over the file before its lines.
@@ -31,17 +35,32 @@ public:
     bool Open(const char* path);
     // Opens the file; when it cannot be opened, shows the CP932 message and ends the program.
     void OpenOrFail(const char* path, const char* cannotOpenMessage);
+    // Shows the message given to OpenOrFail with the number of the last line, and ends the
+    // program: a line the reader cannot take.
+    [[noreturn]] void Fail() const;
     // The next line, NUL-terminated, without its terminator; false at the end of the file.
     bool ReadLine(char (&line)[kLineSize]);
-    // How many lines so far were longer than a line holds and so were cut into pieces.
+    // How many lines so far were longer than a line holds and so were cut.
     int CutLines() const { return m_cutLines; }
+    // The last line was longer than a line holds; only its first 511 bytes were given.
+    bool LineCut() const { return m_lineCut; }
+    // The last line held a NUL byte before its comment (or anywhere, without comments).
+    bool LineHasNul(Comments comments) const;
+    // The last line cannot be taken as it stands: a NUL byte ends its text early, or it was cut
+    // where no comment covers the cut.
+    bool LineFaulty(Comments comments) const;
     // The encoding of the file opened.
     cp932::FileEncoding Encoding() const { return m_encoding; }
     // The file holds only ASCII bytes, without a byte-order mark: it reads the same either way.
     bool PlainAscii() const { return m_plainAscii; }
-    // The line the last piece belongs to does not read back as it stood in a UTF-8 file: a
-    // character CP932 cannot hold, or holds only as a look-alike, is in it.
+    // The last line does not read back as it stood in a UTF-8 file: a character CP932 cannot
+    // hold is in it, or a look-alike the file also holds as the usual character.
     bool LineAltered() const { return m_lineAltered; }
+    // The look-alikes a UTF-8 file holds only as they were written (cp932::kLookAlikes): they
+    // are to be written back so.
+    cp932::LookAlikeSet LookAlikes() const { return m_lookAlikes; }
+    // The last line began with a backslash as written: in a UTF-8 file a "¥" is none.
+    bool LineStartsWithBackslash() const { return m_lineBackslash; }
 
 private:
     void DecideEncoding();
@@ -49,17 +68,26 @@ private:
     // Reads on in the current line up to a chunk of bytes, ending between characters, and
     // adds them in CP932 to m_pending.
     void ReadUtf8Chunk();
+    // Skips the rest of the current line, its terminator too.
+    void SkipRestOfLine();
+    // Notes where the line given holds its first NUL and its first ";".
+    void NoteLine(const char* line, std::size_t length);
 
     std::FILE* m_file = nullptr;
+    const char* m_cannotOpen = "";
     int m_cutLines = 0;
-    bool m_continuing = false;
+    int m_lineNumber = 0;
+    bool m_lineCut = false;
+    std::size_t m_nulAt = std::string_view::npos;        // in the line; kLineSize when only in its cut rest
+    std::size_t m_semicolonAt = std::string_view::npos;  // in the line as given
     cp932::FileEncoding m_encoding = cp932::FileEncoding::Cp932;
     bool m_plainAscii = true;
     // A UTF-8 file: the current line in CP932 as far as read and not yet given.
     std::string m_pending;
-    bool m_inLine = false;
     bool m_lineEnded = false;
     bool m_lineAltered = false;
+    bool m_lineBackslash = false;
+    cp932::LookAlikeSet m_lookAlikes = 0;
 };
 
 // Cuts a line at its first ";" (the rest is a comment).
@@ -67,17 +95,18 @@ void CutComment(char* line);
 
 // How a file of entries and note blocks is read.
 struct BlockedFileReader {
-    // An entry line (comment cut, not empty, not a block opener).
-    std::function<void(const char* line)> onEntry;
+    // An entry line (comment cut, not a block opener; empty only when faulty). faulty: the
+    // file's LineFaulty; a reader that cannot take such a line calls the file's Fail.
+    std::function<void(const char* line, bool faulty)> onEntry;
     // A line inside a note block, as it stands.
-    std::function<void(const char* line)> onBlockLine;
+    std::function<void(const char* line, bool faulty)> onBlockLine;
     // After the last line of a block (its "}" line, or the end of the file).
     std::function<void()> onBlockEnd;
 };
 
 // Reads the lines of a file of entries with note blocks: outside a block, each line is cut at
-// its first ";" and skipped when empty; a line beginning with "{" opens a block, closed by the
-// first line beginning with "}".
+// its first ";" and skipped when empty (and not faulty); a line beginning with "{" opens a
+// block, closed by the first line beginning with "}".
 void ReadBlockedFile(DefinitionFile& file, const BlockedFileReader& reader);
 
 // The first token of a block line (leading white space skipped), or the line itself when it

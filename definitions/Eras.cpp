@@ -23,6 +23,8 @@ void CCalendar::ReadEraFile(const char* path)
     char line[kLineSize];
     int count = 0;
     while (file.ReadLine(line)) {
+        if (file.LineFaulty(Comments::None))
+            file.Fail();  // a line the reader cannot take
         if (count == kTableCapacity)
             continue;  // no room: further lines are dropped
         char name[kLineSize] = {};

@@ -47,6 +47,8 @@ void CCalendar::ReadHolidayFile(const char* path)
     char line[kLineSize];
     int count = 0;
     while (file.ReadLine(line)) {
+        if (file.LineFaulty(Comments::AfterSemicolon))
+            file.Fail();  // a line the reader cannot take
         CutComment(line);
         if (line[0] == '\0' || count == kTableCapacity)
             continue;

@@ -15,6 +15,8 @@ inline constexpr Cp932Literal kEntries{"513件目からの予定"};
 inline constexpr Cp932Literal kBodies{"長すぎる備考"};
 inline constexpr Cp932Literal kBlocks{"最初の予定より前の備考"};
 inline constexpr Cp932Literal kLines{"長すぎる行"};
+inline constexpr Cp932Literal kNuls{"NUL文字で切れた行"};
+inline constexpr Cp932Literal kUnreadable{"読めない予定"};
 inline constexpr Cp932Literal kAltered{"Shift_JIS（CP932）で表せない文字を含む予定"};
 inline constexpr Cp932Literal kNameStart{"「"};
 inline constexpr Cp932Literal kNameEnd{"」"};
@@ -28,23 +30,29 @@ inline constexpr Cp932Literal kUntouched{"ファイルは変更していませ�
 inline constexpr Cp932Literal kMovedStart{"日付の過ぎた予定"};
 inline constexpr Cp932Literal kMovedEnd{"件をScheduleArchive.Defに移しました。時計が合っているか確かめてください。"};
 
+using Names = char[kTextSize];
+
 struct LossPart {
     int ScheduleReadLoss::*count;
     std::string_view what;
     std::string_view unit;
+    Names ScheduleReadLoss::*names = nullptr;
 };
 
 constexpr LossPart kLossParts[] = {
-    {&ScheduleReadLoss::entries, kEntries, kCount}, {&ScheduleReadLoss::bodies, kBodies, kCount},
-    {&ScheduleReadLoss::blocks, kBlocks, kCount},   {&ScheduleReadLoss::lines, kLines, kLineCount},
-    {&ScheduleReadLoss::altered, kAltered, kCount},
+    {&ScheduleReadLoss::unreadable, kUnreadable, kCount, &ScheduleReadLoss::unreadableNames},
+    {&ScheduleReadLoss::entries, kEntries, kCount},
+    {&ScheduleReadLoss::bodies, kBodies, kCount},
+    {&ScheduleReadLoss::blocks, kBlocks, kCount},
+    {&ScheduleReadLoss::lines, kLines, kLineCount},
+    {&ScheduleReadLoss::nuls, kNuls, kLineCount},
+    {&ScheduleReadLoss::altered, kAltered, kCount, &ScheduleReadLoss::alteredNames},
 };
 
 // 「2030/01/01 会議〓」「…」 for the names kept, and "など" when not all of them are.
-std::string AlteredNames(const ScheduleReadLoss& loss)
+std::string NamesOf(std::string_view names, int count)
 {
     std::string text;
-    std::string_view names = loss.alteredNames;
     int named = 0;
     for (std::size_t end; (end = names.find('\n')) != std::string_view::npos; names.remove_prefix(end + 1)) {
         text += kNameStart;
@@ -52,7 +60,7 @@ std::string AlteredNames(const ScheduleReadLoss& loss)
         text += kNameEnd;
         ++named;
     }
-    if (named < loss.altered)
+    if (named < count)
         text += kMoreNames;
     return text;
 }
@@ -72,8 +80,8 @@ std::string ReadLossMessage(const ScheduleReadLoss& loss, ReadLossKept kept, con
         text += part.what;
         text += std::to_string(loss.*part.count);
         text += part.unit;
-        if (part.count == &ScheduleReadLoss::altered)
-            text += AlteredNames(loss);
+        if (part.names)
+            text += NamesOf(loss.*part.names, loss.*part.count);
     }
     text += kLossEnd;
     switch (kept) {

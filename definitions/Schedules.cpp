@@ -11,12 +11,14 @@
 #include "io/EngineHost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -28,14 +30,68 @@ inline constexpr std::string_view kSeparatorLine =
     ";============================================================================\n";
 inline constexpr int kTitleColumn = 20;
 
+// How CP932 text is written to a file: in its encoding, a UTF-8 file with the look-alikes it
+// was written with.
+struct FileText {
+    cp932::FileEncoding encoding = cp932::FileEncoding::Cp932;
+    cp932::LookAlikeSet lookAlikes = 0;
+
+    std::string Of(std::string_view text) const
+    {
+        return encoding == cp932::FileEncoding::Cp932 ? std::string(text) : cp932::ToUtf8(text, lookAlikes);
+    }
+    // A backslash of the text is written as "¥", which is no escape.
+    bool BackslashAsYen() const
+    {
+        return encoding != cp932::FileEncoding::Cp932 && Of("\\") != "\\";
+    }
+};
+
 // A body line that would end its block or lose a leading backslash is written with one
 // more backslash in front; the reader drops it again.
-bool NeedsEscape(char first)
+bool NeedsEscape(char first, const FileText& text)
 {
-    return first == '}' || first == '\\';
+    return first == '}' || (first == '\\' && !text.BackslashAsYen());
 }
 
-void ParseEntryLine(const char* line, CSchedule& entry)
+inline constexpr Cp932Literal kIdeographicSpace{"　"};
+inline constexpr Cp932Literal kFullWidthZero{"０"};
+inline constexpr Cp932Literal kFullWidthSlash{"／"};
+inline constexpr Cp932Literal kFullWidthMinus{"－"};
+
+std::size_t CharacterLength(std::string_view text, std::size_t i)
+{
+    return i + 1 < text.size() && cp932::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+}
+
+// The length of the blank at i: an ASCII one, or an ideographic space; 0 for anything else.
+std::size_t BlankLength(std::string_view text, std::size_t i)
+{
+    if (std::isspace(static_cast<unsigned char>(text[i])))
+        return 1;
+    return text.substr(i).starts_with(kIdeographicSpace.view()) ? kIdeographicSpace.size() : 0;
+}
+
+// A character of the date and notice fields as an input method types them: a full-width digit,
+// "／" or "－" is its ASCII one, a blank is a space; any other character stays as it is.
+void AppendAsAscii(std::string& out, std::string_view character)
+{
+    const std::string_view zero = kFullWidthZero.view();
+    if (character.size() == 2 && character[0] == zero[0] && character[1] >= zero[1] && character[1] <= zero[1] + 9)
+        out += static_cast<char>('0' + (character[1] - zero[1]));
+    else if (character == kFullWidthSlash.view())
+        out += '/';
+    else if (character == kFullWidthMinus.view())
+        out += '-';
+    else if (character == kIdeographicSpace.view())
+        out += ' ';
+    else
+        out += character;
+}
+
+// Reads title, date and notice as the file format has them; the date fields stay 0 when the
+// line has none.
+void ParseStrictly(const char* line, CSchedule& entry)
 {
     char title[kLineSize] = {};
     int consumed = -1;
@@ -51,21 +107,63 @@ void ParseEntryLine(const char* line, CSchedule& entry)
     }
 }
 
+// Reads a line the format does not take as it is typed by hand: the title ends at an
+// ideographic space too, full-width digits are digits, and the date may be YYYY-MM-DD.
+void ParseForgivingly(std::string_view line, CSchedule& entry)
+{
+    std::size_t i = 0;
+    while (i < line.size() && BlankLength(line, i) > 0)
+        i += BlankLength(line, i);
+    const std::size_t titleStart = i;
+    while (i < line.size() && BlankLength(line, i) == 0)
+        i += CharacterLength(line, i);
+    cp932::CopyInto(entry.title, line.substr(titleStart, i - titleStart));
+    std::string rest;
+    for (; i < line.size(); i += CharacterLength(line, i))
+        AppendAsAscii(rest, line.substr(i, CharacterLength(line, i)));
+    int year = 0, month = 0, day = 0, consumed = -1;
+    char first = 0, second = 0;
+    std::sscanf(rest.c_str(), " %4d%c%2d%c%2d%n", &year, &first, &month, &second, &day, &consumed);
+    if (consumed < 0 || first != second || (first != '/' && first != '-'))
+        return;
+    entry.year = year;
+    entry.month = month;
+    entry.day = day;
+    entry.noticeWeeks = kMinNoticeWeeks;
+    const char* weeks = rest.c_str() + consumed;
+    char* end = nullptr;
+    const long value = std::strtol(weeks, &end, 10);
+    if (end != weeks)
+        entry.noticeWeeks = ScheduleNoticeWeeks(value);
+}
+
+// Reads an entry line; false when it gives no date within the calendar's years. A line the
+// format reads keeps what it reads; only then is it read the forgiving way.
+bool ParseEntryLine(const char* line, CSchedule& entry)
+{
+    ParseStrictly(line, entry);
+    if (IsCalendarDate({entry.year, entry.month, entry.day}))
+        return true;
+    entry.year = entry.month = entry.day = 0;
+    ParseForgivingly(line, entry);
+    return IsCalendarDate({entry.year, entry.month, entry.day});
+}
+
 // Writes the body's lines with line feeds between them; a line end in the body is a line feed,
 // a carriage return or both together, as the reader takes them.
-void AppendEscapedBody(std::string& out, std::string_view body)
+void AppendEscapedBody(std::string& out, std::string_view body, const FileText& text)
 {
     for (;;) {
         const std::size_t end = body.find_first_of("\r\n");
         std::string_view line = body.substr(0, end);
-        if (!line.empty() && NeedsEscape(line.front())) {
+        if (!line.empty() && NeedsEscape(line.front(), text)) {
             // The escaped line must still fit one file line, or its tail would be read as a
             // line of its own; its last character gives way.
             out += '\\';
             if (line.size() > kLineSize - 2)
                 line = line.substr(0, cp932::FitLength(line, kLineSize - 2));
         }
-        out += line;
+        out += text.Of(line);
         if (end == std::string_view::npos)
             return;
         out += '\n';
@@ -84,7 +182,7 @@ std::string Header()
     return out;
 }
 
-void AppendEntry(std::string& out, const CSchedule& entry)
+void AppendEntry(std::string& out, const CSchedule& entry, const FileText& text)
 {
     char date[64];
     const int dateLength =
@@ -102,22 +200,31 @@ void AppendEntry(std::string& out, const CSchedule& entry)
     if (static_cast<int>(title.size()) + padding > room + 1)
         padding = 1;
     out.append(static_cast<std::size_t>(shift), ' ');
-    out += title;
+    out += text.Of(title);
     out.append(static_cast<std::size_t>(padding), ' ');
     out += date;
     out += '\n';
     out += "{\n";
-    AppendEscapedBody(out, entry.body);
+    AppendEscapedBody(out, entry.body, text);
     out += "\n}\n";
 }
 
 // Text of the file in its encoding; the byte-order mark only where a file starts.
 std::string Encoded(std::string_view text, cp932::FileEncoding encoding, bool fileStart)
 {
-    if (encoding == cp932::FileEncoding::Cp932)
-        return std::string(text);
     std::string out(fileStart && encoding == cp932::FileEncoding::Utf8WithBom ? cp932::kUtf8Bom : "");
-    return out + cp932::ToUtf8(text);
+    return out + FileText{encoding}.Of(text);
+}
+
+// Adds a name to a list of names of the read-loss message, a line feed after each, as far as
+// they fit whole.
+void AddName(char (&names)[kTextSize], std::string_view name)
+{
+    const std::size_t used = std::string_view(names).size();
+    if (used + name.size() + 1 < sizeof names) {
+        name.copy(names + used, name.size());
+        names[used + name.size()] = '\n';
+    }
 }
 
 // An entry as the read-loss message names it: its date and title.
@@ -125,10 +232,19 @@ void AddAlteredName(ScheduleReadLoss& loss, const CSchedule& entry)
 {
     char date[32];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d ", entry.year, entry.month, entry.day);
-    const std::string name = date + std::string(entry.title) + "\n";
-    const std::size_t used = std::string_view(loss.alteredNames).size();
-    if (used + name.size() < sizeof loss.alteredNames)
-        name.copy(loss.alteredNames + used, name.size());
+    AddName(loss.alteredNames, date + std::string(entry.title));
+}
+
+// An entry line that could not be read, as the message names it: its first characters, blanks
+// as spaces.
+void AddUnreadableName(ScheduleReadLoss& loss, std::string_view line)
+{
+    constexpr std::size_t kShown = 40;
+    std::string name(line.substr(0, cp932::FitLength(line, kShown)));
+    std::replace_if(name.begin(), name.end(), [](char c) { return c > 0 && c < ' '; }, ' ');
+    if (name.size() < line.size())
+        name += "...";
+    AddName(loss.unreadableNames, name);
 }
 
 std::string SiblingPath(const char* path, const char* name)
@@ -232,6 +348,7 @@ void CCalendar::ReadScheduleFile(const char* path)
     DefinitionFile file;
     file.OpenOrFail(path, kScheduleFileError.c_str());
     m_scheduleEncoding = file.Encoding();
+    m_scheduleLookAlikes = file.LookAlikes();
 
     // The entry a block belongs to: none before the first entry line, nor once the table is full.
     CSchedule* current = nullptr;
@@ -250,24 +367,36 @@ void CCalendar::ReadScheduleFile(const char* path)
     ReadBlockedFile(file,
                     {
                         .onEntry =
-                            [&](const char* line) {
+                            [&](const char* line, bool faulty) {
                                 beforeFirst = false;
-                                current = m_scheduleCount < kTableCapacity ? &m_schedules[m_scheduleCount++] : nullptr;
+                                current = nullptr;
                                 currentCut = false;
                                 currentAltered = false;
-                                if (current) {
-                                    ParseEntryLine(line, *current);
-                                    noteAltered();
-                                } else
+                                if (m_scheduleCount == kTableCapacity) {
                                     ++m_scheduleLoss.entries;
+                                    return;
+                                }
+                                CSchedule& entry = m_schedules[m_scheduleCount];
+                                if (faulty || !ParseEntryLine(line, entry)) {
+                                    // No date is made up for it; it stays in the backup only.
+                                    entry = CSchedule{};
+                                    ++m_scheduleLoss.unreadable;
+                                    AddUnreadableName(m_scheduleLoss, line);
+                                    return;
+                                }
+                                current = &entry;
+                                ++m_scheduleCount;
+                                noteAltered();
                             },
                         .onBlockLine =
-                            [&](const char* line) {
+                            [&](const char* line, bool faulty) {
                                 strayText = strayText || beforeFirst;
                                 if (!current)
                                     return;  // dropped with its entry, or before the first one
                                 noteAltered();
-                                block.Append(line[0] == '\\' ? line + 1 : line);
+                                if (faulty)
+                                    ++(file.LineHasNul(Comments::None) ? m_scheduleLoss.nuls : m_scheduleLoss.lines);
+                                block.Append(line[0] == '\\' && file.LineStartsWithBackslash() ? line + 1 : line);
                                 block.Append("\n");
                             },
                         .onBlockEnd =
@@ -288,7 +417,6 @@ void CCalendar::ReadScheduleFile(const char* path)
                                 strayText = false;
                             },
                     });
-    m_scheduleLoss.lines = file.CutLines();
     m_scheduleBackupDue = m_scheduleLoss.Any();
     m_scheduleToday = {m_todayYear, m_todayMonth, m_todayDay};
 }
@@ -332,14 +460,16 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
         return false;
 
     const DateTriple today{m_todayYear, m_todayMonth, m_todayDay};
-    std::string out, past;
+    const FileText text{m_scheduleEncoding, m_scheduleLookAlikes};
+    std::string out;
+    std::vector<const CSchedule*> past;
     ScheduleArchiveReport moved;
     for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
         const CSchedule& entry = m_schedules[i];
         if (CompareDates(today.year, today.month, today.day, entry.year, entry.month, entry.day) >= 0) {
-            AppendEntry(out, entry);
+            AppendEntry(out, entry, text);
         } else if (!entry.archived) {
-            AppendEntry(past, entry);
+            past.push_back(&entry);
             ++moved.moved;
             if (CompareDates(m_scheduleToday.year, m_scheduleToday.month, m_scheduleToday.day, entry.year, entry.month,
                              entry.day) > 0)
@@ -351,7 +481,13 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
     if (!past.empty()) {
         const std::string archivePath = SiblingPath(path, kScheduleArchiveName);
         int error = 0;
-        const auto entries = [&past](cp932::FileEncoding encoding) { return Encoded(past, encoding, false); };
+        const auto entries = [&](cp932::FileEncoding encoding) {
+            const FileText archiveText{encoding, encoding == m_scheduleEncoding ? m_scheduleLookAlikes : 0};
+            std::string bytes;
+            for (const CSchedule* entry : past)
+                AppendEntry(bytes, *entry, archiveText);
+            return bytes;
+        };
         if (!AppendToArchive(archivePath, m_scheduleEncoding, entries, error)) {
             if (failure)
                 *failure = {ScheduleWriteFailure::File::Archive, archivePath, error};
@@ -365,7 +501,7 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
     }
     if (report)
         *report = moved;
-    if (!WriteFileAtomically(path, Encoded(Header() + out, m_scheduleEncoding, true))) {
+    if (!WriteFileAtomically(path, Encoded(Header(), m_scheduleEncoding, true) + out)) {
         if (failure)
             *failure = {ScheduleWriteFailure::File::Schedule, path, errno};
         return false;

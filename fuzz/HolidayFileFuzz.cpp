@@ -12,7 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One store for every input: each reader resets what it fills.
     static const auto calendar = std::make_unique<CCalendar>();
     CCalendar& c = *calendar;
-    c.ReadHolidayFile(path.c_str());
+    try {
+        c.ReadHolidayFile(path.c_str());
+    } catch (const fuzz::Fatal&) {
+        return 0;  // a line the reader cannot take
+    }
     if (c.m_holidayCount < 0 || c.m_holidayCount > kTableCapacity)
         fuzz::Violated("holiday count out of the table");
 

@@ -59,6 +59,37 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
+std::string ToUtf8(std::string_view bytes, LookAlikeSet others)
+{
+    std::string out = ToUtf8(bytes);
+    for (std::size_t i = 0; i < std::size(kLookAlikes); ++i) {
+        if (!(others & 1u << i))
+            continue;
+        const LookAlike& pair = kLookAlikes[i];
+        for (std::size_t at = 0; (at = out.find(pair.usual, at)) != std::string::npos; at += pair.other.size())
+            out.replace(at, pair.usual.size(), pair.other);
+    }
+    return out;
+}
+
+void LookAlikeScan::Feed(std::string_view bytes)
+{
+    // The tail holds the bytes before this chunk, so a character across the edge is seen; a
+    // character seen twice is only counted twice.
+    const std::string text = m_tail + std::string(bytes);
+    for (std::size_t i = 0; i < std::size(kLookAlikes); ++i) {
+        const LookAlike& pair = kLookAlikes[i];
+        if (text.find(pair.other) != std::string::npos)
+            m_other |= 1u << i;
+        for (std::size_t at = 0; (at = text.find(pair.usual, at)) != std::string::npos; ++at) {
+            const bool escape = pair.usual == "\\" && at > 0 && (text[at - 1] == '\n' || text[at - 1] == '\r');
+            if (at > 0 && !escape)
+                m_usual |= 1u << i;
+        }
+    }
+    m_tail = text.substr(text.size() - std::min<std::size_t>(text.size(), 3));
+}
+
 bool FromUtf8(std::string_view utf8, std::string& out)
 {
     std::string converted;
@@ -68,7 +99,7 @@ bool FromUtf8(std::string_view utf8, std::string& out)
     return true;
 }
 
-bool AppendFromUtf8(std::string_view utf8, std::string& out)
+bool AppendFromUtf8(std::string_view utf8, std::string& out, LookAlikeSet others)
 {
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         out += utf8;  // ASCII is the same in both
@@ -83,7 +114,7 @@ bool AppendFromUtf8(std::string_view utf8, std::string& out)
             rest.remove_prefix(SequenceLength(rest));
         }
     }
-    return ToUtf8(std::string_view(out).substr(start)) == utf8;
+    return ToUtf8(std::string_view(out).substr(start), others) == utf8;
 }
 
 }  // namespace cp932

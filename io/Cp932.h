@@ -85,6 +85,36 @@ namespace cp932 {
 // CP932 bytes to UTF-8; bytes that are not valid CP932 become U+FFFD.
 std::string ToUtf8(std::string_view bytes);
 
+// Characters that CP932 reads as the code of another: `usual` is what that code gives back,
+// `other` the look-alike a UTF-8 file may hold instead ("〜" for "～", "¥" for "\\").
+struct LookAlike {
+    std::string_view usual;
+    std::string_view other;
+};
+inline constexpr LookAlike kLookAlikes[] = {
+    {"～", "〜"}, {"∥", "‖"}, {"－", "−"}, {"￠", "¢"}, {"￡", "£"},
+    {"￢", "¬"},  {"\\", "¥"}, {"~", "‾"}, {"―", "—"},
+};
+// A set of kLookAlikes, bit i for entry i.
+using LookAlikeSet = unsigned;
+
+// As ToUtf8, with the look-alikes of the set given back as `other`.
+std::string ToUtf8(std::string_view bytes, LookAlikeSet others);
+
+// Which look-alikes UTF-8 text holds, as `usual` and as `other`, decided over chunks of any
+// size. A backslash that begins a line is not counted: it is the schedule file's escape.
+class LookAlikeScan {
+public:
+    void Feed(std::string_view bytes);
+    // The look-alikes held only as `other`: they go back as they were written.
+    LookAlikeSet OnlyOther() const { return m_other & ~m_usual; }
+
+private:
+    LookAlikeSet m_usual = 0;
+    LookAlikeSet m_other = 0;
+    std::string m_tail = "\n";  // the last bytes fed, for a character across two chunks
+};
+
 // UTF-8 to CP932; false (and out untouched) when the text has a character CP932 cannot hold.
 bool FromUtf8(std::string_view utf8, std::string& out);
 
@@ -94,7 +124,8 @@ inline constexpr Cp932Literal kUnheld{"〓"};
 // UTF-8 to CP932 appended to out, never refused: a character CP932 cannot hold, and each byte
 // that is not UTF-8, becomes "〓". True when the text reads back as it was (no "〓" put in, no
 // character taken as a look-alike, such as "〜" as "～").
-bool AppendFromUtf8(std::string_view utf8, std::string& out);
+// The look-alikes of the set others count as read back.
+bool AppendFromUtf8(std::string_view utf8, std::string& out, LookAlikeSet others = 0);
 
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 

@@ -31,7 +31,7 @@ TEST(HostileSettings, GarbageStartsWithWhatCanBeRead)
         {"a 10 MB line", std::string(10 * 1024 * 1024, '['), true, {300, 200, 0}},
         {"a section cut by a NUL byte", "[Fr\0me]\n1,2,1\n"s, true, {300, 200, 0}},
         {"NUL bytes in the values", "[Frame]\n12\0,34,1\n"s, true, {12, 200, 0}},
-        {"a section in a 600-byte line", std::string(511, ';') + "[Frame]\n5,6,1\n", true, {5, 6, 1}},
+        {"a section in the rest of a 600-byte line", std::string(511, ';') + "[Frame]\n5,6,1\n", true, {300, 200, 0}},
         {"signs and blanks", "[Frame]\n+7, -8,1\n", true, {0, 0, 1}},
         {"letters", "[Frame]\nleft,top,mode\n", true, {300, 200, 0}},
         {"bytes that are not CP932", "[Frame]\n\x81\xFF,\x80\n[Frame]\n9,9,2\n", true, {9, 9, 2}},

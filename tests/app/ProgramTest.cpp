@@ -582,6 +582,51 @@ TEST_F(ProgramTest, AFileCutOnReadingIsToldAndKept)
     }
 }
 
+// A typing slip or a stray NUL byte loses nothing: the entry typed with an ideographic space is
+// read, the one whose date cannot be read is told and kept in the backup, never archived.
+TEST_F(ProgramTest, ATypingSlipIsToldAndNeverArchived)
+{
+    const std::string soon = Date(AddDays(Today(), 3));
+    Install(TAVRINE_DRIVEN, "");
+    const std::string original = Sjis("会議　" + soon + "\t1\n{\n議題\n}\n誤り " + std::to_string(Today().year) +
+                                      "/02/30 1\n{\n消えない\n}\n出張 " + soon + " 1\n{\n前半") +
+                                 std::string(1, '\0') + Sjis("後半\n}\n");
+    folder.WriteBytes("Schedule.Def", original);
+
+    auto program = Start();
+    std::vector<std::string> lines{program->ReadLine(), program->ReadLine()};
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"message スケジュール定義ファイルの一部を読み込めませんでした（読めない予定1件「誤り " +
+                                                    std::to_string(Today().year) +
+                                                    "/02/30 1」、NUL文字で切れた行1行）。元のファイルはSchedule.Def.bakに残しました。",
+                                                "ready"}))
+        << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(ScheduleTitles(), (std::vector<std::string>{"会議", "出張"}));
+    EXPECT_FALSE(fs::exists(folder.Path("ScheduleArchive.Def")));
+    EXPECT_EQ(folder.Read("Schedule.Def.bak"), original);
+}
+
+// A UTF-8 schedule file with look-alikes CP932 folds together ("〜", "¥") is no loss: nothing
+// to tell, and the write at the end gives back the same bytes.
+TEST_F(ProgramTest, LookAlikesInAUtf8FileGoBackAsWritten)
+{
+    const std::string line = ";============================================================================\n";
+    const std::string file = line + ";\tTavrine Ver 1.76\t週間スケジュールファイル\n" + line + "旅行〜" +
+                             std::string(14, ' ') + Date(AddDays(Today(), 3)) + "\t1\n{\n¥100〜200\n‖ − ¢ £ ¬\n}\n";
+    Install(TAVRINE_DRIVEN, "");
+    folder.WriteBytes("Schedule.Def", file);
+    auto program = Start();
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(folder.Read("Schedule.Def"), file);
+    EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak")));
+}
+
 // A read-only schedule file is not replaced, by root nor by another user: the change is not
 // saved (the window says so), and the write at the end fails as any failed write there.
 TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)

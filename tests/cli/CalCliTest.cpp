@@ -711,3 +711,56 @@ TEST_F(CalCliTest, Utf8FilesShowTheirNames)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"〓野家の日\""), std::string::npos) << r.out;
 }
+
+// An entry typed as an input method types it is read; one whose date cannot be read, or that a
+// NUL byte cuts, is told once by its line and never shown on a made-up date.
+TEST_F(CalCliTest, AnEntryWhoseDateCannotBeReadIsToldByItsLine)
+{
+    using namespace std::string_literals;
+    folder.WriteBytes("Schedule.Def", "会議　2009/07/03\t1\n{\n資料\n}\n打合せ ２００９-０７-０３ 1\n"
+                                      "誤り 2009/06/31 1\n{\n消えない\n}\n前\0後 2009/07/03 1\n"s);
+    const Result r = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(" 3  会議\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 3  打合せ\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("誤り"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "tavrine-cal: スケジュール定義ファイルの一部を読み込めませんでした（読めない予定2件「誤り "
+                     "2009/06/31 1」「前」）。ファイルは変更していません。\n");
+}
+
+// The rest of a long line is never a line of its own: not in a comment, nor in an entry line.
+TEST_F(CalCliTest, TheRestOfALongLineIsNoLine)
+{
+    folder.Write("Usr.Def", ";" + std::string(510, 'c') + "ghost 0 / 7/3 0\n私の誕生日 2000 / 7/1 1\n");
+    const Result comment = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(comment.status, 0) << comment.err;
+    EXPECT_EQ(comment.out.find("ghost"), std::string::npos) << comment.out;
+
+    folder.Write("Usr.Def", "私の誕生日 2000 / 7/1 1 " + std::string(490, 'c') + "ghost 0 / 7/3 0\n");
+    const Result rule = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(rule.status, 3);
+    EXPECT_EQ(rule.out.find("ghost"), std::string::npos) << rule.out;
+    EXPECT_NE(rule.err.find("ユーザー定義ファイルが開けません（1行目を読めません）\n"), std::string::npos) << rule.err;
+
+    SetUp();
+    std::string schedule = "会議 2009/07/03 1 " + std::string(600, 'x') + "\n";
+    for (int i = 0; i < 3; ++i)
+        schedule += std::string(600, 'y') + " 2009/07/03 1\n";
+    folder.Write("Schedule.Def", schedule);
+    const Result entries = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(entries.status, 0);
+    EXPECT_EQ(entries.out.find("スケジュール\n 3"), std::string::npos) << entries.out;  // no entry at all
+    EXPECT_NE(entries.err.find("（読めない予定4件「会議 2009/07/03 1 xxxxxxxxxxxxxxxxxxxxxx...」「yyy"),
+              std::string::npos)
+        << entries.err;
+}
+
+// A NUL byte in a rule file ends the start with the file's message and the line.
+TEST_F(CalCliTest, ANulByteInARuleFileIsTold)
+{
+    using namespace std::string_literals;
+    folder.WriteBytes("祝日.Def", "元日 ( 1948 - 3000 ) / 1/1\n憲法記念日\0 ( 1948 - 3000 ) / 5/3\n"s);
+    const Result r = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("祝日定義ファイルが開けません（2行目を読めません）\n"), std::string::npos) << r.err;
+}

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,11 @@ TEST(Cp932, Utf8IsReadLossily)
         EXPECT_EQ(cp932::AppendFromUtf8(c.utf8, out), c.exact);
         EXPECT_EQ(out, "x" + Sjis(c.cp932));
     }
+    // Look-alikes a file holds only as written read back as they were.
+    std::string out;
+    EXPECT_TRUE(cp932::AppendFromUtf8("〜¥", out, 1u << 0 | 1u << 6));
+    EXPECT_EQ(out, Sjis("～\\"));
+    EXPECT_EQ(cp932::ToUtf8(out, 1u << 0 | 1u << 6), "〜¥");
 }
 
 class DefinitionEncodingTest : public testing::Test {
@@ -179,6 +185,7 @@ TEST_F(DefinitionEncodingTest, TheDecisionSpansTheScanChunks)
 
 TEST_F(DefinitionEncodingTest, LongUtf8LinesAreCutBetweenCharacters)
 {
+    // A line is given up to what a line holds; its rest is skipped, never a line of its own.
     const struct {
         const char* what;
         std::string utf8;
@@ -187,31 +194,27 @@ TEST_F(DefinitionEncodingTest, LongUtf8LinesAreCutBetweenCharacters)
     } cases[] = {
         {"255 kanji fit", Repeat("あ", 255) + "\nb", {510, 1}, 0},
         {"a byte and 255 kanji fill a line", "a" + Repeat("あ", 255), {511}, 0},
-        {"the 256th kanji goes on", Repeat("あ", 256), {510, 2}, 1},
-        {"after a byte, the 256th goes on", "a" + Repeat("あ", 256) + "\n", {511, 2}, 1},
-        {"ASCII as in CP932", Repeat("x", 600), {511, 89}, 1},
-        {"a line over many chunks",
-         Repeat("あ", 2000) + "\n" + Repeat("い", 300),
-         {510, 510, 510, 510, 510, 510, 510, 430, 510, 90},
-         2},
-        {"half-width kana, a byte each", Repeat("ｱ", 600), {511, 89}, 1},
+        {"the 256th kanji goes on", Repeat("あ", 256), {510}, 1},
+        {"after a byte, the 256th goes on", "a" + Repeat("あ", 256) + "\nb", {511, 1}, 1},
+        {"ASCII as in CP932", Repeat("x", 600), {511}, 1},
+        {"a line over many chunks", Repeat("あ", 2000) + "\n" + Repeat("い", 300), {510, 510}, 2},
+        {"half-width kana, a byte each", Repeat("ｱ", 600), {511}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ReadResult read = ReadAll(folder, kBom + c.utf8);
         std::vector<std::size_t> pieces;
-        std::string joined;
+        std::istringstream lines(Sjis(c.utf8));
         for (const std::string& line : read.lines) {
             pieces.push_back(line.size());
-            // Every piece is whole CP932 characters.
+            // Every piece is whole CP932 characters, the start of its line.
             EXPECT_EQ(cp932::FitLength(line, line.size()), line.size());
-            joined += line;
+            std::string whole;
+            std::getline(lines, whole);
+            EXPECT_TRUE(whole.starts_with(line));
         }
         EXPECT_EQ(pieces, c.pieces);
         EXPECT_EQ(read.cutLines, c.cutLines);
-        std::string all = Sjis(c.utf8);
-        std::erase(all, '\n');
-        EXPECT_EQ(joined, all);
     }
 }
 
@@ -220,10 +223,10 @@ TEST_F(DefinitionEncodingTest, ACharacterOutsideCp932IsReadAsGetaAndMarksItsLine
     const ReadResult read =
         ReadAll(folder, "\xF0\xA0\xAE\xB7野家の日 2000 / 5/10 0\n会議\n〜" + Repeat("a", 600) + "\n");
     EXPECT_EQ(read.encoding, FileEncoding::Utf8);
-    ASSERT_EQ(read.lines.size(), 4u);
+    ASSERT_EQ(read.lines.size(), 3u);
     EXPECT_EQ(read.lines[0], Sjis("〓野家の日 2000 / 5/10 0"));
     EXPECT_EQ(read.lines[2], Sjis("～") + std::string(509, 'a'));
-    EXPECT_EQ(read.altered, (std::vector<bool>{true, false, true, true}));  // both pieces of the long line
+    EXPECT_EQ(read.altered, (std::vector<bool>{true, false, false}));  // "〜" alone goes back as it was
 }
 
 // The schedule file and its archive keep their encodings.
@@ -315,7 +318,7 @@ TEST_F(ScheduleEncodingTest, CharactersCp932CannotHoldAreALossNamedByEntry)
     const std::string file =
         "; 𠮷 in a comment line is no entry's\n"
         "誕生日 2009/07/01 1\n{\n𠮷野家で\n}\n"
-        "会議 2009/07/02 1\n{\n資料\n}\n"
+        "会議 2009/07/02 1\n{\n資料～\n}\n"
         "旅行〜 2009/07/03 1\n{\n😀\n😀\n}\n";
     folder.WriteBytes("Schedule.Def", file);
     cal->ReadScheduleFile(path.c_str());
@@ -336,6 +339,36 @@ TEST_F(ScheduleEncodingTest, CharactersCp932CannotHoldAreALossNamedByEntry)
     EXPECT_NE(folder.Read("Schedule.Def").find("〓野家で"), std::string::npos);
     cal->ReadScheduleFile(path.c_str());
     EXPECT_FALSE(cal->m_scheduleLoss.Any());
+}
+
+// A UTF-8 file keeps the characters it was written with: the look-alikes CP932 folds together
+// go back as written, and a "¥" that begins a body line is text, not the escape.
+TEST_F(ScheduleEncodingTest, LookAlikesGoBackAsWritten)
+{
+    const std::string entries = "会議〜" + std::string(14, ' ') + "2009/07/01\t2\n{\n¥100〜200\n‖ − ¢ £ ¬ — ‾\n\\}\n}\n" +
+                                "¥}" + std::string(18, ' ') + "2009/07/02\t1\n{\n¥}\n}\n";
+    for (const std::string& mark : {std::string(), kBom}) {
+        SCOPED_TRACE(mark.empty() ? "without a mark" : "with one");
+        folder.WriteBytes("Schedule.Def", Header(mark) + entries);
+        cal->ReadScheduleFile(path.c_str());
+        ASSERT_EQ(cal->m_scheduleCount, 2);
+        EXPECT_EQ(cal->m_schedules[0].title, Sjis("会議～"));
+        EXPECT_EQ(cal->m_schedules[0].body, Sjis("\\100～200\n∥ － ￠ ￡ ￢ ― ~\n}"));
+        EXPECT_EQ(cal->m_schedules[1].body, Sjis("\\}"));
+        EXPECT_FALSE(cal->m_scheduleLoss.Any());
+        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        EXPECT_EQ(folder.Read("Schedule.Def"), Header(mark) + entries);
+    }
+
+    // What is typed goes in as the file writes it; a file that uses both of a pair keeps the loss.
+    folder.WriteBytes("Schedule.Def", "会議 2009/07/01 2\n{\n〜\n}\n");
+    cal->ReadScheduleFile(path.c_str());
+    cp932::CopyInto(cal->m_schedules[0].body, Sjis("午前～午後"));
+    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+    EXPECT_NE(folder.Read("Schedule.Def").find("{\n午前〜午後\n}"), std::string::npos);
+    folder.WriteBytes("Schedule.Def", "会議 2009/07/01 2\n{\n〜～\n}\n");
+    cal->ReadScheduleFile(path.c_str());
+    EXPECT_EQ(cal->m_scheduleLoss.altered, 1);
 }
 
 TEST_F(ScheduleEncodingTest, NamesAreKeptAsFarAsTheyFitWhole)

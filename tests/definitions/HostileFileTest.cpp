@@ -64,16 +64,40 @@ protected:
     }
 };
 
-TEST_F(HostileFileTest, ATenMegabyteLineIsReadAs511BytePieces)
+// The rule files' messages, for a file that cannot be opened or holds a line that cannot be taken.
+const std::map<std::string, std::string> kRuleFileMessages = {
+    {"元号.Def", "元号定義ファイルが開けません"},
+    {"祝日.Def", "祝日定義ファイルが開けません"},
+    {"暦日.Def", "暦日定義ファイルが開けません"},
+    {"Usr.Def", "ユーザー定義ファイルが開けません"},
+};
+
+// The message of a rule file when its line cannot be taken, or "" when it was read.
+std::string MessageOf(const std::function<void()>& open)
 {
-    const std::string line(10 * 1024 * 1024, 'x');
-    for (const auto& [file, table] : kTables) {
-        SCOPED_TRACE(file);
-        auto doc = OpenWith(file, line);
-        EXPECT_EQ(table.count(doc->m_calendar), kTableCapacity);  // the pieces beyond are dropped
-        EXPECT_EQ(table.lastName(doc->m_calendar), std::string(file == "元号.Def" ? 127 : 511, 'x'));
-        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);  // no piece holds a rule
+    try {
+        open();
+    } catch (const FatalCalled& fatal) {
+        return cp932::ToUtf8(fatal.message);
     }
+    return "";
+}
+
+TEST_F(HostileFileTest, ATenMegabyteLineIsOneLineThatCannotBeTaken)
+{
+    // Its rest is never read as lines of their own; a comment is dropped whole.
+    const std::string line(10 * 1024 * 1024, 'x');
+    for (const auto& [file, message] : kRuleFileMessages) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(MessageOf([&] { OpenWith(file, "\n" + line + "\n"); }), message + "（2行目を読めません）");
+        if (file != "元号.Def") {
+            EXPECT_EQ(MessageOf([&] { OpenWith(file, ";" + line + "\n"); }), "");
+        }
+    }
+    auto doc = OpenWith("Schedule.Def", line);
+    EXPECT_EQ(doc->m_calendar.m_scheduleCount, 0);
+    EXPECT_EQ(doc->m_calendar.m_scheduleLoss.unreadable, 1);
+    EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
 }
 
 TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
@@ -94,29 +118,38 @@ TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
     }
 }
 
-TEST_F(HostileFileTest, NulBytesDoNotEndTheFile)
+TEST_F(HostileFileTest, ANulByteEndsNothingSilently)
 {
     using namespace std::string_literals;
-    // A line of NULs, a NUL inside a line and in a block; the lines after them read as usual.
+    // A line of NULs, a NUL inside a line or a block line: the reader's message with the line.
     const struct {
         const char* file;
         std::string text;
-        const char* lastName;
+        int line;
     } cases[] = {
-        {"元号.Def", "令和 2019/04/30\n\0\0\n平\0成 1989/01/07\n昭和 1926/12/24\n"s, "昭和"},
-        {"祝日.Def",
-         "元日 ( 1949 - 3000 ) / 1/1\n\0\n成人\0の日 ( 2000 - 3000 ) / 1/Mon2\n文化の日 ( 1948 - 3000 ) / 11/3\n"s,
-         "文化の日"},
-        {"暦日.Def", "冬至 Deg270\n{\n注\0の行\n}\n\0\n夏至 Deg90\n"s, "夏至"},
-        {"Usr.Def", "誕\0生日 2000 / 5/10 2\n\0\0\n記念日 2000 / 6/15 1\n"s, "記念日"},
-        {"Schedule.Def", "会\0議 2009/06/20 2\n{\n\0\n}\n\0\n出張 2009/07/01 1\n"s, "出張"},
+        {"元号.Def", "令和 2019/04/30\n\0\0\n昭和 1926/12/24\n"s, 2},
+        {"元号.Def", "令和 2019/04/30\n平\0成 1989/01/07\n"s, 2},
+        {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n成人\0の日 ( 2000 - 3000 ) / 1/Mon2\n"s, 2},
+        {"祝日.Def", "\0\n元日 ( 1949 - 3000 ) / 1/1\n"s, 1},
+        {"暦日.Def", "冬至 Deg270\n{\n注\0の行\n}\n夏至 Deg90\n"s, 3},
+        {"Usr.Def", "記念日 2000 / 6/15 1\n誕生日 2000 / 5/10\0 2\n"s, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        auto doc = OpenWith(c.file, SjisWithNul(c.text));
-        EXPECT_EQ(kTables.at(c.file).lastName(doc->m_calendar), Sjis(c.lastName));
-        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+        EXPECT_EQ(MessageOf([&] { OpenWith(c.file, SjisWithNul(c.text)); }),
+                  kRuleFileMessages.at(c.file) + "（" + std::to_string(c.line) + "行目を読めません）");
     }
+    // After a comment's ";" a NUL loses nothing.
+    auto doc = OpenWith("Usr.Def", SjisWithNul("記念日 2000 / 6/15 1 ;注\0釈\n"s));
+    EXPECT_EQ(doc->m_calendar.m_userDayCount, 1);
+    // In the schedule file it is a loss the reader tells: the entry is not read, the body line
+    // keeps what comes before it.
+    doc = OpenWith("Schedule.Def", SjisWithNul("会\0議 2009/06/20 2\n{\n本文\n}\n出張 2009/07/01 1\n{\n前半\0後半\n}\n"s));
+    EXPECT_EQ(doc->m_calendar.m_scheduleCount, 1);
+    EXPECT_EQ(doc->m_calendar.m_schedules[0].body, Sjis("前半"));
+    EXPECT_EQ(doc->m_calendar.m_scheduleLoss.unreadable, 1);
+    EXPECT_EQ(doc->m_calendar.m_scheduleLoss.nuls, 1);
+    EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
 }
 
 TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)

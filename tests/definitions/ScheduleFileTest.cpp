@@ -119,7 +119,12 @@ TEST_F(ScheduleFileTest, ReadsEntryLines)
     } cases[] = {
         {"会議 2009/06/20 2", "会議", 2009, 6, 20, 2}, {"会議\t\t2009/6/1\t4 ; 注", "会議", 2009, 6, 1, 4},
         {"会議 2009/06/20 0", "会議", 2009, 6, 20, 1}, {"会議 2009/06/20 5", "会議", 2009, 6, 20, 1},
-        {"会議 2009/06/20", "会議", 2009, 6, 20, 1},   {"メモ だけ", "メモ", 0, 0, 0, 1},
+        {"会議 2009/06/20", "会議", 2009, 6, 20, 1},
+        // As an input method types them: an ideographic space, full-width digits, a dash.
+        {"会議　2027/03/15\t1", "会議", 2027, 3, 15, 1}, {"会議  2027-03-15  2", "会議", 2027, 3, 15, 2},
+        {"会議 ２０２７／０３／１５ ３", "会議", 2027, 3, 15, 3}, {"　会議　２０２７-３-５", "会議", 2027, 3, 5, 1},
+        // A line the format reads stays as it was: the ideographic space is part of the title.
+        {"会議　資料 2027/03/15 2", "会議　資料", 2027, 3, 15, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -134,6 +139,60 @@ TEST_F(ScheduleFileTest, ReadsEntryLines)
         EXPECT_EQ(e.noticeWeeks, c.weeks);
         EXPECT_STREQ(e.body, "");
     }
+}
+
+// A line without a date within the calendar's years is no entry: no date is made up for it, and
+// its block goes with it; the reader counts and names it.
+TEST_F(ScheduleFileTest, ALineWithoutADateIsNoEntry)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string line;
+        std::string name;  // as the message names it
+    } cases[] = {
+        {"no date", Sjis("メモ だけ 1"), Sjis("メモ だけ 1")},
+        {"no date at all", Sjis("メモ"), Sjis("メモ")},
+        {"a month that does not exist", Sjis("会議 2027/13/01 1"), Sjis("会議 2027/13/01 1")},
+        {"a day that does not exist", Sjis("会議 2027-02-29"), Sjis("会議 2027-02-29")},
+        {"before the calendar's years", Sjis("会議 1599/12/31 1"), Sjis("会議 1599/12/31 1")},
+        {"after them", Sjis("会議 3000/01/01 1"), Sjis("会議 3000/01/01 1")},
+        {"two separators", Sjis("会議 2027/03-15 1"), Sjis("会議 2027/03-15 1")},
+        {"a NUL in the title", Sjis("会") + "\0"s + Sjis("議 2027/03/15 1"), Sjis("会")},
+        {"a NUL after the date", Sjis("会議 2027/03/15") + "\0"s + " 1", Sjis("会議 2027/03/15")},
+        {"cut at the line's end", Sjis("会議 2027/03/15 1 ") + std::string(600, 'x'),
+         Sjis("会議 2027/03/15 1 ") + std::string(22, 'x') + "..."},
+        {"blanks shown as spaces", Sjis("会議\t2027/03/32\t1"), Sjis("会議 2027/03/32 1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.WriteBytes("Schedule.Def", c.line + Sjis("\n{\n消える\n}\n次 2027/03/16 1\n{\n後続\n}\n"));
+        cal->ReadScheduleFile(path.c_str());
+        ASSERT_EQ(cal->m_scheduleCount, 1);
+        EXPECT_EQ(cal->m_schedules[0].title, Sjis("次"));
+        EXPECT_EQ(cal->m_schedules[0].body, Sjis("後続"));
+        EXPECT_STREQ(cal->m_schedules[1].title, "");
+        EXPECT_EQ(cal->m_scheduleLoss.unreadable, 1);
+        EXPECT_EQ(cal->m_scheduleLoss.unreadableNames, c.name + "\n");
+        EXPECT_TRUE(cal->m_scheduleBackupDue);
+    }
+}
+
+// The rest of a line cut at the reader's capacity is never a line of its own; a comment is cut
+// with it, a NUL in a comment loses nothing, one in a body line is counted.
+TEST_F(ScheduleFileTest, TheRestOfACutLineIsNoLine)
+{
+    using namespace std::string_literals;
+    folder.WriteBytes("Schedule.Def", ";" + std::string(600, 'c') + " 2027/03/15 1\n" + "; \0 \n"s +
+                                          Sjis("会議 2027/03/15 1\n{\n") + std::string(600, 'b') +
+                                          " 2027/03/17 1\n}\n" + "x 2027/03/16 1\n{\n" + Sjis("前\0後\n}\n"s));
+    cal->ReadScheduleFile(path.c_str());
+    ASSERT_EQ(cal->m_scheduleCount, 2);
+    EXPECT_EQ(cal->m_schedules[0].body, std::string(511, 'b'));
+    EXPECT_EQ(cal->m_schedules[1].body, Sjis("前"));
+    EXPECT_EQ(cal->m_scheduleLoss.lines, 1);
+    EXPECT_EQ(cal->m_scheduleLoss.nuls, 1);
+    EXPECT_EQ(cal->m_scheduleLoss.unreadable, 0);
 }
 
 TEST_F(ScheduleFileTest, ReadsBlockLinesAsTheyStandWithoutOneLeadingBackslash)
@@ -206,7 +265,8 @@ TEST_F(ScheduleFileTest, KeepsWhatFitsTheTable)
     std::string second;
     for (int i = 0; i < 100; ++i)
         second += Sjis("い");
-    std::string file = std::string(511, 't') + "\n" + "予定 2009/07/01 1\n{\n" + first + "\n" + second + "\n}\n";
+    std::string file =
+        std::string(498, 't') + " 2009/07/01\n" + "予定 2009/07/01 1\n{\n" + first + "\n" + second + "\n}\n";
     for (int i = 2; i < kTableCapacity; ++i)
         file += "e" + std::to_string(i) + " 2009/07/01 1\n";
     file += Sjis("溢れ 2009/07/01 1\n{\n溢れた予定の本文\n}\n");
@@ -214,7 +274,7 @@ TEST_F(ScheduleFileTest, KeepsWhatFitsTheTable)
 
     cal->ReadScheduleFile(path.c_str());
     ASSERT_EQ(cal->m_scheduleCount, kTableCapacity);
-    EXPECT_EQ(cal->m_schedules[0].title, std::string(511, 't'));
+    EXPECT_EQ(cal->m_schedules[0].title, std::string(498, 't'));
     EXPECT_EQ(cal->m_schedules[1].body, first + "\n" + second.substr(0, 8));  // 510 bytes
     EXPECT_STREQ(cal->m_schedules[511].title, "e511");
     EXPECT_STREQ(cal->m_schedules[511].body, "");

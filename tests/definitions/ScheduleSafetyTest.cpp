@@ -97,8 +97,8 @@ TEST_F(ScheduleSafetyTest, TheReaderCountsWhatItCannotKeep)
          {0, 1, 0, 0}},
         {"a block with text before the first entry", "{\n前書き\n}\n" + Entry("会議", "2009/07/01"), {0, 0, 1, 0}},
         {"an empty block before the first entry", "{\n}\n" + Entry("会議", "2009/07/01"), {0, 0, 0, 0}},
-        {"an entry line of 600 bytes", std::string(590, 'x') + " 2009/07/01 1\n", {0, 0, 0, 1}},
-        {"a body line of 600 bytes", Entry("会議", "2009/07/01", std::string(600, 'a')), {0, 1, 0, 1}},
+        {"a body line of 600 bytes", Entry("会議", "2009/07/01", std::string(600, 'a')), {0, 0, 0, 1}},
+        {"a comment of 600 bytes", ";" + std::string(600, 'c') + "\n" + Entry("会議", "2009/07/01"), {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,15 +126,15 @@ TEST_F(ScheduleSafetyTest, AHugeUnclosedBlockKeepsWhatTheFieldHolds)
 TEST_F(ScheduleSafetyTest, PastEntriesGoToTheArchiveBeforeTheFileIsWritten)
 {
     folder.Write("Schedule.Def", Entry("昨日", "2009/06/14", "議題\n二行目") + Entry("来週", "2009/06/22") +
-                                     Entry("去年", "2008/01/01") + Entry("日付なし", "いつか"));
+                                     Entry("去年", "2008/01/01"));
     cal->ReadScheduleFile(path.c_str());
 
     ScheduleArchiveReport report;
     ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
-    EXPECT_EQ(report.moved, 3);
+    EXPECT_EQ(report.moved, 2);
     EXPECT_EQ(report.afterLastToday, 0);
     EXPECT_EQ(TitlesIn("Schedule.Def"), std::vector<std::string>{"来週 2009/6/22 本文"});
-    const std::vector<std::string> archived{"昨日 2009/6/14 議題\n二行目", "去年 2008/1/1 本文", "日付なし 0/0/0 本文"};
+    const std::vector<std::string> archived{"昨日 2009/6/14 議題\n二行目", "去年 2008/1/1 本文"};
     EXPECT_EQ(TitlesIn("ScheduleArchive.Def"), archived);
     // The same header as the schedule file, so an entry can be copied back as it stands.
     const std::string schedule = folder.Read("Schedule.Def"), archive = folder.Read("ScheduleArchive.Def");
@@ -280,7 +280,7 @@ TEST_F(ScheduleSafetyTest, AnAppendKeepsTheArchiveAndReadsAfterACutEnd)
         std::vector<std::string> before;  // the entries it has
     } cases[] = {
         {"a whole archive", older, {"古い 2009/6/1 本文"}},
-        {"a last line cut", older + Sjis("途中 2009/0"), {"古い 2009/6/1 本文", "途中 2009/0/0 "}},
+        {"a last line cut", older + Sjis("途中 2009/0"), {"古い 2009/6/1 本文"}},  // no date: no entry
         {"a block left open", older + Sjis("開いた 2009/06/02 1\n{\n本"), {"古い 2009/6/1 本文", "開いた 2009/6/2 本"}},
         {"a block left open after a line end",
          older + Sjis("開いた 2009/06/02 1\n{\n本\n"),
