@@ -74,8 +74,7 @@ SingleInstance::Lock SingleInstance::Acquire()
     if (m_lockFd < 0 && errno != ELOOP)
         m_lockFd = open(m_lockPath.c_str(), O_RDONLY | kFlags);  // a read-only folder or file
     struct stat st;
-    if (m_lockFd < 0 ? errno == ELOOP
-                     : fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    if (m_lockFd < 0 ? errno == ELOOP : fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         if (m_lockFd >= 0)
             close(m_lockFd);
         m_lockFd = -1;

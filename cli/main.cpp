@@ -154,8 +154,9 @@ int main(int argc, char* argv[])
         SetFileLocations(&files.files);
         // Read all the same: only a writer could be misled there.
         if (!files.folder.Passed())
-            std::fprintf(stderr, "tavrine-cal: %s\n",
-                         EscapeControls(cp932::ToUtf8(UnsafeFolderMessage(files.files.userFolder, files.folder))).c_str());
+            std::fprintf(
+                stderr, "tavrine-cal: %s\n",
+                EscapeControls(cp932::ToUtf8(UnsafeFolderMessage(files.files.userFolder, files.folder))).c_str());
     }
     const int status = Run(options);
     SetFileLocations(nullptr);

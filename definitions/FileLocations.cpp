@@ -27,7 +27,8 @@ inline constexpr Cp932Literal kNoUserFolder{"予定を保存するフォルダ�
 inline constexpr Cp932Literal kNoFirstFile{"予定を保存するフォルダーに最初のファイルを作れません: "};
 inline constexpr Cp932Literal kFolderStart{"予定を保存するフォルダー "};
 inline constexpr Cp932Literal kAbove{" の上のフォルダー "};
-inline constexpr Cp932Literal kOthersWrite{" は他のユーザーも書き込めるため安全ではありません。自分だけが書き込めるようにしてください: chmod "};
+inline constexpr Cp932Literal kOthersWrite{
+    " は他のユーザーも書き込めるため安全ではありません。自分だけが書き込めるようにしてください: chmod "};
 inline constexpr Cp932Literal kNotOwned{" の持ち主が自分ではないため安全ではありません（uid "};
 inline constexpr Cp932Literal kNotOwnedItself{"）。自分のフォルダーを作り直してください: mv "};
 inline constexpr Cp932Literal kNotOwnedAbove{"）。自分のフォルダーの中に置いてください（XDG_DATA_HOME）。"};
@@ -221,8 +222,7 @@ std::string LocationProblemMessage(const LocationDecision& decision)
     case LocationProblem::NoHome:
         return std::string(kNoHome.view());
     case LocationProblem::NoUserFolder:
-        return std::string(kNoUserFolder.view()) + PathText(UserDataFolder()) + ": " +
-               SystemErrorText(decision.error);
+        return std::string(kNoUserFolder.view()) + PathText(UserDataFolder()) + ": " + SystemErrorText(decision.error);
     case LocationProblem::UnsafeFolder:
         return UnsafeFolderMessage(decision.files.userFolder, decision.folder);
     case LocationProblem::NoFirstFiles:
@@ -255,7 +255,7 @@ std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck
     case FolderFault::NotOwned:
         message += std::string(kNotOwned.view()) + std::to_string(check.owner);
         return message + (check.above ? std::string(kNotOwnedAbove.view())
-                                       : std::string(kNotOwnedItself.view()) + at + " " + at + ".old");
+                                      : std::string(kNotOwnedItself.view()) + at + " " + at + ".old");
     case FolderFault::NotAFolder:
         return message + std::string(kNotAFolder.view());
     case FolderFault::Unreadable:

@@ -41,10 +41,7 @@ struct FileText {
         return encoding == cp932::FileEncoding::Cp932 ? std::string(text) : cp932::ToUtf8(text, lookAlikes);
     }
     // A backslash of the text is written as "¥", which is no escape.
-    bool BackslashAsYen() const
-    {
-        return encoding != cp932::FileEncoding::Cp932 && Of("\\") != "\\";
-    }
+    bool BackslashAsYen() const { return encoding != cp932::FileEncoding::Cp932 && Of("\\") != "\\"; }
 };
 
 // A body line that would end its block or lose a leading backslash is written with one
@@ -241,7 +238,8 @@ void AddUnreadableName(ScheduleReadLoss& loss, std::string_view line)
 {
     constexpr std::size_t kShown = 40;
     std::string name(line.substr(0, cp932::FitLength(line, kShown)));
-    std::replace_if(name.begin(), name.end(), [](char c) { return c > 0 && c < ' '; }, ' ');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c > 0 && c < ' '; }, ' ');
     if (name.size() < line.size())
         name += "...";
     AddName(loss.unreadableNames, name);

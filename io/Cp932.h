@@ -92,8 +92,7 @@ struct LookAlike {
     std::string_view other;
 };
 inline constexpr LookAlike kLookAlikes[] = {
-    {"～", "〜"}, {"∥", "‖"}, {"－", "−"}, {"￠", "¢"}, {"￡", "£"},
-    {"￢", "¬"},  {"\\", "¥"}, {"~", "‾"}, {"―", "—"},
+    {"～", "〜"}, {"∥", "‖"}, {"－", "−"}, {"￠", "¢"}, {"￡", "£"}, {"￢", "¬"}, {"\\", "¥"}, {"~", "‾"}, {"―", "—"},
 };
 // A set of kLookAlikes, bit i for entry i.
 using LookAlikeSet = unsigned;

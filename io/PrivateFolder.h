@@ -11,7 +11,7 @@
 
 enum class FolderFault {
     None,
-    Unreadable,   // stat or realpath failed: error says why
+    Unreadable,  // stat or realpath failed: error says why
     NotAFolder,
     NotOwned,     // owner: who it belongs to
     OthersWrite,  // group or others may write it

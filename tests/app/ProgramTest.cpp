@@ -26,8 +26,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -233,8 +233,8 @@ protected:
         std::vector<std::string> args = {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid),
                                          "--clear-groups"};
         args.insert(args.end(), command.begin(), command.end());
-        return std::make_unique<Program>("/usr/bin/setpriv", args,
-                                         errors.Path("stderr-" + std::to_string(++m_started)), Environment(changes));
+        return std::make_unique<Program>("/usr/bin/setpriv", args, errors.Path("stderr-" + std::to_string(++m_started)),
+                                         Environment(changes));
     }
     std::string Home() const { return m_home; }
 
@@ -596,10 +596,11 @@ TEST_F(ProgramTest, ATypingSlipIsToldAndNeverArchived)
     auto program = Start();
     std::vector<std::string> lines{program->ReadLine(), program->ReadLine()};
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"message スケジュール定義ファイルの一部を読み込めませんでした（読めない予定1件「誤り " +
-                                                    std::to_string(Today().year) +
-                                                    "/02/30 1」、NUL文字で切れた行1行）。元のファイルはSchedule.Def.bakに残しました。",
-                                                "ready"}))
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "message スケジュール定義ファイルの一部を読み込めませんでした（読めない予定1件「誤り " +
+                             std::to_string(Today().year) +
+                             "/02/30 1」、NUL文字で切れた行1行）。元のファイルはSchedule.Def.bakに残しました。",
+                         "ready"}))
         << Errors();
     program->Signal(SIGTERM);
     EXPECT_EQ(RestOfOutput(*program), std::vector<std::string>{});
@@ -952,7 +953,8 @@ TEST_F(TwoUsersTest, AFolderOthersMayWriteIsNeverWritten)
         std::string mend;
     } cases[] = {
         {"the folder", mine, 0777, mine, "chmod 700 " + mine},
-        {"a folder above", home + "/.local/share", 0777, home + "/.local/share", "chmod go-w " + home + "/.local/share"},
+        {"a folder above", home + "/.local/share", 0777, home + "/.local/share",
+         "chmod go-w " + home + "/.local/share"},
         {"the home", home + "/.local/share/tavrine", 0700, home, "chmod go-w " + home},
     };
     for (const auto& c : cases) {
@@ -1045,7 +1047,8 @@ TEST_F(TwoUsersTest, ALockFileThatIsNotTheUsersEndsTheStart)
         c.make();
         auto program = StartUser();
         EXPECT_EQ(program->Wait(), 3) << Errors();
-        EXPECT_NE(Errors().find("Tavrine: ロックファイル " + lock + " が自分の普通のファイルではない"), std::string::npos)
+        EXPECT_NE(Errors().find("Tavrine: ロックファイル " + lock + " が自分の普通のファイルではない"),
+                  std::string::npos)
             << Errors();
         EXPECT_FALSE(fs::exists(home + "/made-by-the-lock"));
     }

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -461,7 +461,8 @@ TEST_F(CalCliTest, ADefinitionFileThatIsNotARegularFileEndsWithThree)
         void (*make)(const std::string& path);
         const char* message;
     } cases[] = {
-        {"暦日.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, "tavrine-cal: 暦日定義ファイルが開けません\n"},
+        {"暦日.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+         "tavrine-cal: 暦日定義ファイルが開けません\n"},
         {"Schedule.Def", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
          "tavrine-cal: スケジュール定義ファイルが開けません.\n"},
     };
@@ -648,7 +649,8 @@ TEST_F(CalCliTest, ADirThatIsNoFolderIsNamed)
         SCOPED_TRACE(k.dir);
         const Result r = RunCal({"--dir", k.dir, "day", "2009-07-01"});
         EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(r.err, "tavrine-cal: 定義ファイルのフォルダーを開けません: " + k.dir + ": " + std::strerror(k.error) + "\n");
+        EXPECT_EQ(r.err,
+                  "tavrine-cal: 定義ファイルのフォルダーを開けません: " + k.dir + ": " + std::strerror(k.error) + "\n");
         EXPECT_EQ(r.out, "");
     }
 }
@@ -717,15 +719,17 @@ TEST_F(CalCliTest, Utf8FilesShowTheirNames)
 TEST_F(CalCliTest, AnEntryWhoseDateCannotBeReadIsToldByItsLine)
 {
     using namespace std::string_literals;
-    folder.WriteBytes("Schedule.Def", "会議　2009/07/03\t1\n{\n資料\n}\n打合せ ２００９-０７-０３ 1\n"
-                                      "誤り 2009/06/31 1\n{\n消えない\n}\n前\0後 2009/07/03 1\n"s);
+    folder.WriteBytes("Schedule.Def",
+                      "会議　2009/07/03\t1\n{\n資料\n}\n打合せ ２００９-０７-０３ 1\n"
+                      "誤り 2009/06/31 1\n{\n消えない\n}\n前\0後 2009/07/03 1\n"s);
     const Result r = RunCal(With({"day", "2009-07-03"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find(" 3  会議\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" 3  打合せ\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("誤り"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "tavrine-cal: スケジュール定義ファイルの一部を読み込めませんでした（読めない予定2件「誤り "
-                     "2009/06/31 1」「前」）。ファイルは変更していません。\n");
+    EXPECT_EQ(r.err,
+              "tavrine-cal: スケジュール定義ファイルの一部を読み込めませんでした（読めない予定2件「誤り "
+              "2009/06/31 1」「前」）。ファイルは変更していません。\n");
 }
 
 // The rest of a long line is never a line of its own: not in a comment, nor in an entry line.

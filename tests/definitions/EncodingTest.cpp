@@ -345,8 +345,9 @@ TEST_F(ScheduleEncodingTest, CharactersCp932CannotHoldAreALossNamedByEntry)
 // go back as written, and a "¥" that begins a body line is text, not the escape.
 TEST_F(ScheduleEncodingTest, LookAlikesGoBackAsWritten)
 {
-    const std::string entries = "会議〜" + std::string(14, ' ') + "2009/07/01\t2\n{\n¥100〜200\n‖ − ¢ £ ¬ — ‾\n\\}\n}\n" +
-                                "¥}" + std::string(18, ' ') + "2009/07/02\t1\n{\n¥}\n}\n";
+    const std::string entries = "会議〜" + std::string(14, ' ') +
+                                "2009/07/01\t2\n{\n¥100〜200\n‖ − ¢ £ ¬ — ‾\n\\}\n}\n" + "¥}" + std::string(18, ' ') +
+                                "2009/07/02\t1\n{\n¥}\n}\n";
     for (const std::string& mark : {std::string(), kBom}) {
         SCOPED_TRACE(mark.empty() ? "without a mark" : "with one");
         folder.WriteBytes("Schedule.Def", Header(mark) + entries);

@@ -261,10 +261,11 @@ TEST_F(FileLocationsTest, AFolderOthersMayWriteIsNotUsedForWriting)
     EXPECT_EQ(window.problem, LocationProblem::UnsafeFolder);
     EXPECT_EQ(Listing(scratch.Folder()), before);
     const std::string folder = DataFolder().substr(0, DataFolder().size() - 1);
-    EXPECT_EQ(cp932::ToUtf8(LocationProblemMessage(window)),
-              "予定を保存するフォルダー " + folder +
-                  " は他のユーザーも書き込めるため安全ではありません。自分だけが書き込めるようにしてください: chmod 700 " +
-                  folder);
+    EXPECT_EQ(
+        cp932::ToUtf8(LocationProblemMessage(window)),
+        "予定を保存するフォルダー " + folder +
+            " は他のユーザーも書き込めるため安全ではありません。自分だけが書き込めるようにしてください: chmod 700 " +
+            folder);
     const LocationDecision reader = DecideFileLocations(program.Folder(), FileUse::ReadOnly);
     EXPECT_EQ(reader.problem, LocationProblem::None);
     EXPECT_EQ(reader.folder.fault, FolderFault::OthersWrite);

@@ -144,7 +144,8 @@ TEST_F(HostileFileTest, ANulByteEndsNothingSilently)
     EXPECT_EQ(doc->m_calendar.m_userDayCount, 1);
     // In the schedule file it is a loss the reader tells: the entry is not read, the body line
     // keeps what comes before it.
-    doc = OpenWith("Schedule.Def", SjisWithNul("会\0議 2009/06/20 2\n{\n本文\n}\n出張 2009/07/01 1\n{\n前半\0後半\n}\n"s));
+    doc = OpenWith("Schedule.Def",
+                   SjisWithNul("会\0議 2009/06/20 2\n{\n本文\n}\n出張 2009/07/01 1\n{\n前半\0後半\n}\n"s));
     EXPECT_EQ(doc->m_calendar.m_scheduleCount, 1);
     EXPECT_EQ(doc->m_calendar.m_schedules[0].body, Sjis("前半"));
     EXPECT_EQ(doc->m_calendar.m_scheduleLoss.unreadable, 1);
