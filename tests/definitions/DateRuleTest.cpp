@@ -2,6 +2,7 @@
 
 #include "io/Cp932.h"
 #include "support/FakeHost.h"
+#include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -155,13 +156,7 @@ TEST(DateRule, TheLongestExpressionKeepsEveryStep)
 // The year 2009 displayed on Monday 2009-06-15, as in the expression tests.
 class DateRuleEvaluation : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_cal = std::make_unique<CCalendar>();
-        s_cal->BuildYear(2009);
-        s_cal->m_month = 6;
-        s_cal->m_day = 15;
-    }
+    static void SetUpTestSuite() { s_cal = StoreShowing(2009, 6, 15); }
     static void TearDownTestSuite() { s_cal.reset(); }
 
     static DayEntry& Read(const std::string& expression)

@@ -2,6 +2,7 @@
 
 #include "io/Cp932.h"
 #include "support/FakeHost.h"
+#include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,7 @@ struct Case {
 // The year 2009 as the document computes it, displayed on Monday 2009-06-15.
 class Expression : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_cal = std::make_unique<CCalendar>();
-        s_cal->BuildYear(2009);
-        s_cal->m_month = 6;
-        s_cal->m_day = 15;
-    }
+    static void SetUpTestSuite() { s_cal = StoreShowing(2009, 6, 15); }
     static void TearDownTestSuite() { s_cal.reset(); }
 
     static DayEntry& Entry() { return s_cal->m_userDays[kIndex]; }
