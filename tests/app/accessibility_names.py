@@ -106,6 +106,17 @@ def key(*names):
     time.sleep(0.5)
 
 
+def eventually(test, seconds=10):
+    """Whether test() comes true within the seconds given: a loaded machine may be slow."""
+    end = time.monotonic() + seconds
+    while True:
+        if test():
+            return True
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.1)
+
+
 def schedule_file(run):
     try:
         with open(run + "/Schedule.Def", "rb") as f:
@@ -124,25 +135,29 @@ def focused_name(frame):
 def keys_alone(app, frame, run):
     subprocess.run(["xdotool", "type", "--delay", "50", "KeyTest"], check=False)
     key("Return")
-    check("Enter makes the appointment", "KeyTest" in schedule_file(run))
+    check("Enter makes the appointment", eventually(lambda: "KeyTest" in schedule_file(run)))
     key("Tab")
-    check("Tab: the day's list", focused_name(frame) == "当日の出来事", str(focused_name(frame)))
+    check("Tab: the day's list", eventually(lambda: focused_name(frame) == "当日の出来事"), str(focused_name(frame)))
     key("Tab", "Down")
     key("Delete")
+    check("Delete asks first", eventually(lambda: any(n.getRole() == pyatspi.ROLE_ALERT or "削除しますか" in n.name
+                                 for w in app for n in walk(w) if showing(n))))
     key("Return")
-    check("Delete asks, and No (the default) keeps it", "KeyTest" in schedule_file(run))
+    check("No (the default) keeps it", eventually(lambda: focused_name(frame) is not None)
+          and "KeyTest" in schedule_file(run))
     key("Delete")
     key("alt+y")
-    check("Down, Delete and Yes in the schedule list delete it", "KeyTest" not in schedule_file(run))
+    check("Down, Delete and Yes in the schedule list delete it",
+          eventually(lambda: "KeyTest" not in schedule_file(run)))
     key("ctrl+3")
-    week = [n for n in walk(frame) if showing(n) and DAY.match(n.name)]
-    check("Ctrl+3: the week's seven days", len(week) == 7, f"{len(week)} days")
+    def showing_days():
+        return [n for n in walk(frame) if showing(n) and DAY.match(n.name)]
+    check("Ctrl+3: the week's seven days", eventually(lambda: len(showing_days()) == 7), f"{len(showing_days())} days")
     key("Tab")
-    check("Tab in week mode stays on the week", DAY.match(focused_name(frame) or "") is not None,
+    check("Tab in week mode stays on the week", eventually(lambda: DAY.match(focused_name(frame) or "") is not None),
           str(focused_name(frame)))
     key("ctrl+1")
-    days = [n for n in walk(frame) if showing(n) and DAY.match(n.name)]
-    check("Ctrl+1: the month again", len(days) == 42, f"{len(days)} days")
+    check("Ctrl+1: the month again", eventually(lambda: len(showing_days()) == 42), f"{len(showing_days())} days")
 
 
 sys.exit(main())
