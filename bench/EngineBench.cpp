@@ -1,3 +1,4 @@
+#include "bench/BenchFolder.h"
 #include "calendar/YearTables.h"
 #include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
@@ -183,84 +184,24 @@ void BM_MoonPhaseOfDayPlain(benchmark::State& state)
 }
 BENCHMARK(BM_MoonPhaseOfDayPlain);
 
-// A document on small definition files in a temporary folder.
-class BenchHost final : public EngineHost {
-public:
-    explicit BenchHost(std::string userFile = "誕生日 2000 / 5/10 2\n")
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        m_folder = pattern + "/";
-        const char* files[][2] = {
-            {"元号.Def", "令和 2019/04/30\n平成 1989/01/07\n"},
-            {"祝日.Def",
-             "元日 ( 1948 - 3000 ) / 1/1\n成人の日 ( 2000 - 3000 ) / 1/Mon2\n"
-             "春分の日 ( 1948 - 3000 ) / Deg0\n敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
-             "秋分の日 ( 1948 - 3000 ) / Deg180\n"},
-            {"暦日.Def", "節分 Deg315-1\n八十八夜 Deg315+87\n土用の丑 Deg117<十二支・丑\n十五夜 旧8/15\n"},
-            {"Usr.Def", userFile.c_str()},
-            {"Schedule.Def", ""},
-        };
-        for (const auto& file : files) {
-            std::string bytes;
-            cp932::FromUtf8(file[1], bytes);
-            std::ofstream(m_folder + file[0], std::ios::binary) << bytes;
-        }
-        SetHost(this);
-    }
-    ~BenchHost() override
-    {
-        SetHost(nullptr);
-        std::filesystem::remove_all(m_folder);
-    }
-    [[noreturn]] void Fatal(const char*) override { std::abort(); }
-    bool LocalToday(LocalDate& today) override
-    {
-        today = {2024, 1, 1, 1};
-        return true;
-    }
-    std::string ProgramFolder() override { return m_folder; }
-
-private:
-    std::string m_folder;
-};
-
-// The shipped definition files, copied into a temporary folder.
-class ShippedHost final : public EngineHost {
-public:
-    ShippedHost()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrine-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        m_folder = pattern + "/";
-        for (const auto& entry : std::filesystem::directory_iterator(TAVRINE_DATA_DIR)) {
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), m_folder + entry.path().filename().string());
-        }
-        SetHost(this);
-    }
-    ~ShippedHost() override
-    {
-        SetHost(nullptr);
-        std::filesystem::remove_all(m_folder);
-    }
-    [[noreturn]] void Fatal(const char*) override { std::abort(); }
-    bool LocalToday(LocalDate& today) override
-    {
-        today = {2024, 1, 1, 1};
-        return true;
-    }
-    std::string ProgramFolder() override { return m_folder; }
-
-private:
-    std::string m_folder;
-};
+// A document on small definition files.
+BenchFolder SmallFiles(const std::string& userFile = "誕生日 2000 / 5/10 2\n")
+{
+    return BenchFolder({
+        {"元号.Def", "令和 2019/04/30\n平成 1989/01/07\n"},
+        {"祝日.Def",
+         "元日 ( 1948 - 3000 ) / 1/1\n成人の日 ( 2000 - 3000 ) / 1/Mon2\n"
+         "春分の日 ( 1948 - 3000 ) / Deg0\n敬老の日 ( 2003 - 3000 ) / 9/Mon3\n"
+         "秋分の日 ( 1948 - 3000 ) / Deg180\n"},
+        {"暦日.Def", "節分 Deg315-1\n八十八夜 Deg315+87\n土用の丑 Deg117<十二支・丑\n十五夜 旧8/15\n"},
+        {"Usr.Def", userFile},
+        {"Schedule.Def", ""},
+    });
+}
 
 void BM_SetDisplayedDateNewYear(benchmark::State& state)
 {
-    BenchHost host;
+    const BenchFolder files = SmallFiles();
     auto doc = std::make_unique<CTavrineDoc>();
     int year = 2000;
     for (auto _ : state) {
@@ -274,7 +215,7 @@ BENCHMARK(BM_SetDisplayedDateNewYear);
 // that changes the year.
 void BM_DayStepShipped(benchmark::State& state)
 {
-    ShippedHost host;
+    const BenchFolder files;
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     CCalendar& c = doc->m_calendar;
     DateTriple date{2024, 1, 1};
@@ -292,7 +233,7 @@ BENCHMARK(BM_DayStepShipped);
 
 void BM_YearStepShipped(benchmark::State& state)
 {
-    ShippedHost host;
+    const BenchFolder files;
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     CCalendar& c = doc->m_calendar;
     int year = 2000;
@@ -341,7 +282,7 @@ std::string SpreadPhaseSeekFile()
 // A date change within 2024: one evaluation pass over the user rules.
 void DayStepsOver(benchmark::State& state, const std::string& userFile)
 {
-    BenchHost host(userFile);
+    const BenchFolder files = SmallFiles(userFile);
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     DateTriple date{2024, 1, 1};
     doc->SetDisplayedDate(date.year, date.month, date.day);
