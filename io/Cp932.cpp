@@ -76,7 +76,10 @@ void LookAlikeScan::Feed(std::string_view bytes)
 {
     // The tail holds the bytes before this chunk, so a character across the edge is seen; a
     // character seen twice is only counted twice.
-    const std::string text = m_tail + std::string(bytes);
+    // One buffer for every chunk: a file of any size is scanned without an allocation a chunk.
+    std::string& text = m_text;
+    text.assign(m_tail);
+    text.append(bytes);
     for (std::size_t i = 0; i < std::size(kLookAlikes); ++i) {
         const LookAlike& pair = kLookAlikes[i];
         if (text.find(pair.other) != std::string::npos)
@@ -87,7 +90,7 @@ void LookAlikeScan::Feed(std::string_view bytes)
                 m_usual |= 1u << i;
         }
     }
-    m_tail = text.substr(text.size() - std::min<std::size_t>(text.size(), 3));
+    m_tail.assign(text, text.size() - std::min<std::size_t>(text.size(), 3));
 }
 
 bool FromUtf8(std::string_view utf8, std::string& out)

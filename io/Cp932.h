@@ -112,6 +112,7 @@ private:
     LookAlikeSet m_usual = 0;
     LookAlikeSet m_other = 0;
     std::string m_tail = "\n";  // the last bytes fed, for a character across two chunks
+    std::string m_text;         // the tail and the chunk being scanned
 };
 
 // UTF-8 to CP932; false (and out untouched) when the text has a character CP932 cannot hold.
