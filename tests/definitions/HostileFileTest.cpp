@@ -87,7 +87,8 @@ TEST_F(HostileFileTest, ATenMegabyteLineIsOneLineThatCannotBeTaken)
 {
     // Its rest is never read as lines of their own; a comment is dropped whole.
     const std::string line(10 * 1024 * 1024, 'x');
-    for (const auto& [file, message] : kRuleFileMessages) {
+    for (const auto& entry : kRuleFileMessages) {
+        const std::string file = entry.first, message = entry.second;  // lambdas cannot capture a binding
         SCOPED_TRACE(file);
         EXPECT_EQ(MessageOf([&] { OpenWith(file, "\n" + line + "\n"); }), message + "（2行目を読めません）");
         if (file != "元号.Def") {
