@@ -51,14 +51,21 @@ bool ResolveTarget(const std::string& path, std::string& target)
     return false;  // a loop of links
 }
 
-// The permission bits the new file gets: those of a regular file its owner may write, or the
-// default for a file not there yet; false for anything else, which must not be replaced.
+// What a write may replace or add to: a regular file whose owner may write it, decided by the
+// bits so that it holds for root too.
+bool MayWrite(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
+}
+
+// The permission bits the new file gets: those of a file a write may replace, or the default
+// for a file not there yet; false for anything else, which must not be replaced.
 bool ModeFor(const std::string& target, mode_t& mode)
 {
     struct stat st;
     if (stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 0777;
-        return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
+        return MayWrite(st);
     }
     if (errno != ENOENT)
         return false;
@@ -175,10 +182,8 @@ bool AppendingFile::Open(const std::string& path)
     if (stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return Fail(EISDIR);
-        if (!S_ISREG(st.st_mode))
-            return Fail(kNotARegularFile);
-        if ((st.st_mode & S_IWUSR) == 0)
-            return Fail(EACCES);  // by the bits, so that it holds for root too
+        if (!MayWrite(st))
+            return Fail(S_ISREG(st.st_mode) ? EACCES : kNotARegularFile);
         m_fd = open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     } else if (errno != ENOENT) {
         return Fail(errno);
@@ -192,7 +197,7 @@ bool AppendingFile::Open(const std::string& path)
     if (m_fd < 0)
         return Fail(errno);
     // What was opened may not be what was looked at.
-    if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
+    if (fstat(m_fd, &st) != 0 || !MayWrite(st))
         return Fail(kNotARegularFile);
     m_size = st.st_size;
     return true;
