@@ -81,9 +81,8 @@ def main():
     check("the toolbars are named", len(bars) == 2 and all(bars), str(bars))
     headers = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER]
     check("list headers read as words", "当日の出来事" in headers and "スケジュール" in headers, str(headers))
-    focused = [n for n in nodes if n.getState().contains(pyatspi.STATE_FOCUSED)]
-    check("the focus starts on a day cell", any(DAY.match(n.name) for n in focused),
-          str([n.name for n in focused]))
+    check("the focus starts on a day cell", eventually(lambda: DAY.match(focused_name(frame) or "") is not None),
+          str(focused_name(frame)))
 
     # Enter on the grid opens the new appointment's dialog: its fields have names.
     # The window manager gave the new window the keyboard.

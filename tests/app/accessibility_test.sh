@@ -6,7 +6,7 @@
 set -euo pipefail
 run=$1
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb openbox xdotool xprop dbus-run-session /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "FAIL: python3-pyatspi is missing (scripts/setup installs it)"; exit 1; }
@@ -32,7 +32,12 @@ dbus-run-session -- bash -c '
   set -u
   openbox >/dev/null 2>&1 & wm=$!
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 & bus=$!
-  sleep 1
+  # A window mapped before the window manager runs is adopted without the keyboard focus.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "WINDOW" && break
+    sleep 0.1
+  done
+  sleep 0.5
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$1/run/tavrine" >/dev/null 2>&1 & app=$!
   /usr/bin/python3 "$2/accessibility_names.py" "$app" "$1/run"; status=$?
   kill "$app" "$wm" "$bus" 2>/dev/null
