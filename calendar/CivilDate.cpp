@@ -22,13 +22,6 @@ void NormalizeDate(int& year, int& month, int& day)
     day = date.day;
 }
 
-int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2)
-{
-    const std::int64_t a = DayNumber(y1, m1, d1);
-    const std::int64_t b = DayNumber(y2, m2, d2);
-    return a < b ? 1 : a > b ? -1 : 0;
-}
-
 int DayOfWeek(int year, int month, int day)
 {
     return static_cast<int>(static_cast<std::int64_t>(JulianDay(year, month, day) + 2) % 7);

@@ -85,10 +85,14 @@ constexpr std::int64_t DayNumber(std::int64_t year, std::int64_t month, std::int
     return DaysFromCivil(year + carry, static_cast<int>(monthIndex - carry * 12 + 1), 1) + day - 1;
 }
 
+// Dates are ordered and compared by their day numbers.
+constexpr std::int64_t DayNumber(const DateTriple& date)
+{
+    return DayNumber(date.year, date.month, date.day);
+}
+
 // Rewrites the triple as a valid date, carrying months and days into month and year.
 void NormalizeDate(int& year, int& month, int& day);
-// 1 when the first date is earlier, -1 when it is later, 0 for the same day (both normalised).
-int CompareDates(int y1, int m1, int d1, int y2, int m2, int d2);
 // 0 Sunday .. 6 Saturday; overflowing days land on the right weekday.
 int DayOfWeek(int year, int month, int day);
 
@@ -106,11 +110,6 @@ constexpr bool IsCalendarDate(const DateTriple& date)
 inline void NormalizeDate(DateTriple& date)
 {
     NormalizeDate(date.year, date.month, date.day);
-}
-
-inline int CompareDates(const DateTriple& a, const DateTriple& b)
-{
-    return CompareDates(a.year, a.month, a.day, b.year, b.month, b.day);
 }
 
 // The date n days after (before, for negative n) a date, normalised.

@@ -30,15 +30,15 @@ constexpr FixedYear kFixedYears[] = {
 
 bool CYearTables::LiesIn(const DateTriple& date, int lunation) const
 {
-    if (CompareDates(m_newMoonDates.At(lunation), date) < 0)
+    if (DayNumber(m_newMoonDates.At(lunation)) > DayNumber(date))
         return false;  // lunation starts after the date
-    return lunation + 1 >= kNewMoonCount || CompareDates(date, m_newMoonDates.At(lunation + 1)) > 0;
+    return lunation + 1 >= kNewMoonCount || DayNumber(date) < DayNumber(m_newMoonDates.At(lunation + 1));
 }
 
 int CYearTables::LunationOf(const DateTriple& date, int from) const
 {
     int n = from;
-    while (n + 1 < kNewMoonCount && CompareDates(m_newMoonDates.At(n + 1), date) >= 0)
+    while (n + 1 < kNewMoonCount && DayNumber(m_newMoonDates.At(n + 1)) <= DayNumber(date))
         ++n;
     return n;
 }
@@ -59,7 +59,7 @@ void CYearTables::NumberLunarMonths()
     // The month that contains the winter solstice of the year before is month 11.
     const DateTriple solstice = m_solarTermDates.At(23);
     int i = LunationOf(solstice, 11);
-    if (CompareDates(m_newMoonDates.At(i), solstice) < 0)
+    if (DayNumber(m_newMoonDates.At(i)) > DayNumber(solstice))
         Host().Fatal(kLunarTableError.c_str());
     m_lunarMonthNumbers[i] = 11;
 
@@ -67,7 +67,7 @@ void CYearTables::NumberLunarMonths()
         const DateTriple anchorDay = m_solarTermDates.At(anchor.termEntry);
         const int g = anchor.number;
         int j = LunationOf(anchorDay, i + 2);
-        if (CompareDates(m_newMoonDates.At(j), anchorDay) < 0)
+        if (DayNumber(m_newMoonDates.At(j)) > DayNumber(anchorDay))
             Host().Fatal(kLunarTableError.c_str());
         m_lunarMonthNumbers[j] = g;
 

@@ -165,13 +165,13 @@ double CYearTables::AgeFrom(const DateTriple& date, int n) const
 double CYearTables::MoonAgeAt(const DateTriple& date) const
 {
     int k = 0;
-    while (k < kNewMoonCount && CompareDates(m_newMoonDates.At(k), date) > 0)
+    while (k < kNewMoonCount && DayNumber(m_newMoonDates.At(k)) < DayNumber(date))
         ++k;
     if (k < 1)
         k = 1;  // before the table: the first lunation stands in
 
     double age = AgeFrom(date, k - 1);
-    if (k < kNewMoonCount && CompareDates(m_newMoonDates.At(k), date) == 0) {
+    if (k < kNewMoonCount && DayNumber(m_newMoonDates.At(k)) == DayNumber(date)) {
         // On a new-moon day the age restarts when the new moon falls at or before noon.
         const double restarted = AgeFrom(date, k);
         if (restarted >= 0)

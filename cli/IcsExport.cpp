@@ -171,7 +171,7 @@ private:
     // events of one day apart.
     std::string Uid(const DateTriple& d, const Event& e)
     {
-        if (CompareDates(d, m_day) != 0) {
+        if (DayNumber(d) != DayNumber(m_day)) {
             m_day = d;
             m_seen.clear();
         }
@@ -276,7 +276,7 @@ void WriteIcs(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, un
     IcsWriter writer(out, stamp);
     if (!writer.Begin())
         return;
-    for (DateTriple d = from; CompareDates(d, to) >= 0; d = AddDays(d, 1)) {
+    for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
         // Moving displays each day as the window would: its user rules are evaluated on it.
         doc.SetDisplayedDate(d.year, d.month, d.day);
         if (!AddDay(writer, doc, doc.DayFactsOf(d), items))

@@ -129,7 +129,7 @@ std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool who
     if (!IsValidDate(date))
         return Error("no such date '" + text + "'");
     const DateTriple last = wholeMonth ? DateTriple{kLastDate.year, kLastDate.month, 1} : kLastDate;
-    if (CompareDates(date, kFirstDate) > 0 || CompareDates(date, last) < 0)
+    if (DayNumber(date) < DayNumber(kFirstDate) || DayNumber(date) > DayNumber(last))
         return Error("'" + text + "' is outside " + Iso(kFirstDate) + " to " + Iso(kLastDate));
     return date;
 }
@@ -247,7 +247,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         *slots[i] = std::get<DateTriple>(date);
     }
     if ((options.command == Command::Dump || options.command == Command::Ics) &&
-        CompareDates(*options.from, *options.to) < 0)
+        DayNumber(*options.from) > DayNumber(*options.to))
         return Error("FROM " + words[1] + " is after TO " + words[2]);
     return options;
 }

@@ -216,7 +216,7 @@ void PrintDay(const CTavrineDoc& doc, bool color, std::FILE* out)
 
 void PrintDump(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
-    for (DateTriple d = from; CompareDates(d, to) >= 0; d = AddDays(d, 1)) {
+    for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
         // Moving displays each day as the window would: its user rules are evaluated on it.
         doc.SetDisplayedDate(d.year, d.month, d.day);
         if (std::fputs(DumpLine(doc, doc.DayFactsOf(d)).c_str(), out) == EOF)

@@ -115,7 +115,8 @@ void CCalendar::ComputeExtraHolidays()
         const DayEntry& h = m_holidays[i];
         if (!InForce(h, y) || !OccursIn(h, y) || DayOfWeek(y, h.month, h.day) != 0)
             continue;
-        if (CompareDates(y, h.month, h.day, kFirstSubstitute.year, kFirstSubstitute.month, kFirstSubstitute.day) > 0)
+        if (DayNumber(y, h.month, h.day) <
+            DayNumber(kFirstSubstitute.year, kFirstSubstitute.month, kFirstSubstitute.day))
             continue;  // before substitute holidays began
         if (y < kRepeatedSubstituteFrom) {
             append(kSubstituteHolidayName, h.month, h.day + 1, std::max(kFirstSubstitute.year, h.fromYear));

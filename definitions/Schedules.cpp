@@ -464,13 +464,13 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
     ScheduleArchiveReport moved;
     for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
         const CSchedule& entry = m_schedules[i];
-        if (CompareDates(today.year, today.month, today.day, entry.year, entry.month, entry.day) >= 0) {
+        if (DayNumber(today.year, today.month, today.day) <= DayNumber(entry.year, entry.month, entry.day)) {
             AppendEntry(out, entry, text);
         } else if (!entry.archived) {
             past.push_back(&entry);
             ++moved.moved;
-            if (CompareDates(m_scheduleToday.year, m_scheduleToday.month, m_scheduleToday.day, entry.year, entry.month,
-                             entry.day) > 0)
+            if (DayNumber(m_scheduleToday.year, m_scheduleToday.month, m_scheduleToday.day) <
+                DayNumber(entry.year, entry.month, entry.day))
                 ++moved.afterLastToday;
         }
     }
@@ -493,7 +493,7 @@ bool CCalendar::SaveScheduleFile(const char* path, ScheduleArchiveReport* report
         }
         for (int i = 0; i < m_scheduleCount && i < kTableCapacity; ++i) {
             CSchedule& entry = m_schedules[i];
-            if (CompareDates(today.year, today.month, today.day, entry.year, entry.month, entry.day) < 0)
+            if (DayNumber(today.year, today.month, today.day) > DayNumber(entry.year, entry.month, entry.day))
                 entry.archived = true;
         }
     }

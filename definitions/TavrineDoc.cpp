@@ -125,7 +125,7 @@ const char* CTavrineDoc::CannotCreateSchedule()
     CCalendar& c = m_calendar;
     if (c.m_scheduleCount >= kTableCapacity)
         return kTableFull.c_str();
-    if (CompareDates(TodayForCheck(), {c.m_year, c.m_month, c.m_day}) < 0)
+    if (DayNumber(TodayForCheck()) > DayNumber(DateTriple{c.m_year, c.m_month, c.m_day}))
         return kPastDate.c_str();
     return nullptr;
 }
@@ -151,7 +151,7 @@ const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& text
     const CSchedule& s = c.m_schedules[index];
     const int y = s.day == 0 ? c.m_year : s.year, m = s.day == 0 ? c.m_month : s.month,
               d = s.day == 0 ? c.m_day : s.day;
-    if (CompareDates(TodayForCheck(), {y, m, d}) < 0)
+    if (DayNumber(TodayForCheck()) > DayNumber(DateTriple{y, m, d}))
         return kDatePassed.c_str();
     return nullptr;
 }
@@ -196,7 +196,7 @@ int CTavrineDoc::EditEntry(int index)
         s.month = c.m_month;
         s.day = c.m_day;
     }
-    if (CompareDates(c.m_todayYear, c.m_todayMonth, c.m_todayDay, s.year, s.month, s.day) < 0) {
+    if (DayNumber(c.m_todayYear, c.m_todayMonth, c.m_todayDay) > DayNumber(s.year, s.month, s.day)) {
         s.day = 0;
         return 0;
     }

@@ -81,7 +81,7 @@ void CheckFileMatches(const CTavrineDoc& doc)
     int k = 0;
     for (int i = 0; i < c.m_scheduleCount; ++i) {
         const CSchedule& s = c.m_schedules[i];
-        if (CompareDates(c.m_todayYear, c.m_todayMonth, c.m_todayDay, s.year, s.month, s.day) < 0)
+        if (DayNumber(c.m_todayYear, c.m_todayMonth, c.m_todayDay) > DayNumber(s.year, s.month, s.day))
             continue;  // past: not written
         if (k == read->m_scheduleCount)
             fuzz::Violated("a stored appointment is missing from the file");

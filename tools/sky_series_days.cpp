@@ -24,7 +24,7 @@ void Disagree(const char* what, const DateTriple& d, int angle)
 
 bool SameDay(const DateTriple& a, const DateTriple& b)
 {
-    return CompareDates(a, b) == 0;
+    return DayNumber(a) == DayNumber(b);
 }
 
 void PrintYear(int year)

@@ -53,12 +53,12 @@ std::string DayCellName(const CCalendar& c, const DayCell& cell)
 {
     const bool before = cell.date.year < c.m_year || (cell.date.year == c.m_year && cell.date.month < c.m_month);
     const int otherMonth = !cell.otherMonth ? 0 : before ? -1 : 1;
-    const bool today = CompareDates(cell.date, {c.m_todayYear, c.m_todayMonth, c.m_todayDay}) == 0;
+    const bool today = DayNumber(cell.date) == DayNumber(DateTriple{c.m_todayYear, c.m_todayMonth, c.m_todayDay});
     return NameOf(c, cell.date, today, cell.mark == CellMark::DisplayedDay, otherMonth);
 }
 
 std::string WeekCellName(const CCalendar& c, const WeekCell& cell)
 {
-    const bool today = CompareDates(cell.date, {c.m_todayYear, c.m_todayMonth, c.m_todayDay}) == 0;
+    const bool today = DayNumber(cell.date) == DayNumber(DateTriple{c.m_todayYear, c.m_todayMonth, c.m_todayDay});
     return NameOf(c, cell.date, today, false, 0);
 }

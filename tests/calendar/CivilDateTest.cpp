@@ -84,13 +84,13 @@ TEST(CivilDate, NormalizeCarriesMonthsAndDays)
     }
 }
 
-TEST(CivilDate, CompareDatesPositiveWhenFirstIsEarlier)
+TEST(CivilDate, DayNumbersOrderDatesAndCarryOverflow)
 {
-    EXPECT_EQ(CompareDates(2023, 12, 32, 2024, 1, 1), 0);
-    EXPECT_EQ(CompareDates(2024, 1, 1, 2024, 1, 2), 1);
-    EXPECT_EQ(CompareDates(2024, 1, 2, 2024, 1, 1), -1);
-    EXPECT_EQ(CompareDates(2023, 12, 31, 2024, 1, 1), 1);
-    EXPECT_EQ(CompareDates(2024, 2, 1, 2024, 1, 31), -1);
+    EXPECT_EQ(DayNumber(DateTriple{2023, 12, 32}), DayNumber(DateTriple{2024, 1, 1}));
+    EXPECT_EQ(DayNumber(DateTriple{2024, 0, 31}), DayNumber(DateTriple{2023, 12, 31}));
+    EXPECT_LT(DayNumber(DateTriple{2024, 1, 1}), DayNumber(DateTriple{2024, 1, 2}));
+    EXPECT_LT(DayNumber(DateTriple{2023, 12, 31}), DayNumber(DateTriple{2024, 1, 1}));
+    EXPECT_GT(DayNumber(DateTriple{2024, 2, 1}), DayNumber(DateTriple{2024, 1, 31}));
 }
 
 TEST(CivilDate, DayOfWeek)
@@ -110,7 +110,7 @@ TEST(CivilDate, SweepDaysFollowOn)
     int weekday = DayOfWeek(date.year, date.month, date.day);
     while (date.year <= kLastCalendarYear) {
         DateTriple next = AddDays(date, 1);
-        ASSERT_EQ(CompareDates(date, next), 1);
+        ASSERT_EQ(DayNumber(next), DayNumber(date) + 1);
         ASSERT_EQ(JulianDay(next.year, next.month, next.day), jd + 1) << next.year << '-' << next.month;
         ASSERT_EQ(DayOfWeek(next.year, next.month, next.day), (weekday + 1) % 7);
         ASSERT_GE(next.day, 1);

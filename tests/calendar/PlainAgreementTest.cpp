@@ -161,7 +161,8 @@ TEST(PlainAgreement, MoonAgeOfEveryDayOfSampleYears)
     plain::MinuteScans scans;
     for (int year : years) {
         auto t = TablesFor(year, SkyDays::Series);
-        for (DateTriple d = AddDays({year, 1, 1}, -7); CompareDates(d, {year + 1, 1, 7}) >= 0; d = AddDays(d, 1)) {
+        for (DateTriple d = AddDays({year, 1, 1}, -7); DayNumber(d) <= DayNumber(DateTriple{year + 1, 1, 7});
+             d = AddDays(d, 1)) {
             const double expected = plain::MoonAgeOfDay(t->m_newMoonDates, scans, d.year, d.month, d.day);
             const double age = t->MoonAgeOfDay(d.year, d.month, d.day);
             ASSERT_EQ(Bits(age), Bits(expected)) << d.year << '-' << d.month << '-' << d.day;

@@ -233,12 +233,12 @@ double MoonAgeOfDay(const DateTable<CYearTables::kNewMoonCount>& newMoons, Minut
                (m * 0.0006944444444444445 + h * 0.041666666666666664);
     };
     int k = 0;
-    while (k < CYearTables::kNewMoonCount && CompareDates(newMoons.At(k), date) > 0)
+    while (k < CYearTables::kNewMoonCount && DayNumber(newMoons.At(k)) < DayNumber(date))
         ++k;
     if (k < 1)
         k = 1;
     double age = ageFrom(newMoons.At(k - 1));
-    if (k < CYearTables::kNewMoonCount && CompareDates(newMoons.At(k), date) == 0) {
+    if (k < CYearTables::kNewMoonCount && DayNumber(newMoons.At(k)) == DayNumber(date)) {
         const double restarted = ageFrom(newMoons.At(k));
         if (restarted >= 0)
             age = restarted;

@@ -212,7 +212,7 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
     std::string line;
     int days = 0;
     std::map<std::string, int> holidayKinds;
-    for (DateTriple d{2009, 4, 30}; CompareDates(d, {2009, 10, 1}) >= 0; d = AddDays(d, 1), ++days) {
+    for (DateTriple d{2009, 4, 30}; DayNumber(d) <= DayNumber(DateTriple{2009, 10, 1}); d = AddDays(d, 1), ++days) {
         ASSERT_TRUE(std::getline(lines, line)) << "missing day " << days;
         const auto j = nlohmann::ordered_json::parse(line);
         std::vector<std::string> seen;

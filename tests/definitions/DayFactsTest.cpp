@@ -144,7 +144,7 @@ TEST_F(DocumentTest, FactsOfADayMoveNothing)
     };
     const std::string before = state();
     std::vector<DayFacts> asked;
-    for (DateTriple d{2008, 12, 25}; CompareDates(d, {2010, 1, 7}) >= 0; d = AddDays(d, 1))
+    for (DateTriple d{2008, 12, 25}; DayNumber(d) <= DayNumber(DateTriple{2010, 1, 7}); d = AddDays(d, 1))
         asked.push_back(doc->DayFactsOf(d));
     EXPECT_EQ(state(), before);
     EXPECT_EQ(Bits(c.m_moonAge), Bits(age));
