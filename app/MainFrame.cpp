@@ -2,12 +2,12 @@
 
 #include "SettingsFile.h"
 #include "definitions/FileLocations.h"
-#include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
 #include "platform/QtHost.h"
 #include "platform/ResourceWidgets.h"
 #include "resources/Ids.h"
 #include "view/TavrineView.h"
+#include "viewmodel/DisplayCursor.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -20,14 +20,7 @@ namespace {
 
 inline constexpr Cp932Literal kSettingsError{"初期化ファイルエラー"};
 
-CMainFrame* g_currentFrame = nullptr;
-
 }  // namespace
-
-CMainFrame* CurrentFrame()
-{
-    return g_currentFrame;
-}
 
 CMainFrame::CMainFrame()
 {
@@ -53,13 +46,10 @@ CMainFrame::CMainFrame()
     m_menuCompact = BuildMenus(ids::kMenuCompact, this);
     SetMenu(m_menuFull);
     new AcceleratorFilter(this);
-    g_currentFrame = this;
 }
 
 CMainFrame::~CMainFrame()
 {
-    if (g_currentFrame == this)
-        g_currentFrame = nullptr;
     if (!SaveSettings())
         Host().Fatal(kSettingsError.c_str());
 }
@@ -113,7 +103,7 @@ void CMainFrame::FitContent(int mode)
     setFixedSize(area.width(), sizeHint().height());
 }
 
-int CMainFrame::ApplyDisplayMode()
+void CMainFrame::ApplyDisplayMode()
 {
     if (WindowPositionsKnown()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -130,7 +120,6 @@ int CMainFrame::ApplyDisplayMode()
             move(m_nLeft, m_nTop);
     }
     Commands().UpdateAll();
-    return m_nDisplayMode;
 }
 
 int CMainFrame::SetDisplayMode(int mode)
@@ -154,6 +143,7 @@ int CMainFrame::SetDisplayMode(int mode)
         }
     }
     m_nDisplayMode = mode;
+    emit DisplayModeChanged(mode);
     Commands().UpdateAll();
     return m_nDisplayMode;
 }
@@ -168,6 +158,4 @@ void CMainFrame::OnQueryEndSession()
 {
     RecordPosition();
     SaveSettings();
-    if (CTavrineDoc* doc = CurrentDocument())
-        doc->SaveNow();
 }

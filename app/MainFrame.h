@@ -21,11 +21,11 @@ public:
     bool LoadSettings();
     bool SaveSettings();
     // Applies the mode read from the settings: toolbars, menu, size and position.
-    int ApplyDisplayMode();
+    void ApplyDisplayMode();
     // Switches to a mode, keeping the window's bottom-right corner in place (where the window
-    // system lets a window move itself).
+    // system lets a window move itself); returns the mode now shown.
     int SetDisplayMode(int mode);
-    // Log-off or shut-down: keep the position, save the settings and the schedule file.
+    // Log-off or shut-down: keep the position and save the settings.
     void OnQueryEndSession();
 
     QToolBar* m_wndFullBar = nullptr;   // top, full mode
@@ -41,6 +41,10 @@ public:
     // The toolbars are fixed: no menu to hide them.
     QMenu* createPopupMenu() override { return nullptr; }
 
+signals:
+    // The mode the frame now shows, after every switch.
+    void DisplayModeChanged(int mode);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -51,6 +55,3 @@ private:
     // Sizes the content area to the part of the view a mode shows and the window to its content.
     void FitContent(int mode);
 };
-
-// The main frame of the process; nullptr before it is made.
-CMainFrame* CurrentFrame();

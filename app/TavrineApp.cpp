@@ -35,11 +35,12 @@ CTavrineApp::~CTavrineApp()
 
 CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame)
 {
-    doc.SetDisplayModeSource(&frame.m_nDisplayMode);
     // The view keeps its 300 x 225 layout; the frame's content area shows the mode's part of it.
-    auto* view = new CTavrineView(frame.centralWidget());
+    auto* view = new CTavrineView(doc, frame.centralWidget());
     QObject::connect(view, &CTavrineView::DisplayModeRequested, &frame, &CMainFrame::SetDisplayMode);
+    QObject::connect(&frame, &CMainFrame::DisplayModeChanged, view, &CTavrineView::OnDisplayModeChanged);
     frame.ApplyDisplayMode();
+    view->OnDisplayModeChanged(frame.m_nDisplayMode);
     return view;
 }
 
@@ -67,6 +68,7 @@ bool CTavrineApp::InitInstance()
         // No one is there to answer: a write that fails ends the program on stderr.
         SetUnattended(true);
         m_frame->OnQueryEndSession();
+        m_document->SaveNow();
         if (terminate)
             QApplication::quit();
         else

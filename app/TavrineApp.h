@@ -13,9 +13,9 @@ class CTavrineView;
 class ScheduleDialogEditor;
 class SessionEndWatcher;
 
-// Makes the view inside the frame and wires the two: the document reads the frame's display
-// mode, the view's mode requests go to the frame, and the frame takes its saved mode. The
-// caller sets the command targets, then calls the view's OnInitialUpdate.
+// Makes the view of the document inside the frame and wires the two: the view's mode requests
+// go to the frame, the modes the frame takes (first its saved one) to the view. The caller
+// sets the command targets, then calls the view's OnInitialUpdate.
 CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame);
 
 // Ends the program with a message and exit code 3 when the clock's date lies outside the

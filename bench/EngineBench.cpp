@@ -199,17 +199,19 @@ BenchFolder SmallFiles(const std::string& userFile = "誕生日 2000 / 5/10 2\n"
     });
 }
 
-void BM_SetDisplayedDateNewYear(benchmark::State& state)
+// The facts of a displayed date in another year: tables, holidays, almanac days.
+void BM_FactsNewYear(benchmark::State& state)
 {
     const BenchFolder files = SmallFiles();
     auto doc = std::make_unique<CTavrineDoc>();
     int year = 2000;
     for (auto _ : state) {
-        doc->SetDisplayedDate(year, 6, 15);
+        const DateTriple date{year, 6, 15};
+        benchmark::DoNotOptimize(doc->Query().Facts(date, date));
         year = year == 2100 ? 2000 : year + 1;
     }
 }
-BENCHMARK(BM_SetDisplayedDateNewYear);
+BENCHMARK(BM_FactsNewYear);
 
 // With the shipped files: a day step with the moon age and phase of the panel, and a step
 // that changes the year.
@@ -217,16 +219,15 @@ void BM_DayStepShipped(benchmark::State& state)
 {
     const BenchFolder files;
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
-    CCalendar& c = doc->m_calendar;
     DateTriple date{2024, 1, 1};
-    doc->SetDisplayedDate(date.year, date.month, date.day);
+    benchmark::DoNotOptimize(doc->Query().Facts(date, date));
     for (auto _ : state) {
         date = AddDays(date, 1);
         if (date.year != 2024)
             date = {2024, 1, 1};
-        doc->SetDisplayedDate(date.year, date.month, date.day);
-        benchmark::DoNotOptimize(c.MoonAgeOfDay(c.m_year, c.m_month, c.m_day));
-        benchmark::DoNotOptimize(c.MoonPhaseOfDay(c.m_year, c.m_month, c.m_day));
+        const DayFacts facts = doc->Query().Facts(date, date);
+        benchmark::DoNotOptimize(facts.moonAge);
+        benchmark::DoNotOptimize(facts.moonPhase);
     }
 }
 BENCHMARK(BM_DayStepShipped);
@@ -235,12 +236,12 @@ void BM_YearStepShipped(benchmark::State& state)
 {
     const BenchFolder files;
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
-    CCalendar& c = doc->m_calendar;
     int year = 2000;
     for (auto _ : state) {
-        doc->SetDisplayedDate(year, 6, 15);
-        benchmark::DoNotOptimize(c.MoonAgeOfDay(c.m_year, c.m_month, c.m_day));
-        benchmark::DoNotOptimize(c.MoonPhaseOfDay(c.m_year, c.m_month, c.m_day));
+        const DateTriple date{year, 6, 15};
+        const DayFacts facts = doc->Query().Facts(date, date);
+        benchmark::DoNotOptimize(facts.moonAge);
+        benchmark::DoNotOptimize(facts.moonPhase);
         year = year == 2100 ? 2000 : year + 1;
     }
 }
@@ -285,20 +286,20 @@ void DayStepsOver(benchmark::State& state, const std::string& userFile)
     const BenchFolder files = SmallFiles(userFile);
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     DateTriple date{2024, 1, 1};
-    doc->SetDisplayedDate(date.year, date.month, date.day);
+    benchmark::DoNotOptimize(doc->Query().Facts(date, date));
     for (auto _ : state) {
         date = AddDays(date, 1);
         if (date.year != 2024)
             date = {2024, 1, 1};
-        doc->SetDisplayedDate(date.year, date.month, date.day);
+        benchmark::DoNotOptimize(doc->Query().Facts(date, date));
     }
 }
 
-void BM_SetDisplayedDateNextDay(benchmark::State& state)
+void BM_FactsNextDay(benchmark::State& state)
 {
     DayStepsOver(state, "誕生日 2000 / 5/10 2\n");
 }
-BENCHMARK(BM_SetDisplayedDateNextDay);
+BENCHMARK(BM_FactsNextDay);
 
 void BM_DayStepCostlyUserRules(benchmark::State& state)
 {

@@ -41,8 +41,8 @@ void BM_DayStepWithRefresh(benchmark::State& state)
     const BenchFolder files;  // the shipped files
     Window window;
     for (auto _ : state) {
-        Commands().Route(window.doc->m_calendar.m_month == 12 && window.doc->m_calendar.m_day == 31 ? ids::kToday
-                                                                                                    : ids::kNextDay);
+        const DateTriple& shown = window.view->Cursor().Displayed();
+        Commands().Route(shown.month == 12 && shown.day == 31 ? ids::kToday : ids::kNextDay);
         QApplication::processEvents();
     }
 }
@@ -53,7 +53,7 @@ void BM_YearStepWithRefresh(benchmark::State& state)
     const BenchFolder files;  // the shipped files
     Window window;
     for (auto _ : state) {
-        Commands().Route(window.doc->m_calendar.m_year >= 2100 ? ids::kToday : ids::kNextYear);
+        Commands().Route(window.view->Cursor().Displayed().year >= 2100 ? ids::kToday : ids::kNextYear);
         QApplication::processEvents();
     }
 }

@@ -1,8 +1,8 @@
 #include "cli/IcsExport.h"
 
 #include "calendar/MoonPhaseNames.h"
-#include "definitions/HolidayNames.h"
-#include "definitions/TavrineDoc.h"
+#include "cli/EventCategory.h"
+#include "definitions/DayQuery.h"
 #include "io/Cp932.h"
 #include "io/TerminalText.h"
 #include "viewmodel/ViewNames.h"
@@ -80,9 +80,9 @@ std::uint64_t Fnv1a(std::string_view bytes)
 }
 
 // One event as the export makes it; texts in UTF-8.
-struct Event {
-    Event(const char* kind, const char* categories, std::string summary, std::string description = {},
-          int noticeWeeks = 0, bool uidHasBody = false)
+struct IcsEvent {
+    IcsEvent(const char* kind, const char* categories, std::string summary, std::string description = {},
+             int noticeWeeks = 0, bool uidHasBody = false)
         : kind(kind),
           categories(categories),
           summary(std::move(summary)),
@@ -126,7 +126,7 @@ public:
     bool End() { return Put(kCalendarEnd); }
 
     // One all-day, transparent event on the day d.
-    bool Add(const DateTriple& d, const Event& e)
+    bool Add(const DateTriple& d, const IcsEvent& e)
     {
         const Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT));
         icalcomponent* v = event.get();
@@ -169,7 +169,7 @@ private:
     // appointment also its body) and the running number of identical events of the day, then
     // "@tavrine". The date in the clear keeps the days apart; the running number keeps identical
     // events of one day apart.
-    std::string Uid(const DateTriple& d, const Event& e)
+    std::string Uid(const DateTriple& d, const IcsEvent& e)
     {
         if (DayNumber(d) != DayNumber(m_day)) {
             m_day = d;
@@ -213,45 +213,20 @@ std::string OldDateSummary(const DayFacts& facts, bool old, bool rokuyo)
     return summary;
 }
 
+// The item of --include that holds an event, by its kind.
+constexpr IcsItem kItemOfKind[] = {kIcsAlmanac, kIcsHoliday, kIcsHoliday, kIcsUser, kIcsSchedule};
+
 // The day's events, in the order of the items; false when a write failed.
-bool AddDay(IcsWriter& writer, const CTavrineDoc& doc, const DayFacts& facts, unsigned items)
+bool AddDay(IcsWriter& writer, const DayFacts& facts, unsigned items)
 {
-    const CCalendar& c = doc.m_calendar;
     const DateTriple& d = facts.date;
-    if (items & kIcsHoliday) {
-        if (facts.holiday >= 0) {
-            const DayEntry& h = c.m_holidays[facts.holiday];
-            if (!writer.Add(d, {"holiday", "祝日", TextValue(h.name), TextValue(h.note)}))
-                return false;
-        } else if (facts.extraHoliday >= 0) {
-            // Told apart by the name the holiday rules give it, as in the dump.
-            const DayEntry& h = c.m_extraHolidays[facts.extraHoliday];
-            const bool between = IsInBetweenHoliday(h.name);
-            if (!writer.Add(d, {between ? "between" : "substitute", between ? "国民の休日" : "振替休日",
-                                TextValue(h.name), TextValue(h.note)}))
-                return false;
-        }
-    }
-    if (items & kIcsAlmanac) {
-        for (const int i : facts.almanacDays) {
-            const DayEntry& a = c.m_almanacDays[i];
-            if (!writer.Add(d, {"almanac", "暦日", TextValue(a.name), TextValue(a.note)}))
-                return false;
-        }
-    }
-    if (items & kIcsUser) {
-        for (const int i : facts.userDays) {
-            const DayEntry& u = c.m_userDays[i];
-            if (!writer.Add(d, {"user", "記念日", TextValue(u.name), TextValue(u.note), u.noticeWeeks}))
-                return false;
-        }
-    }
-    if (items & kIcsSchedule) {
-        for (const int i : facts.schedules) {
-            const CSchedule& s = c.m_schedules[i];
-            if (!writer.Add(d, {"schedule", "予定", TextValue(s.title), TextValue(s.body), s.noticeWeeks, true}))
-                return false;
-        }
+    for (const Event& e : facts.events) {
+        if (!(items & kItemOfKind[e.kind]))
+            continue;
+        const EventCategory category = CategoryOf(e);
+        if (!writer.Add(d, {category.kind, category.category, TextValue(e.name), TextValue(e.note), e.noticeWeeks,
+                            e.kind == KindSchedule}))
+            return false;
     }
     const bool old = items & kIcsOld, rokuyo = items & kIcsRokuyo;
     if (old || rokuyo) {
@@ -270,16 +245,14 @@ bool AddDay(IcsWriter& writer, const CTavrineDoc& doc, const DayFacts& facts, un
 
 }  // namespace
 
-void WriteIcs(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
+void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
               std::FILE* out)
 {
     IcsWriter writer(out, stamp);
     if (!writer.Begin())
         return;
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        // Moving displays each day as the window would: its user rules are evaluated on it.
-        doc.SetDisplayedDate(d.year, d.month, d.day);
-        if (!AddDay(writer, doc, doc.DayFactsOf(d), items))
+        if (!AddDay(writer, query.Facts(d, d), items))
             return;  // the output is gone: the caller says so
     }
     writer.End();

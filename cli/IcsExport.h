@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string_view>
 
-class CTavrineDoc;
+class DayQuery;
 
 // What the export holds (--include), as bits.
 enum IcsItem : unsigned {
@@ -36,8 +36,8 @@ inline constexpr std::array kIcsItemNames{
 inline constexpr unsigned kDefaultIcsItems = kIcsHoliday | kIcsAlmanac | kIcsUser | kIcsSchedule;
 
 // Writes the calendar of the days from..to to out: the calendar's own lines, then each day's
-// events, each serialised and freed as it is made. Every day is displayed in turn, as the dump
-// does, so its user rules are evaluated on it. `stamp` (the time of the run) becomes every
-// DTSTAMP. Stops at the first write that fails; the caller finds it with ferror.
-void WriteIcs(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
+// events, each serialised and freed as it is made. Each day is asked about as the displayed
+// date, as the dump does. `stamp` (the time of the run) becomes every DTSTAMP. Stops at the
+// first write that fails; the caller finds it with ferror.
+void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
               std::FILE* out);

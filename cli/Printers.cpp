@@ -1,7 +1,7 @@
 #include "cli/Printers.h"
 
-#include "definitions/HolidayNames.h"
-#include "definitions/TavrineDoc.h"
+#include "cli/EventCategory.h"
+#include "definitions/DayQuery.h"
 #include "io/Cp932.h"
 #include "io/TerminalText.h"
 #include "viewmodel/CalendarViewModel.h"
@@ -62,7 +62,7 @@ std::string CellText(const DayCell& cell, int column)
 void PrintEventRows(std::FILE* out, const std::vector<EventRow>& rows, const std::string& prefix, bool color)
 {
     for (const EventRow& row : rows)
-        PrintLine(out, prefix + Painted(Shown(row.text), kKindSgr[row.kind], color));
+        PrintLine(out, prefix + Painted(Shown(row.text), kKindSgr[row.event.kind], color));
 }
 
 // JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
@@ -97,32 +97,25 @@ void AppendJsonNames(std::string& out, const std::vector<std::string>& cp932Name
     out += ']';
 }
 
-// The kind of an extra holiday, told by the name the holiday rules give it.
-const char* ExtraHolidayKind(std::string_view name)
+std::string DumpLine(const DayFacts& facts)
 {
-    return IsInBetweenHoliday(name) ? "between" : "substitute";
-}
-
-std::string DumpLine(const CTavrineDoc& doc, const DayFacts& facts)
-{
-    const CCalendar& c = doc.m_calendar;
     std::string holiday = "null";
-    if (facts.holiday >= 0 || facts.extraHoliday >= 0) {
-        const char* name =
-            facts.holiday >= 0 ? c.m_holidays[facts.holiday].name : c.m_extraHolidays[facts.extraHoliday].name;
+    if (const Event* h = facts.Holiday()) {
         holiday = "{\"name\":";
-        AppendJsonString(holiday, cp932::ToUtf8(name));
+        AppendJsonString(holiday, cp932::ToUtf8(h->name));
         holiday += ",\"kind\":\"";
-        holiday += facts.holiday >= 0 ? "holiday" : ExtraHolidayKind(name);
+        holiday += CategoryOf(*h).kind;
         holiday += "\"}";
     }
     std::vector<std::string> almanac, user, schedules;
-    for (const int i : facts.almanacDays)
-        almanac.push_back(c.m_almanacDays[i].name);
-    for (const int i : facts.userDays)
-        user.push_back(c.m_userDays[i].name);
-    for (const int i : facts.schedules)
-        schedules.push_back(c.m_schedules[i].title);
+    for (const Event& e : facts.events) {
+        if (e.kind == KindAlmanacDay)
+            almanac.push_back(e.name);
+        else if (e.kind == KindUserDay)
+            user.push_back(e.name);
+        else if (e.kind == KindSchedule)
+            schedules.push_back(e.name);
+    }
 
     char age[32];
     char* ageEnd = std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr;
@@ -157,11 +150,10 @@ std::string DumpLine(const CTavrineDoc& doc, const DayFacts& facts)
 
 }  // namespace
 
-void PrintMonth(const CTavrineDoc& doc, bool color, std::FILE* out)
+void PrintMonth(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out)
 {
-    const CCalendar& c = doc.m_calendar;
-    const DayGrid grid = FillDayGrid(c);
-    PrintLine(out, Shown(HeaderLine(c)));
+    const DayGrid grid = FillDayGrid(query.Seen(displayed), displayed);
+    PrintLine(out, Shown(HeaderLine(query.Facts(displayed, displayed))));
 
     std::string line;
     for (int column = 0; column < kGridColumns; ++column) {
@@ -182,11 +174,11 @@ void PrintMonth(const CTavrineDoc& doc, bool color, std::FILE* out)
     }
 
     // The month's holidays and almanac days, as each day's event list shows them.
-    const int year = c.m_year, month = c.m_month;
+    const int year = displayed.year, month = displayed.month;
     bool first = true;
     for (int day = 1; day <= DaysInMonth(year, month); ++day) {
-        std::vector<EventRow> rows = DayEvents(c, doc.DayFactsOf({year, month, day}));
-        std::erase_if(rows, [](const EventRow& row) { return row.kind == KindUserDay; });
+        std::vector<EventRow> rows = DayEvents(query.Facts(displayed, {year, month, day}));
+        std::erase_if(rows, [](const EventRow& row) { return row.event.kind == KindUserDay; });
         if (!rows.empty() && first) {
             std::fputs("\n", out);
             first = false;
@@ -197,9 +189,9 @@ void PrintMonth(const CTavrineDoc& doc, bool color, std::FILE* out)
     }
 }
 
-void PrintDay(const CTavrineDoc& doc, bool color, std::FILE* out)
+void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out)
 {
-    const InfoPanel panel = RefreshView(doc).panel;
+    const InfoPanel panel = FillInfoPanel(query, displayed);
     for (const std::string* text : {&panel.header, &panel.japanese, &panel.oldDate, &panel.moon})
         PrintLine(out, Shown(*text));
 
@@ -210,16 +202,14 @@ void PrintDay(const CTavrineDoc& doc, bool color, std::FILE* out)
     for (const ScheduleRow& row : panel.schedules) {
         std::string day = row.dayText;
         day.resize(4, ' ');
-        PrintLine(out, day + Painted(Shown(row.text), kKindSgr[row.kind], color));
+        PrintLine(out, day + Painted(Shown(row.text), kKindSgr[row.event.kind], color));
     }
 }
 
-void PrintDump(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, std::FILE* out)
+void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        // Moving displays each day as the window would: its user rules are evaluated on it.
-        doc.SetDisplayedDate(d.year, d.month, d.day);
-        if (std::fputs(DumpLine(doc, doc.DayFactsOf(d)).c_str(), out) == EOF)
+        if (std::fputs(DumpLine(query.Facts(d, d)).c_str(), out) == EOF)
             return;  // the output is gone: the caller says so
     }
 }

@@ -6,14 +6,14 @@
 
 #include <cstdio>
 
-class CTavrineDoc;
+class DayQuery;
 
-// The grid of the displayed month with its today mark, then the month's holidays and almanac
-// days by date.
-void PrintMonth(const CTavrineDoc& doc, bool color, std::FILE* out);
+// The grid of the displayed date's month with its today mark, then the month's holidays and
+// almanac days by date.
+void PrintMonth(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out);
 
 // The header, the three information lines and both lists of the displayed date.
-void PrintDay(const CTavrineDoc& doc, bool color, std::FILE* out);
+void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out);
 
-// One JSON object per day, displaying each day in turn from `from` to `to`.
-void PrintDump(CTavrineDoc& doc, const DateTriple& from, const DateTriple& to, std::FILE* out);
+// One JSON object per day from `from` to `to`, each day asked about as the displayed date.
+void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out);

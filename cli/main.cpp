@@ -86,36 +86,37 @@ int Run(const Options& options)
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->TakeNotices())
         std::fprintf(stderr, "tavrine-cal: %s\n", cp932::ToUtf8(notice).c_str());
-    const CCalendar& c = doc->m_calendar;
-    const DateTriple today{c.m_todayYear, c.m_todayMonth, c.m_todayDay};
+    const DateTriple today = doc->Today();
     const bool color = UseColor(options.color);
+    const DayQuery& query = doc->Query();
 
     DateTriple shown = options.from.value_or(today);
     if (options.command == Command::Month && shown.year == today.year && shown.month == today.month)
         shown = today;  // the month of today shows today
-    if (!doc->SetDisplayedDate(shown.year, shown.month, shown.day)) {
+    if (!IsCalendarDate(shown)) {
         std::fprintf(stderr, "tavrine-cal: today's date cannot be read or lies outside %d to %d; give a date\n",
                      kFirstCalendarYear, kLastCalendarYear);
         return kNoTodayExitCode;
     }
+    query.Seen(shown);  // a rule that cannot be evaluated ends the program before any output
 
     switch (options.command) {
     case Command::Month:
-        PrintMonth(*doc, color, stdout);
+        PrintMonth(query, shown, color, stdout);
         break;
     case Command::Day:
-        PrintDay(*doc, color, stdout);
+        PrintDay(query, shown, color, stdout);
         break;
     case Command::Dump:
-        PrintDump(*doc, *options.from, *options.to, stdout);
+        PrintDump(query, *options.from, *options.to, stdout);
         break;
     case Command::Ics:
-        WriteIcs(*doc, *options.from, *options.to, options.include, std::time(nullptr), stdout);
+        WriteIcs(query, *options.from, *options.to, options.include, std::time(nullptr), stdout);
         break;
     default:
-        PrintMonth(*doc, color, stdout);
+        PrintMonth(query, shown, color, stdout);
         std::fputs("\n", stdout);
-        PrintDay(*doc, color, stdout);
+        PrintDay(query, shown, color, stdout);
         break;
     }
     return EndOutput(EXIT_SUCCESS);

@@ -22,7 +22,7 @@ void CCalendar::ReadAlmanacFile(const char* path)
     m_almanacCount = ReadDayRuleFile(path, kCannotOpen.c_str(), m_almanacDays, ParseAlmanacLine, NoteEnd::KeepLineFeed);
 }
 
-void CCalendar::EvaluateAlmanacDays()
+void CCalendar::EvaluateAlmanacDays(const DateTriple& displayed)
 {
     for (int i = 0; i < m_almanacCount; ++i) {
         m_almanacDays[i].month = -1;
@@ -31,6 +31,6 @@ void CCalendar::EvaluateAlmanacDays()
     }
     for (int i = 0; i < m_almanacCount; ++i) {
         if (m_almanacDays[i].expression[0] != '\0')  // a line without an expression never occurs
-            EvaluateEntry(i, m_almanacDays);
+            EvaluateDateRule(*this, displayed, m_almanacDays[i]);
     }
 }

@@ -91,6 +91,16 @@ struct ScheduleWriteFailure {
 inline constexpr const char* kScheduleArchiveName = "ScheduleArchive.Def";
 inline constexpr const char* kScheduleBackupSuffix = ".bak";
 
+// Date expressions (DateRuleEvaluator.cpp). Evaluates the parsed rule of the entry for the
+// computed year of `year`, seen from `displayed` (a date of that year), into the entry's month,
+// day and lunar flag. A malformed part that the evaluation reaches is fatal. A rule whose
+// ordinal 0 names a property the displayed date lacks does not apply: it leaves the entry as it was.
+void EvaluateDateRule(const CYearTables& year, const DateTriple& displayed, DayEntry& entry);
+// Whether the rule applies seen from the displayed date (only an ordinal 0 can fail to).
+bool AppliesOn(const DateRule& rule, const DateTriple& displayed);
+// The days after which whether the rule applies repeats: 7, 10 or 12 for a keyword's ordinal.
+int KeywordCycle(const DateRule& rule);
+
 class CCalendar : public CCenter, public CYearTables {
 public:
     // CalendarStore.cpp
@@ -100,11 +110,6 @@ public:
 
     static void ResetDayEntry(DayEntry& entry);
     static int DayOfWeek(int year, int month, int day) { return ::DayOfWeek(year, month, day); }
-
-    // Date expressions (DateRuleEvaluator.cpp): evaluates the parsed rule of entry `index` of
-    // `table` for m_year into its month, day and lunar flag. A malformed part that the
-    // evaluation reaches is fatal.
-    void EvaluateEntry(int index, DayEntry* table);
 
     // Eras (Eras.cpp), newest first; an entry covers the dates after its stored date.
     void ReadEraFile(const char* path);
@@ -116,18 +121,19 @@ public:
     // National holidays and the substitute and in-between days derived from them
     // (Holidays.cpp).
     void ReadHolidayFile(const char* path);
-    void EvaluateHolidays();
+    // The rules of m_year as seen from a displayed date of it.
+    void EvaluateHolidays(const DateTriple& displayed);
     void ComputeExtraHolidays();
     int FindHoliday(int month, int day) const;
     int FindExtraHoliday(int month, int day) const;
 
     // Almanac days (AlmanacDays.cpp).
     void ReadAlmanacFile(const char* path);
-    void EvaluateAlmanacDays();
+    void EvaluateAlmanacDays(const DateTriple& displayed);
 
     // User days (UserDays.cpp).
+    // The rules are evaluated by the day query (DayQuery.h), which keeps what each last gave.
     void ReadUserFile(const char* path);
-    void EvaluateUserDays();
 
     // Appointments (Schedules.cpp). A read that cannot keep everything (m_scheduleLoss) makes a backup due.
     void ReadScheduleFile(const char* path);
@@ -144,16 +150,13 @@ public:
     bool SaveScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr,
                           ScheduleWriteFailure* failure = nullptr);
 
-    // The displayed date.
-    DateTriple DisplayedDate() const { return {m_year, m_month, m_day}; }
+    // Today, as the document last read it.
+    DateTriple Today() const { return {m_todayYear, m_todayMonth, m_todayDay}; }
 
-    // m_year (the displayed and computed year) is a member of CYearTables.
+    // m_year (the computed year) is a member of CYearTables.
     int m_todayYear = -1;
-    int m_month = -1;
     int m_todayMonth = -1;
-    int m_day = -1;
     int m_todayDay = -1;
-    int m_weekday = -1;
     int m_todayWeekday = -1;
 
     char m_eraNames[kTableCapacity][kEraNameSize];
@@ -161,8 +164,6 @@ public:
     int m_eraMonths[kTableCapacity];
     int m_eraDays[kTableCapacity];
     int m_eraLast = -1;
-    char m_eraName[kEraNameSize] = {};
-    int m_eraYear = -1;
 
     DayEntry m_holidays[kTableCapacity];
     DayEntry m_extraHolidays[kExtraHolidayCapacity];

@@ -1,5 +1,5 @@
-// Date expressions, value to day: the day of m_year on which a parsed rule falls, seen from the
-// displayed date. Nothing is allocated unless the rule is malformed.
+// Date expressions, value to day: the day of the computed year on which a parsed rule falls,
+// seen from a displayed date. Nothing is allocated unless the rule is malformed.
 
 #include "CalendarStore.h"
 
@@ -88,7 +88,7 @@ int Property(DayKind kind, int year, int month, int day)
 
 // The n-th day of the keyword in e.month. False when an ordinal 0 names a property the
 // displayed date lacks: the rule then does not apply.
-bool ApplyOrdinal(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword, int n)
+bool ApplyOrdinal(const CYearTables& cal, const DateTriple& displayed, DayEntry& e, const DayKeyword& keyword, int n)
 {
     if (n < 0)
         return true;
@@ -106,9 +106,9 @@ bool ApplyOrdinal(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword, 
 
     const int cycle = Cycle(keyword.kind);
     if (n == 0) {
-        if (Property(keyword.kind, year, cal.m_month, cal.m_day) != keyword.value)
+        if (Property(keyword.kind, year, displayed.month, displayed.day) != keyword.value)
             return false;
-        e.day = cal.m_day;
+        e.day = displayed.day;
         return true;
     }
     int first = 1;
@@ -127,7 +127,7 @@ bool ApplyOrdinal(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword, 
 }
 
 // "<": the first day with the keyword's property on or after e.month/e.day.
-void SeekForward(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
+void SeekForward(const CYearTables& cal, DayEntry& e, const DayKeyword& keyword)
 {
     const int year = cal.m_year;
     if (keyword.kind != DayKind::MoonPhase) {
@@ -150,7 +150,7 @@ void SeekForward(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
 }
 
 // ">": the last day with the keyword's property on or before e.month/e.day.
-void SeekBackward(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
+void SeekBackward(const CYearTables& cal, DayEntry& e, const DayKeyword& keyword)
 {
     const int year = cal.m_year;
     if (keyword.kind != DayKind::MoonPhase) {
@@ -172,7 +172,7 @@ void SeekBackward(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
 }
 
 // "=": the nearest day with the keyword's property; the earlier one at equal distance.
-void SeekNearest(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
+void SeekNearest(const CYearTables& cal, DayEntry& e, const DayKeyword& keyword)
 {
     const int year = cal.m_year;
     if (keyword.kind != DayKind::MoonPhase) {
@@ -202,7 +202,7 @@ void SeekNearest(const CCalendar& cal, DayEntry& e, const DayKeyword& keyword)
 }
 
 // The cut-off after "|" cancels the rule (day 0) from its limit on.
-void ApplyCutOff(const CCalendar& cal, DayEntry& e)
+void ApplyCutOff(const CYearTables& cal, DayEntry& e)
 {
     const DateRule& rule = e.rule;
     bool cancel = false;
@@ -229,26 +229,40 @@ bool FarOutsideRange(int year, int month, int day)
 
 }  // namespace
 
-void CCalendar::EvaluateEntry(int index, DayEntry* table)
+bool AppliesOn(const DateRule& rule, const DateTriple& displayed)
 {
-    DayEntry& e = table[index];
+    if (!rule.dayByKeyword || rule.day != 0 || rule.fault == RuleFault::Base || rule.fault == RuleFault::Day ||
+        rule.dayKeyword.kind == DayKind::MoonPhase)
+        return true;
+    return Property(rule.dayKeyword.kind, displayed.year, displayed.month, displayed.day) == rule.dayKeyword.value;
+}
+
+int KeywordCycle(const DateRule& rule)
+{
+    return rule.dayByKeyword ? Cycle(rule.dayKeyword.kind) : 1;
+}
+
+void EvaluateDateRule(const CYearTables& year, const DateTriple& displayed, DayEntry& e)
+{
+    const CYearTables& tables = year;
+    const int computedYear = tables.m_year;
     const DateRule& rule = e.rule;
     const int previousMonth = e.month, previousDay = e.day, previousLunar = e.lunar;
 
     if (rule.base == RuleBase::SunLongitude) {
         if (rule.fault == RuleFault::Base)
             ReportFault(e);
-        DateOfSunLongitude(rule.degrees, e.month, e.day);
+        tables.DateOfSunLongitude(rule.degrees, e.month, e.day);
     } else {
         e.lunar = rule.base == RuleBase::Old ? 1 : 0;
         if (rule.fault == RuleFault::Base)
             ReportFault(e);
-        e.month = rule.month == 0 ? m_month : rule.month;
+        e.month = rule.month == 0 ? displayed.month : rule.month;
         if (rule.fault == RuleFault::Day)
             ReportFault(e);
         if (!rule.dayByKeyword) {
             e.day = rule.day;
-        } else if (!ApplyOrdinal(*this, e, rule.dayKeyword, rule.day)) {
+        } else if (!ApplyOrdinal(tables, displayed, e, rule.dayKeyword, rule.day)) {
             e.month = previousMonth;
             e.day = previousDay;
             e.lunar = previousLunar;
@@ -261,17 +275,17 @@ void CCalendar::EvaluateEntry(int index, DayEntry* table)
         switch (step.op) {
         case RuleOp::Add:
             e.day += step.days;
-            if (FarOutsideRange(m_year, e.month, e.day))
+            if (FarOutsideRange(computedYear, e.month, e.day))
                 return;  // left unnormalised, the entry matches no day of this year
             break;
         case RuleOp::Forward:
-            SeekForward(*this, e, step.Keyword());
+            SeekForward(tables, e, step.Keyword());
             break;
         case RuleOp::Backward:
-            SeekBackward(*this, e, step.Keyword());
+            SeekBackward(tables, e, step.Keyword());
             break;
         case RuleOp::Nearest:
-            SeekNearest(*this, e, step.Keyword());
+            SeekNearest(tables, e, step.Keyword());
             break;
         }
     }
@@ -281,14 +295,14 @@ void CCalendar::EvaluateEntry(int index, DayEntry* table)
     if (e.month == 0)
         return;
     // A date that normalises into another year stays unnormalised and so matches no day.
-    int year = m_year, month = e.month, day = e.day;
-    NormalizeDate(year, month, day);
-    if (year == m_year) {
+    int y = computedYear, month = e.month, day = e.day;
+    NormalizeDate(y, month, day);
+    if (y == computedYear) {
         e.month = month;
         e.day = day;
     }
     if (rule.fault == RuleFault::CutOff)
         ReportFault(e);
     if (rule.cutOff != CutOffKind::None)
-        ApplyCutOff(*this, e);
+        ApplyCutOff(tables, e);
 }

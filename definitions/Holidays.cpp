@@ -60,11 +60,11 @@ void CCalendar::ReadHolidayFile(const char* path)
     m_holidayCount = count;
 }
 
-void CCalendar::EvaluateHolidays()
+void CCalendar::EvaluateHolidays(const DateTriple& displayed)
 {
     for (int i = 0; i < m_holidayCount; ++i) {
         if (InForce(m_holidays[i], m_year) && m_holidays[i].expression[0] != '\0')
-            EvaluateEntry(i, m_holidays);
+            EvaluateDateRule(*this, displayed, m_holidays[i]);
     }
     ComputeExtraHolidays();
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-CTavrineDoc* g_currentDocument = nullptr;
-
 inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ以上は登録できません。"};
 inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
 inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
@@ -31,11 +29,6 @@ constexpr std::size_t kMaxTitleBytes = 498;
 constexpr std::size_t kMaxBodyBytes = kTextSize - 1;
 
 }  // namespace
-
-CTavrineDoc* CurrentDocument()
-{
-    return g_currentDocument;
-}
 
 CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack) : m_writeBack(writeBack)
 {
@@ -59,15 +52,12 @@ CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack) : m_writeBack(writeBack)
     }
     m_calendar.ReadScheduleFile(m_schedulePath.c_str());
     NoteReadLoss();
-    g_currentDocument = this;  // once it is whole
 }
 
 CTavrineDoc::~CTavrineDoc()
 {
     if (m_writeBack == ScheduleWriteBack::OnClose)
         m_calendar.WriteScheduleFile(m_schedulePath.c_str());
-    if (g_currentDocument == this)
-        g_currentDocument = nullptr;
 }
 
 bool CTavrineDoc::ReadToday()
@@ -93,44 +83,16 @@ DateTriple CTavrineDoc::TodayForCheck() const
     return {c.m_todayYear, c.m_todayMonth, c.m_todayDay};
 }
 
-int CTavrineDoc::SetDisplayedDate(int year, int month, int day)
+const char* CTavrineDoc::CannotCreateSchedule(const DateTriple& date)
 {
-    CCalendar& c = m_calendar;
-    if (DisplayMode() != ModeFull) {
-        year = c.m_todayYear;
-        month = c.m_todayMonth;
-        day = c.m_todayDay;
-    }
-    if (!IsCalendarDate({year, month, day}))
-        return 0;
-
-    c.m_day = day;
-    c.m_month = month;
-    c.m_weekday = CCalendar::DayOfWeek(year, month, day);
-    if (year != c.m_year) {
-        c.BuildYear(year);
-        c.EvaluateHolidays();
-        c.EvaluateAlmanacDays();
-    }
-    c.ConvertToOldDate(c.m_year, c.m_month, c.m_day);
-    c.EvaluateUserDays();
-    const int era = c.FindEra(c.m_year, c.m_month, c.m_day);
-    cp932::CopyInto(c.m_eraName, c.EraName(era));
-    c.m_eraYear = c.m_year - c.EraStartYear(era) + 1;
-    return 1;
-}
-
-const char* CTavrineDoc::CannotCreateSchedule()
-{
-    CCalendar& c = m_calendar;
-    if (c.m_scheduleCount >= kTableCapacity)
+    if (m_calendar.m_scheduleCount >= kTableCapacity)
         return kTableFull.c_str();
-    if (DayNumber(TodayForCheck()) > DayNumber(DateTriple{c.m_year, c.m_month, c.m_day}))
+    if (DayNumber(TodayForCheck()) > DayNumber(date))
         return kPastDate.c_str();
     return nullptr;
 }
 
-const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& texts)
+const char* CTavrineDoc::CheckSchedule(const DateTriple& date, const ScheduleEditResult& texts)
 {
     const std::string& title = texts.title;
     if (title.empty())
@@ -147,65 +109,61 @@ const char* CTavrineDoc::CheckSchedule(int index, const ScheduleEditResult& text
     if (texts.body.find('\0') != std::string::npos)
         return kBodyNul.c_str();
     // The day may have changed while the dialog was open.
-    CCalendar& c = m_calendar;
-    const CSchedule& s = c.m_schedules[index];
-    const int y = s.day == 0 ? c.m_year : s.year, m = s.day == 0 ? c.m_month : s.month,
-              d = s.day == 0 ? c.m_day : s.day;
-    if (DayNumber(TodayForCheck()) > DayNumber(DateTriple{y, m, d}))
+    if (DayNumber(TodayForCheck()) > DayNumber(date))
         return kDatePassed.c_str();
     return nullptr;
 }
 
-int CTavrineDoc::CreateSchedule()
+bool CTavrineDoc::CreateSchedule(const DateTriple& date)
 {
     if (!m_editor)
-        return 0;
-    if (const char* refusal = CannotCreateSchedule()) {
+        return false;
+    if (const char* refusal = CannotCreateSchedule(date)) {
         m_editor->ShowMessage(refusal);  // no dialog for what cannot be stored
-        return 0;
+        return false;
     }
     CCalendar& c = m_calendar;
-    if (EditEntry(c.m_scheduleCount) != 1)
-        return 0;
+    if (!EditEntry(c.m_scheduleCount, date))
+        return false;
     ++c.m_scheduleCount;
     SaveSchedule();
-    return 1;
+    return true;
 }
 
-int CTavrineDoc::EditSchedule(int index)
+bool CTavrineDoc::EditSchedule(int index)
 {
-    if (index < 0 || index >= m_calendar.m_scheduleCount || EditEntry(index) != 1)
-        return 0;
+    if (index < 0 || index >= m_calendar.m_scheduleCount)
+        return false;
+    const CSchedule& s = m_calendar.m_schedules[index];
+    if (!EditEntry(index, {s.year, s.month, s.day}))
+        return false;
     SaveSchedule();
-    return 1;
+    return true;
 }
 
-int CTavrineDoc::EditEntry(int index)
+bool CTavrineDoc::EditEntry(int index, const DateTriple& date)
 {
     CCalendar& c = m_calendar;
     if (index < 0 || index >= kTableCapacity || !m_editor)
-        return 0;  // no room for another entry
+        return false;  // no room for another entry
     CSchedule& s = c.m_schedules[index];
     ScheduleEditResult result;
-    const ScheduleCheck check = [this, index](const ScheduleEditResult& texts) { return CheckSchedule(index, texts); };
-    const DateTriple date = s.day == 0 ? DateTriple{c.m_year, c.m_month, c.m_day} : DateTriple{s.year, s.month, s.day};
+    const ScheduleCheck check = [this, date](const ScheduleEditResult& texts) { return CheckSchedule(date, texts); };
     if (!m_editor->EditSchedule(date, s.title, s.body, s.noticeWeeks, check, result))
-        return 0;
-    if (s.day == 0) {
-        s.year = c.m_year;
-        s.month = c.m_month;
-        s.day = c.m_day;
+        return false;
+    if (DayNumber(c.Today()) > DayNumber(date)) {
+        s.day = 0;  // the day passed while the dialog was open: the entry is cancelled
+        return false;
     }
-    if (DayNumber(c.m_todayYear, c.m_todayMonth, c.m_todayDay) > DayNumber(s.year, s.month, s.day)) {
-        s.day = 0;
-        return 0;
-    }
+    s.year = date.year;
+    s.month = date.month;
+    s.day = date.day;
     cp932::CopyInto(s.title, result.title);
     cp932::CopyInto(s.body, result.body);
     int notice = 0;
     const bool read = std::sscanf(result.notice.c_str(), "%d", &notice) == 1;
     s.noticeWeeks = ScheduleNoticeWeeks(read ? notice : 0);  // as the file reader would read it back
-    return 1;
+    return true;
 }
 
 void CTavrineDoc::DeleteSchedule(int index)
@@ -236,18 +194,10 @@ void CTavrineDoc::SaveSchedule()
     ShowNotices();
 }
 
-int CTavrineDoc::ShowToday()
-{
-    const CCalendar& c = m_calendar;
-    return SetDisplayedDate(c.m_todayYear, c.m_todayMonth, c.m_todayDay);
-}
-
 bool CTavrineDoc::FollowDayChange()
 {
     if (!ReadToday())
         return false;
-    if (DisplayMode() != ModeFull)
-        ShowToday();
     RenewSchedule();
     return true;
 }

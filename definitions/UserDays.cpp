@@ -23,11 +23,3 @@ void CCalendar::ReadUserFile(const char* path)
 {
     m_userDayCount = ReadDayRuleFile(path, kCannotOpen.c_str(), m_userDays, ParseUserLine, NoteEnd::DropLastLineFeed);
 }
-
-void CCalendar::EvaluateUserDays()
-{
-    for (int i = 0; i < m_userDayCount; ++i) {
-        if (m_userDays[i].expression[0] != '\0')  // a line without an expression never occurs
-            EvaluateEntry(i, m_userDays);
-    }
-}

@@ -6,21 +6,14 @@
 #include "calendar/CivilDate.h"
 #include "io/Cp932.h"
 
-#include <memory>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::TheHost();
-    static const auto calendar = std::make_unique<CCalendar>();
-    CCalendar& c = *calendar;
 
     fuzz::Input input(data, size);
     const int year = 1600 + input.Number(1400);
     const int month = 1 + input.Byte() % 12;
     const int day = 1 + input.Byte() % DaysInMonth(year, month);
-    static_cast<CYearTables&>(c) = fuzz::TablesOf(year);
-    c.m_month = month;
-    c.m_day = day;
 
     DayEntry entry;
     CCalendar::ResetDayEntry(entry);
@@ -28,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cp932::CopyInto(entry.expression, input.Rest());
     ParseDateRule(entry.expression, entry.rule);
     try {
-        c.EvaluateEntry(0, &entry);
+        EvaluateDateRule(fuzz::TablesOf(year), {year, month, day}, entry);
     } catch (const fuzz::Fatal&) {
         // a malformed expression, reported as the calendar reports it
     }

@@ -95,13 +95,14 @@ const CYearTables& TablesOf(int year)
 void ShowDate(CCalendar& c, int year, int month, int day)
 {
     static_cast<CYearTables&>(c) = TablesOf(year);
-    c.m_month = month;
-    c.m_day = day;
-    c.m_weekday = DayOfWeek(year, month, day);
-    c.EvaluateHolidays();
-    c.EvaluateAlmanacDays();
+    const DateTriple shown{year, month, day};
+    c.EvaluateHolidays(shown);
+    c.EvaluateAlmanacDays(shown);
     c.ConvertToOldDate(year, month, day);
-    c.EvaluateUserDays();
+    for (int i = 0; i < c.m_userDayCount; ++i) {
+        if (c.m_userDays[i].expression[0] != '\0')  // a line without an expression never occurs
+            EvaluateDateRule(c, shown, c.m_userDays[i]);
+    }
     c.FindEra(year, month, day);
 }
 

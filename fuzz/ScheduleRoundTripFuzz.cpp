@@ -121,21 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static InputEditor editor;
     editor.Use(input);
     doc->SetScheduleEditor(&editor);
-    c.m_year = 2009;
-    c.m_month = 6;
-    c.m_day = 15;
+    DateTriple shown{2009, 6, 15};
 
     for (int step = 0; step < 32 && !input.Empty(); ++step) {
         switch (input.Byte() % 4) {
         case 0: {  // show another day, from a week before today on
-            DateTriple shown = AddDays({2009, 6, 8}, input.Number(800));
-            c.m_year = shown.year;
-            c.m_month = shown.month;
-            c.m_day = shown.day;
+            shown = AddDays({2009, 6, 8}, input.Number(800));
             break;
         }
         case 1:
-            doc->CreateSchedule();
+            doc->CreateSchedule(shown);
             break;
         case 2:
             doc->EditSchedule(input.Number(c.m_scheduleCount + 1));

@@ -17,7 +17,6 @@
 #include "platform/QtText.h"
 #include "resources/Ids.h"
 #include "view/LabelCtrl.h"
-#include "viewmodel/DayNames.h"
 #include "viewmodel/Navigation.h"
 #include "viewmodel/ViewNames.h"
 
@@ -27,8 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-CTavrineView* g_currentView = nullptr;
 
 constexpr int kCell = 25;         // grid cells are 25 pixels square
 constexpr int kLeftWidth = 175;   // the grid side
@@ -53,11 +50,6 @@ constexpr int kMonthCommands[] = {ids::kNextYear, ids::kPreviousYear, ids::kNext
 
 }  // namespace
 
-CTavrineView* CurrentView()
-{
-    return g_currentView;
-}
-
 QSize CTavrineView::ModeArea(int mode)
 {
     switch (mode) {
@@ -70,7 +62,7 @@ QSize CTavrineView::ModeArea(int mode)
     }
 }
 
-CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
+CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
 {
     setFixedSize(kWidth, kHeight);
     setAccessibleName(QStringLiteral("カレンダー"));
@@ -78,7 +70,6 @@ CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kFormBackground);
     setPalette(palette);
-    g_currentView = this;
 
     OnCommand(
         ids::kModeFull, [this] { OnModeCommand(ModeFull); }, [this] { return Mode() != ModeFull; });
@@ -105,20 +96,16 @@ CTavrineView::CTavrineView(QWidget* parent) : QWidget(parent)
     m_helpPath = Host().ProgramFolder() + "Help/index.html";
 }
 
-CTavrineView::~CTavrineView()
+CTavrineView::~CTavrineView() = default;
+
+bool CTavrineView::Show(const DateTriple& date)
 {
-    if (g_currentView == this)
-        g_currentView = nullptr;
+    return m_cursor.Show(date, Doc().Today());
 }
 
-CTavrineDoc& CTavrineView::Doc() const
+bool CTavrineView::ShowToday()
 {
-    return *CurrentDocument();
-}
-
-int CTavrineView::Mode() const
-{
-    return Doc().DisplayMode();
+    return Show(Doc().Today());
 }
 
 void CTavrineView::OnInitialUpdate()
@@ -126,7 +113,6 @@ void CTavrineView::OnInitialUpdate()
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &CTavrineView::OnTimer);
     m_timer->start(kTimerMs);
-    g_currentView = this;
 
     m_yearAndMonth = new CLabelCtrl(this);
     m_yearAndMonth->setGeometry(Box(0, 0, kLeftWidth, kCell));
@@ -191,7 +177,7 @@ void CTavrineView::OnInitialUpdate()
     }
 
     // Today is the document's, read when it was made; a day that began since is the timer's.
-    Doc().ShowToday();
+    ShowToday();
     const int mode = Mode();
     if (mode >= ModeFull && mode <= ModeWeek)
         ShowMode(mode);
@@ -225,7 +211,7 @@ void CTavrineView::RefreshView()
     const QWidget* focus = window()->focusWidget();
     const bool gridHadFocus = focus && (qobject_cast<const CDayCtrl*>(focus) ||
                                         std::find(m_weekCells.begin(), m_weekCells.end(), focus) != m_weekCells.end());
-    const CalendarView v = ::RefreshView(Doc());
+    const CalendarView v = ::RefreshView(Doc().Query(), m_cursor.Displayed());
     FillDayGrid(v.grid);
     FillWeekCells(v.week);
     FillInfoPanel(v.panel);
@@ -240,8 +226,7 @@ void CTavrineView::RefreshView()
 void CTavrineView::FillDayGrid(const DayGrid& grid)
 {
     for (std::size_t i = 0; i < grid.size(); ++i)
-        m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date,
-                               FromCp932(DayCellName(Doc().m_calendar, grid[i])));
+        m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date, FromCp932(grid[i].name));
 }
 
 void CTavrineView::FillWeekCells(const WeekRow& week)
@@ -249,7 +234,7 @@ void CTavrineView::FillWeekCells(const WeekRow& week)
     for (std::size_t i = 0; i < week.size(); ++i) {
         m_weekCells[i]->SetText(FromCp932(week[i].text));
         m_weekCells[i]->ApplyStyle(week[i].style);
-        m_weekCells[i]->setAccessibleName(FromCp932(WeekCellName(Doc().m_calendar, week[i])));
+        m_weekCells[i]->setAccessibleName(FromCp932(week[i].name));
     }
 }
 
@@ -261,11 +246,11 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     m_moon->SetText(FromCp932(panel.moon));
     m_eventList->ClearRows();
     for (const EventRow& event : panel.events)
-        m_eventList->AddRow({FromCp932(event.text)}, {static_cast<EventKind>(event.kind), event.ref});
+        m_eventList->AddRow({FromCp932(event.text)}, {event.event.kind, event.event.index});
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
         m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)},
-                               {static_cast<EventKind>(schedule.kind), schedule.ref});
+                               {schedule.event.kind, schedule.event.index});
 }
 
 void CTavrineView::UpdateTitle()
@@ -285,12 +270,18 @@ void CTavrineView::OnModeCommand(int mode)
     if (Mode() == mode)
         return;
     emit DisplayModeRequested(mode);
-    if (Mode() != mode)
-        return;  // no one owns the mode
+}
+
+void CTavrineView::OnDisplayModeChanged(int mode)
+{
+    const bool changed = mode != Mode();
+    m_cursor.SetMode(mode);
+    if (!changed || !m_eventList)
+        return;  // not yet made: OnInitialUpdate shows the mode
     ShowMode(mode);
     if (mode != ModeFull) {
         FollowTheDay();
-        Doc().ShowToday();
+        ShowToday();
     }
     RefreshView();
     if (QWidget* grid = GridFocus())
@@ -299,24 +290,22 @@ void CTavrineView::OnModeCommand(int mode)
 
 void CTavrineView::OnNavigate(int command)
 {
-    CTavrineDoc& doc = Doc();
-    const CCalendar& c = doc.m_calendar;
     DateTriple to;
-    if (NavigateDate(command, {c.m_year, c.m_month, c.m_day}, to))
-        doc.SetDisplayedDate(to.year, to.month, to.day);
+    if (NavigateDate(command, m_cursor.Displayed(), to))
+        Show(to);
     RefreshView();
 }
 
 void CTavrineView::OnToday()
 {
     FollowTheDay();
-    Doc().ShowToday();
+    ShowToday();
     RefreshView();
 }
 
 void CTavrineView::OnDayClicked(const DateTriple& date)
 {
-    Doc().SetDisplayedDate(date.year, date.month, date.day);
+    Show(date);
     RefreshView();
 }
 
@@ -328,12 +317,13 @@ void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
 
 QWidget* CTavrineView::GridFocus() const
 {
-    const CCalendar& c = Doc().m_calendar;
+    const DateTriple& shown = m_cursor.Displayed();
+    if (!IsCalendarDate(shown))
+        return nullptr;  // nothing shown yet
     if (Mode() == ModeWeek)
-        return c.m_weekday >= 0 && c.m_weekday < 7 ? m_weekCells[static_cast<std::size_t>(c.m_weekday)] : nullptr;
+        return m_weekCells[static_cast<std::size_t>(DayOfWeek(shown.year, shown.month, shown.day))];
     for (CDayCtrl* cell : m_dayCells) {
-        const DateTriple& d = cell->Date();
-        if (d.year == c.m_year && d.month == c.m_month && d.day == c.m_day)
+        if (DayNumber(cell->Date()) == DayNumber(shown))
             return cell;
     }
     return nullptr;
@@ -381,43 +371,20 @@ void CTavrineView::OnActivated(const CEventList* list, EventRef ref)
 
 void CTavrineView::OnNewAppointment()
 {
-    Doc().CreateSchedule();
+    Doc().CreateSchedule(m_cursor.Displayed());
     RefreshView();
 }
 
 void CTavrineView::ShowDetails(EventRef ref)
 {
-    const CCalendar& c = Doc().m_calendar;
-    const int i = ref.index;
-    const char* title = nullptr;
-    const char* memo = nullptr;
-    switch (ref.kind) {
-    case KindAlmanacDay:
-        title = c.m_almanacDays[i].name;
-        memo = c.m_almanacDays[i].note;
-        break;
-    case KindHoliday:
-        title = c.m_holidays[i].name;
-        memo = c.m_holidays[i].note;
-        break;
-    case KindExtraHoliday:
-        title = kInBetweenHolidayName.c_str();
-        memo = kInBetweenMemo.c_str();
-        break;
-    case KindUserDay:
-        title = c.m_userDays[i].name;
-        memo = c.m_userDays[i].note;
-        break;
-    case KindSchedule:
-        title = c.m_schedules[i].title;
-        memo = c.m_schedules[i].body;
-        break;
-    default:
+    if (ref.kind < KindAlmanacDay || ref.kind > KindSchedule || ref.index < 0)
         return;
-    }
+    const Event event = EventOf(Doc().m_calendar, ref.kind, ref.index, m_cursor.Displayed());
     CMemoDlg dialog;
-    dialog.m_strTitle = title;
-    dialog.m_strMemo = memo;
+    // Every extra holiday is explained as the in-between day.
+    const bool extra = event.kind == KindExtraHoliday;
+    dialog.m_strTitle = extra ? kInBetweenHolidayName.c_str() : event.name;
+    dialog.m_strMemo = extra ? kInBetweenMemo.c_str() : event.note;
     dialog.DoModal();
 }
 
@@ -439,7 +406,7 @@ void CTavrineView::DeleteSchedule(EventRef ref)
     if (!IsStoredSchedule(ref))
         return;
     Doc().DeleteSchedule(ref.index);
-    FillInfoPanel(::FillInfoPanel(Doc()));
+    FillInfoPanel(::FillInfoPanel(Doc().Query(), m_cursor.Displayed()));
     Commands().UpdateAll();
 }
 
@@ -459,7 +426,7 @@ void CTavrineView::AskAndDeleteSchedule(EventRef ref)
 
 bool CTavrineView::HasSelectedSchedule() const
 {
-    if (!m_scheduleList || !CurrentDocument())
+    if (!m_scheduleList)
         return false;
     const EventRef* ref = m_scheduleList->RowRef(m_scheduleList->SelectionMark());
     return ref && IsStoredSchedule(*ref);
@@ -491,21 +458,23 @@ void CTavrineView::FollowTheDay()
     CTavrineDoc& doc = Doc();
     if (!doc.FollowDayChange())
         return;
+    if (Mode() != ModeFull)
+        ShowToday();
     RefreshView();
     doc.ShowNotices();  // entries moved to the archive, a file read again with a loss
 }
 
 void CTavrineView::OnDirectDate()
 {
-    CTavrineDoc& doc = Doc();
+    const DateTriple& shown = m_cursor.Displayed();
     CDirectDateDlg dialog(this);
-    dialog.m_nYear = doc.m_calendar.m_year;
-    dialog.m_nMonth = doc.m_calendar.m_month;
-    dialog.m_nDay = doc.m_calendar.m_day;
+    dialog.m_nYear = shown.year;
+    dialog.m_nMonth = shown.month;
+    dialog.m_nDay = shown.day;
     if (dialog.DoModal() != TemplateDialog::kOk)
         return;
     // A refused date changes nothing and says nothing.
-    if (doc.SetDisplayedDate(dialog.m_nYear, dialog.m_nMonth, dialog.m_nDay) == 1)
+    if (Show({dialog.m_nYear, dialog.m_nMonth, dialog.m_nDay}))
         RefreshView();
 }
 
@@ -514,30 +483,28 @@ void CTavrineView::OnIndirectDate()
     CIndirectDateDlg dialog(this);
     if (dialog.DoModal() != TemplateDialog::kOk)
         return;
-    CTavrineDoc& doc = Doc();
-    const CCalendar& c = doc.m_calendar;
     DateTriple to;
-    if (!MoveByDistance({c.m_year, c.m_month, c.m_day}, dialog.m_nAmount, dialog.m_strUnit.c_str(), to)) {
+    if (!MoveByDistance(m_cursor.Displayed(), dialog.m_nAmount, dialog.m_strUnit.c_str(), to)) {
         ShowMessage(kBadDate.c_str());
         return;
     }
-    doc.SetDisplayedDate(to.year, to.month, to.day);
+    Show(to);
     RefreshView();
 }
 
 void CTavrineView::OnEraConvert()
 {
-    CTavrineDoc& doc = Doc();
-    const CCalendar& c = doc.m_calendar;
+    const CCalendar& c = Doc().m_calendar;
+    const DateTriple& shown = m_cursor.Displayed();
     CEraConvertDlg dialog(c, this);
-    dialog.m_nYear = c.m_year;
-    dialog.m_nMonth = c.m_month;
-    dialog.m_nDay = c.m_day;
-    dialog.m_nEraYear = c.m_eraYear;
+    dialog.m_nYear = shown.year;
+    dialog.m_nMonth = shown.month;
+    dialog.m_nDay = shown.day;
+    dialog.m_nEraYear = Doc().Query().Facts(shown, shown).eraYear;
     dialog.m_nLastEra = c.m_eraLast;
     if (dialog.DoModal() != TemplateDialog::kOk)
         return;
-    if (doc.SetDisplayedDate(dialog.m_nYear, dialog.m_nMonth, dialog.m_nDay) == 1)
+    if (Show({dialog.m_nYear, dialog.m_nMonth, dialog.m_nDay}))
         RefreshView();
 }
 

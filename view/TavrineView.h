@@ -4,6 +4,7 @@
 
 #include "platform/CommandRouter.h"
 #include "viewmodel/CalendarViewModel.h"
+#include "viewmodel/DisplayCursor.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ public:
     // grid side (month), the header with the weekday names and the week row (week).
     static QSize ModeArea(int mode);
 
-    explicit CTavrineView(QWidget* parent = nullptr);
+    CTavrineView(CTavrineDoc& doc, QWidget* parent = nullptr);
     ~CTavrineView() override;
 
     // Creates the controls and wires them, shows today in the document's display mode.
@@ -39,6 +40,10 @@ public:
     void FillInfoPanel(const InfoPanel& panel);
     // The frame's caption: today's date.
     void UpdateTitle();
+    // The displayed date and the mode.
+    const DisplayCursor& Cursor() const { return m_cursor; }
+    // The mode the frame took: the view shows its part, and a compact mode today.
+    void OnDisplayModeChanged(int mode);
 
     CLabelCtrl* m_yearAndMonth = nullptr;
     CLabelCtrl* m_japanese = nullptr;
@@ -52,8 +57,8 @@ public:
     QTimer* m_timer = nullptr;  // the day-change timer, every 100 ms
 
 signals:
-    // A mode command: whoever owns the display mode switches to it; the view reads it back
-    // through the document.
+    // A mode command: whoever owns the display mode switches to it and tells the view
+    // (OnDisplayModeChanged).
     void DisplayModeRequested(int mode);
 
 protected:
@@ -62,8 +67,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    CTavrineDoc& Doc() const;
-    int Mode() const;
+    CTavrineDoc& Doc() const { return m_doc; }
+    int Mode() const { return m_cursor.Mode(); }
+    // Shows a date (the cursor's rule); false when it was refused.
+    bool Show(const DateTriple& date);
+    bool ShowToday();
     // The grid or the week row; month and week mode show the grid side only.
     void ShowMode(int mode);
     void OnModeCommand(int mode);
@@ -100,8 +108,7 @@ private:
     void OnHelp();
     void OnStartupRegistration();
 
+    CTavrineDoc& m_doc;
+    DisplayCursor m_cursor;
     std::string m_helpPath;  // Help/index.html beside the program
 };
-
-// The view of the process; nullptr before it is made.
-CTavrineView* CurrentView();

@@ -1,12 +1,13 @@
 #include "viewmodel/CalendarViewModel.h"
 
-#include "definitions/TavrineDoc.h"
+#include "definitions/DayQuery.h"
 
-CalendarView RefreshView(const CTavrineDoc& doc)
+CalendarView RefreshView(const DayQuery& query, const DateTriple& displayed)
 {
     CalendarView view;
-    view.grid = FillDayGrid(doc.m_calendar);
-    view.week = FillWeekCells(doc.m_calendar);
-    view.panel = FillInfoPanel(doc);
+    const CCalendar& seen = query.Seen(displayed);
+    view.grid = FillDayGrid(seen, displayed);
+    view.week = FillWeekCells(seen, displayed);
+    view.panel = FillInfoPanel(query, displayed);
     return view;
 }

@@ -4,7 +4,7 @@
 #include "viewmodel/DayGridModel.h"
 #include "viewmodel/InfoPanelModel.h"
 
-class CTavrineDoc;
+class DayQuery;
 
 struct CalendarView {
     DayGrid grid;     // the 42 day cells of full and month mode
@@ -12,5 +12,5 @@ struct CalendarView {
     InfoPanel panel;  // header, information lines and both lists
 };
 
-// The grid, the week row and the panel; none moves the displayed date.
-CalendarView RefreshView(const CTavrineDoc& doc);
+// The grid, the week row and the panel of the displayed date.
+CalendarView RefreshView(const DayQuery& query, const DateTriple& displayed);

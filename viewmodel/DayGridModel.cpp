@@ -1,6 +1,7 @@
 #include "viewmodel/DayGridModel.h"
 
 #include "definitions/CalendarStore.h"
+#include "viewmodel/DayNames.h"
 #include "viewmodel/Format.h"
 #include "viewmodel/ViewNames.h"
 
@@ -31,11 +32,11 @@ void Mark(DayGrid& grid, int day, CellMark mark, Rgb background)
 
 }  // namespace
 
-DayGrid FillDayGrid(const CCalendar& c)
+DayGrid FillDayGrid(const CCalendar& c, const DateTriple& displayed)
 {
-    const int y = c.m_year, m = c.m_month, d = c.m_day;
+    const int y = displayed.year, m = displayed.month, d = displayed.day;
     const int length = DaysInMonth(y, m);
-    int first = (d - c.m_weekday - 1) % 7;  // the Sunday on or before the 1st, as a relative day - 1
+    int first = (d - DayOfWeek(y, m, d) - 1) % 7;  // the Sunday on or before the 1st, as a relative day - 1
     if (first > 0)
         first -= 7;
 
@@ -56,16 +57,19 @@ DayGrid FillDayGrid(const CCalendar& c)
         Mark(grid, d, CellMark::DisplayedDay, kDisplayedDayBackground);
     if (y == c.m_todayYear && m == c.m_todayMonth)
         Mark(grid, c.m_todayDay, CellMark::Today, kTodayBackground);
+    for (DayCell& cell : grid)
+        cell.name = DayCellName(c, displayed, cell);
     return grid;
 }
 
-WeekRow FillWeekCells(const CCalendar& c)
+WeekRow FillWeekCells(const CCalendar& c, const DateTriple& displayed)
 {
+    const int weekday = DayOfWeek(displayed.year, displayed.month, displayed.day);
     static constexpr Cp932Literal kWeekCellFormat{"%2d%s"};
     WeekRow row;
     for (int i = 0; i < kGridColumns; ++i) {
         WeekCell& cell = row[static_cast<std::size_t>(i)];
-        cell.date = {c.m_year, c.m_month, c.m_day - c.m_weekday + i};
+        cell.date = {displayed.year, displayed.month, displayed.day - weekday + i};
         NormalizeDate(cell.date);
         const std::string label(RokuyoName(RokuyoOf(c.OldDateOf(cell.date))));
         cell.text = FormatText(kWeekCellFormat.c_str(), cell.date.day, label.c_str());
@@ -74,6 +78,7 @@ WeekRow FillWeekCells(const CCalendar& c)
         cell.today = cell.date.day == c.m_todayDay;  // by the day of the month alone
         if (cell.today)
             cell.style.background = kTodayBackground;
+        cell.name = WeekCellName(c, cell);
     }
     return row;
 }

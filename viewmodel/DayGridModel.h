@@ -1,6 +1,7 @@
 #pragma once
 // The month grid (42 day cells) and the week row (7 cells) exactly as the window fills them
-// for the store's displayed date (set by SetDisplayedDate). Plain data; texts are CP932.
+// for a displayed date, from the store as the day query has seen it for that date
+// (DayQuery::Seen). Plain data; texts are CP932.
 
 #include "calendar/CivilDate.h"
 #include "viewmodel/ViewStyles.h"
@@ -20,6 +21,7 @@ struct DayCell {
     CellTone tone = CellTone::Black;  // colour scheme by the first rule that applies
     CellMark mark = CellMark::None;   // displayed-day or today mark
     TextStyle style{};                // the tone's colours, background replaced by the mark's
+    std::string name;                 // what a screen reader says (DayNames.h)
 };
 
 inline constexpr int kGridRows = 6;
@@ -33,6 +35,7 @@ struct WeekCell {
     CellTone tone = CellTone::Black;  // Red, Blue or Black
     bool today = false;               // the cell's day of month is today's day of month
     TextStyle style{};                // label colours, background the today mark's when set
+    std::string name;                 // what a screen reader says (DayNames.h)
 };
 
 using WeekRow = std::array<WeekCell, kGridColumns>;
@@ -44,8 +47,8 @@ constexpr CellTone WeekdayHeaderTone(int column)
 }
 
 // The grid of the displayed month with its marks.
-DayGrid FillDayGrid(const CCalendar& calendar);
+DayGrid FillDayGrid(const CCalendar& seen, const DateTriple& displayed);
 
 // The week row of the displayed date: each cell's six-day label from its own old date, its
 // tone from the displayed year's holidays.
-WeekRow FillWeekCells(const CCalendar& calendar);
+WeekRow FillWeekCells(const CCalendar& seen, const DateTriple& displayed);

@@ -49,16 +49,16 @@ std::string NameOf(const CCalendar& c, const DateTriple& date, bool today, bool 
 
 }  // namespace
 
-std::string DayCellName(const CCalendar& c, const DayCell& cell)
+std::string DayCellName(const CCalendar& c, const DateTriple& displayed, const DayCell& cell)
 {
-    const bool before = cell.date.year < c.m_year || (cell.date.year == c.m_year && cell.date.month < c.m_month);
+    const bool before = DayNumber(cell.date) < DayNumber(displayed);
     const int otherMonth = !cell.otherMonth ? 0 : before ? -1 : 1;
-    const bool today = DayNumber(cell.date) == DayNumber(DateTriple{c.m_todayYear, c.m_todayMonth, c.m_todayDay});
+    const bool today = DayNumber(cell.date) == DayNumber(c.Today());
     return NameOf(c, cell.date, today, cell.mark == CellMark::DisplayedDay, otherMonth);
 }
 
 std::string WeekCellName(const CCalendar& c, const WeekCell& cell)
 {
-    const bool today = DayNumber(cell.date) == DayNumber(DateTriple{c.m_todayYear, c.m_todayMonth, c.m_todayDay});
+    const bool today = DayNumber(cell.date) == DayNumber(c.Today());
     return NameOf(c, cell.date, today, false, 0);
 }

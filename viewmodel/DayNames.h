@@ -8,7 +8,8 @@
 
 class CCalendar;
 
-std::string DayCellName(const CCalendar& calendar, const DayCell& cell);
+// seen: the store as the day query has seen it for the displayed date.
+std::string DayCellName(const CCalendar& seen, const DateTriple& displayed, const DayCell& cell);
 
 // A week cell of week mode, in the same words.
-std::string WeekCellName(const CCalendar& calendar, const WeekCell& cell);
+std::string WeekCellName(const CCalendar& seen, const WeekCell& cell);

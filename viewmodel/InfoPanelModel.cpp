@@ -1,7 +1,7 @@
 #include "viewmodel/InfoPanelModel.h"
 
 #include "calendar/MoonPhaseNames.h"
-#include "definitions/TavrineDoc.h"
+#include "definitions/DayQuery.h"
 #include "viewmodel/Format.h"
 #include "viewmodel/ViewNames.h"
 
@@ -42,25 +42,23 @@ void Append(std::vector<Row>& rows, Row row)
         rows.push_back(std::move(row));
 }
 
-std::vector<ScheduleRow> ScheduleList(const CTavrineDoc& doc)
+// The user days and appointments of the coming four weeks within their notice, by date from
+// the displayed day; within a day user day j comes before appointment j.
+std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& displayed)
 {
-    const CCalendar& c = doc.m_calendar;
     std::vector<ScheduleRow> rows;
-    const int count = std::max(c.m_userDayCount, c.m_scheduleCount);
     for (int k = 0; k < kScheduleDays; ++k) {
-        DateTriple date{c.m_year, c.m_month, c.m_day + k};
-        NormalizeDate(date);
-        const auto add = [&](const char* text, EventKind kind, int ref) {
-            Append(rows, ScheduleRow{date.day, FormatText("% 2d", date.day), text, kind, ref});
-        };
-        for (int j = 0; j < count; ++j) {
-            if (j < c.m_userDayCount && k < kDaysPerWeek * c.m_userDays[j].noticeWeeks &&
-                doc.UserDayOccurs(j, date.year, date.month, date.day) >= 0)
-                add(c.m_userDays[j].name, KindUserDay, j);
-            if (j < c.m_scheduleCount && k < kDaysPerWeek * c.m_schedules[j].noticeWeeks &&
-                doc.ScheduleOccurs(j, date.year, date.month, date.day) >= 0)
-                add(c.m_schedules[j].title, KindSchedule, j);
+        const DateTriple date = AddDays(displayed, k);
+        std::vector<Event> due;
+        for (const Event& e : query.Facts(displayed, date).events) {
+            if ((e.kind == KindUserDay || e.kind == KindSchedule) && k < kDaysPerWeek * e.noticeWeeks)
+                due.push_back(e);
         }
+        std::stable_sort(due.begin(), due.end(), [](const Event& a, const Event& b) {
+            return a.index != b.index ? a.index < b.index : a.kind == KindUserDay && b.kind == KindSchedule;
+        });
+        for (const Event& e : due)
+            Append(rows, ScheduleRow{date.day, FormatText("% 2d", date.day), e.name, e});
     }
     return rows;
 }
@@ -74,45 +72,36 @@ std::string Caption(const CCalendar& c)
     return FormatText(kCaptionFormat.c_str(), c.m_todayYear, c.m_todayMonth, c.m_todayDay, weekday.c_str());
 }
 
-std::string HeaderLine(const CCalendar& c)
+std::string HeaderLine(const DayFacts& displayed)
 {
-    return FormatText(kHeaderFormat.c_str(), c.m_year, c.m_eraName, c.m_eraYear, c.m_month);
+    const DateTriple& d = displayed.date;
+    return FormatText(kHeaderFormat.c_str(), d.year, displayed.eraName, displayed.eraYear, d.month);
 }
 
-std::vector<EventRow> DayEvents(const CCalendar& c, const DayFacts& facts)
+std::vector<EventRow> DayEvents(const DayFacts& facts)
 {
     std::vector<EventRow> rows;
-    if (facts.holiday >= 0)
-        Append(rows, EventRow{KindHoliday, facts.holiday, c.m_holidays[facts.holiday].name});
-    else if (facts.extraHoliday >= 0)
-        Append(rows, EventRow{KindExtraHoliday, facts.extraHoliday, c.m_extraHolidays[facts.extraHoliday].name});
-    for (const int i : facts.almanacDays)
-        Append(rows, EventRow{KindAlmanacDay, i, c.m_almanacDays[i].name});
-    for (const int i : facts.userDays)
-        Append(rows, EventRow{KindUserDay, i, c.m_userDays[i].name});
+    for (const Event& e : facts.events) {
+        if (e.kind != KindSchedule)
+            Append(rows, EventRow{e, e.name});
+    }
     return rows;
 }
 
-std::vector<EventRow> DayEvents(const CTavrineDoc& doc)
+InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed)
 {
-    return DayEvents(doc.m_calendar, doc.DayFactsOf(doc.m_calendar.DisplayedDate()));
-}
-
-InfoPanel FillInfoPanel(const CTavrineDoc& doc)
-{
-    const CCalendar& c = doc.m_calendar;
-    const DayFacts facts = doc.DayFactsOf(c.DisplayedDate());
+    const DayFacts facts = query.Facts(displayed, displayed);
     InfoPanel panel;
-    panel.header = HeaderLine(c);
-    const std::string branch(BranchName((c.m_year + 8) % 12));
-    const std::string month(MonthName(c.m_month));
+    panel.header = HeaderLine(facts);
+    const std::string branch(BranchName((displayed.year + 8) % 12));
+    const std::string month(MonthName(displayed.month));
     panel.japanese = FormatText(kJapaneseFormat.c_str(), branch.c_str(), month.c_str());
     const std::string label(RokuyoName(facts.rokuyo));
     const OldDate old = facts.oldDate;
     panel.oldDate = old.Leap() ? FormatText(kLeapOldDateFormat.c_str(), old.MonthNumber(), old.day, label.c_str())
                                : FormatText(kOldDateFormat.c_str(), old.month, old.day, label.c_str());
     panel.moon = MoonLine(facts);
-    panel.events = DayEvents(c, facts);
-    panel.schedules = ScheduleList(doc);
+    panel.events = DayEvents(facts);
+    panel.schedules = ScheduleList(query, displayed);
     return panel;
 }

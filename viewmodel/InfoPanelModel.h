@@ -8,25 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "definitions/DayFacts.h"
+
 class CCalendar;
-class CTavrineDoc;
-struct DayFacts;
+class DayQuery;
 
 // A list holds at most this many rows; later rows are dropped.
 inline constexpr int kListCapacity = 512;
 
 struct EventRow {
-    EventKind kind = KindAlmanacDay;  // KindAlmanacDay to KindUserDay
-    int ref = -1;                     // index of the entry in the store table of its kind
-    std::string text;                 // the entry's name
+    Event event;       // KindAlmanacDay to KindUserDay
+    std::string text;  // the entry's name
 };
 
 struct ScheduleRow {
-    int day = 0;                    // day of month of the occurrence
-    std::string dayText;            // "% 2d" of the day, the first column
-    std::string text;               // the user day's name or the schedule entry's title
-    EventKind kind = KindSchedule;  // KindUserDay or KindSchedule
-    int ref = -1;                   // index of the entry in m_userDays or m_schedules
+    int day = 0;          // day of month of the occurrence
+    std::string dayText;  // "% 2d" of the day, the first column
+    std::string text;     // the user day's name or the schedule entry's title
+    Event event;          // KindUserDay or KindSchedule
 };
 
 struct InfoPanel {
@@ -41,13 +40,11 @@ struct InfoPanel {
 // "Tavrine [ %4d/%2d/%2d(%s) ]" of today, the main frame's caption.
 std::string Caption(const CCalendar& calendar);
 
-// " %4d / %s%2d年%2d月" of the displayed date: year, era name, era year, month.
-std::string HeaderLine(const CCalendar& calendar);
+// " %4d / %s%2d年%2d月" of a displayed date from its facts: year, era name, era year, month.
+std::string HeaderLine(const DayFacts& displayed);
 
 // The event list of a day (KindAlmanacDay to KindUserDay) from its facts.
-std::vector<EventRow> DayEvents(const CCalendar& calendar, const DayFacts& facts);
-// The event list of the displayed date.
-std::vector<EventRow> DayEvents(const CTavrineDoc& doc);
+std::vector<EventRow> DayEvents(const DayFacts& facts);
 
 // The four lines and both lists for the displayed date.
-InfoPanel FillInfoPanel(const CTavrineDoc& doc);
+InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed);

@@ -2,6 +2,8 @@
 // The colours of the calendar view as data: the day-cell schemes, the label styles of the week
 // row and the information lines, the two cell marks and the row colours of the lists.
 
+#include "definitions/Event.h"
+
 #include <cstdint>
 
 struct Rgb {
@@ -50,16 +52,6 @@ inline constexpr TextStyle kPanelLineStyles[] = {
 // Backgrounds that mark one cell.
 inline constexpr Rgb kDisplayedDayBackground{180, 255, 255};
 inline constexpr Rgb kTodayBackground{255, 255, 180};
-
-// Row kinds of the event and schedule lists; a row also carries the index of its entry in the
-// store table of its kind.
-enum EventKind : int {
-    KindAlmanacDay = 0,    // m_almanacDays
-    KindHoliday = 1,       // m_holidays
-    KindExtraHoliday = 2,  // m_extraHolidays: substitute or in-between holiday
-    KindUserDay = 3,       // m_userDays
-    KindSchedule = 4,      // m_schedules
-};
 
 // Row text colours, indexed by EventKind.
 inline constexpr Rgb kEventKindColors[] = {{0, 0, 0}, {255, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 140, 0}};

@@ -134,6 +134,16 @@ void Act(CTavrineView& view)
     }
 }
 
+// The program's calendar view, once its window is made.
+CTavrineView* TheView()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* view = window->findChild<CTavrineView*>())
+            return view;
+    }
+    return nullptr;
+}
+
 // Prints and closes each message box, whichever event loop shows it.
 void AnswerMessageBoxes()
 {
@@ -154,7 +164,7 @@ void StartDriver()
     QTimer::singleShot(kGiveUpMs, [] { Fail("not killed in time"); });
     AnswerMessageBoxes();
     WhenReady([] {
-        CTavrineView* view = CurrentView();
+        CTavrineView* view = TheView();
         if (!view || !view->window()->isVisible())
             return false;
         Say("ready");

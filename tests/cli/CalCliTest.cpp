@@ -194,7 +194,7 @@ TEST_F(CalCliTest, PanelOfALeapMonthDay)
               " 3  会議\n");
 }
 
-// Each day of the dump against what the engine gives when it displays the days in turn.
+// Each day of the dump against what the engine's tables and the day query give for it.
 TEST_F(CalCliTest, DumpAgreesWithTheEngine)
 {
     const Result r = RunCal(With({"dump", "2009-04-30", "2009-10-01", "--json"}));
@@ -203,7 +203,6 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
     FakeHost host;
     host.programFolder = folder.Folder();
     CTavrineDoc doc(ScheduleWriteBack::Never);
-    CCalendar& c = doc.m_calendar;
     const char* const rokuyo[] = {"先勝", "友引", "先負", "仏滅", "大安", "赤口"};
     const std::vector<std::string> keys = {"date",    "weekday", "era",    "era_year", "old_month",
                                            "old_day", "leap",    "rokuyo", "moon_age", "moon_phase",
@@ -220,19 +219,22 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
             seen.push_back(item.key());
         ASSERT_EQ(seen, keys);
 
-        ASSERT_EQ(doc.SetDisplayedDate(d.year, d.month, d.day), 1);
+        const CCalendar& c = doc.Query().Seen(d);
+        const DayFacts facts = doc.Query().Facts(d, d);
+        const OldDate old = c.OldDateOf(d);
+        const int era = c.FindEra(d.year, d.month, d.day);
         char date[16];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
         SCOPED_TRACE(date);
         EXPECT_EQ(j["date"], date);
-        EXPECT_EQ(j["weekday"], c.m_weekday);
-        EXPECT_EQ(j["era"], cp932::ToUtf8(c.m_eraName));
-        EXPECT_EQ(j["era_year"], c.m_eraYear);
-        EXPECT_EQ(j["old_month"], std::abs(c.m_oldMonth));
-        EXPECT_EQ(j["old_day"], c.m_oldDay);
-        EXPECT_EQ(j["leap"], c.m_oldMonth < 0);
-        EXPECT_EQ(j["rokuyo"], rokuyo[c.RokuyoIndex()]);
-        EXPECT_NEAR(j["moon_age"].get<double>(), c.MoonAgeOfDay(d.year, d.month, d.day), 0.00005);
+        EXPECT_EQ(j["weekday"], DayOfWeek(d.year, d.month, d.day));
+        EXPECT_EQ(j["era"], cp932::ToUtf8(c.EraName(era)));
+        EXPECT_EQ(j["era_year"], d.year - c.EraStartYear(era) + 1);
+        EXPECT_EQ(j["old_month"], std::abs(old.month));
+        EXPECT_EQ(j["old_day"], old.day);
+        EXPECT_EQ(j["leap"], old.month < 0);
+        EXPECT_EQ(j["rokuyo"], rokuyo[RokuyoOf(old)]);
+        EXPECT_NEAR(j["moon_age"].get<double>(), c.MoonAgeAt(d), 0.00005);
         const int phase = c.MoonPhaseOfDay(d.year, d.month, d.day);
         EXPECT_EQ(j["moon_phase"], phase < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(phase));
 
@@ -251,15 +253,14 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
             ++holidayKinds[j["holiday"]["kind"]];
 
         std::vector<std::string> almanac, user, schedules;
-        for (int i = 0; i < c.m_almanacCount; ++i)
-            if (doc.AlmanacDayOccurs(i) >= 0)
-                almanac.push_back(cp932::ToUtf8(c.m_almanacDays[i].name));
-        for (int i = 0; i < c.m_userDayCount; ++i)
-            if (doc.UserDayOccurs(i, d.year, d.month, d.day) >= 0)
-                user.push_back(cp932::ToUtf8(c.m_userDays[i].name));
-        for (int i = 0; i < c.m_scheduleCount; ++i)
-            if (doc.ScheduleOccurs(i, d.year, d.month, d.day) >= 0)
-                schedules.push_back(cp932::ToUtf8(c.m_schedules[i].title));
+        for (const Event& e : facts.events) {
+            std::vector<std::string>* list = e.kind == KindAlmanacDay ? &almanac
+                                             : e.kind == KindUserDay  ? &user
+                                             : e.kind == KindSchedule ? &schedules
+                                                                      : nullptr;
+            if (list)
+                list->push_back(cp932::ToUtf8(e.name));
+        }
         EXPECT_EQ(j["almanac"], almanac);
         EXPECT_EQ(j["user"], user);
         EXPECT_EQ(j["schedules"], schedules);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -108,22 +109,34 @@ protected:
         }
     }
 
-    // Moves the document to a date; a fatal message fails the test with its text.
-    static bool MoveTo(CTavrineDoc& doc, int y, int m, int d)
+    // The facts of a displayed date, its rules evaluated in the store; a fatal message fails
+    // the test with its text.
+    static std::optional<DayFacts> MoveTo(CTavrineDoc& doc, int y, int m, int d)
     {
         try {
-            if (doc.SetDisplayedDate(y, m, d) == 1)
-                return true;
+            if (IsCalendarDate({y, m, d}))
+                return doc.Query().Facts({y, m, d}, {y, m, d});
             ADD_FAILURE() << "date refused: " << IsoDate(y, m, d);
         } catch (const FatalCalled& fatal) {
             ADD_FAILURE() << IsoDate(y, m, d) << ": " << cp932::ToUtf8(fatal.message);
         }
-        return false;
+        return std::nullopt;
     }
 
     FakeHost host;
     TempFolder folder;
 };
+
+// Whether an event of the kind and name lies on the date, seen from the displayed date.
+bool Lies(const CTavrineDoc& doc, const DateTriple& shown, const DateTriple& date, EventKind kind,
+          const std::string& utf8Name)
+{
+    for (const Event& e : doc.Query().Facts(shown, date).events) {
+        if (e.kind == kind && cp932::ToUtf8(e.name) == utf8Name)
+            return true;
+    }
+    return false;
+}
 
 // What the view shows for a day of the displayed year: a holiday rule's name, an extra
 // holiday's name, or nothing.
@@ -226,13 +239,15 @@ TEST_F(ShippedFilesTest, EraBoundariesFallOnTheirFirstDays)
         const DateTriple first = ParseIsoDate(eras[i][4].empty() ? eras[i][3] : eras[i][4]);
         EXPECT_EQ(c.EraToWesternYear(Sjis(name).c_str(), 1), first.year) << name;
         if (i > 0 && first.year >= kFirstCalendarYear) {
-            ASSERT_TRUE(MoveTo(*doc, first.year, first.month, first.day));
-            EXPECT_EQ(cp932::ToUtf8(c.m_eraName), name) << name;
-            EXPECT_EQ(c.m_eraYear, 1) << name;
+            const auto onFirst = MoveTo(*doc, first.year, first.month, first.day);
+            ASSERT_TRUE(onFirst);
+            EXPECT_EQ(cp932::ToUtf8(onFirst->eraName), name) << name;
+            EXPECT_EQ(onFirst->eraYear, 1) << name;
             const DateTriple last = AddDays(first, -1);
-            ASSERT_TRUE(MoveTo(*doc, last.year, last.month, last.day));
-            EXPECT_EQ(cp932::ToUtf8(c.m_eraName), eras[i - 1][0]) << "the day before " << name;
-            EXPECT_EQ(c.m_eraYear, last.year - previousFirst.year + 1) << "the day before " << name;
+            const auto before = MoveTo(*doc, last.year, last.month, last.day);
+            ASSERT_TRUE(before);
+            EXPECT_EQ(cp932::ToUtf8(before->eraName), eras[i - 1][0]) << "the day before " << name;
+            EXPECT_EQ(before->eraYear, last.year - previousFirst.year + 1) << "the day before " << name;
         }
         previousFirst = first;
     }
@@ -250,9 +265,10 @@ TEST_F(ShippedFilesTest, EraBoundariesFallOnTheirFirstDays)
         {2999, 12, 31, "令和", 981},
     };
     for (const auto& k : days) {
-        ASSERT_TRUE(MoveTo(*doc, k.y, k.m, k.d));
-        EXPECT_EQ(cp932::ToUtf8(c.m_eraName), k.name) << k.y;
-        EXPECT_EQ(c.m_eraYear, k.eraYear) << k.y;
+        const auto f = MoveTo(*doc, k.y, k.m, k.d);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(cp932::ToUtf8(f->eraName), k.name) << k.y;
+        EXPECT_EQ(f->eraYear, k.eraYear) << k.y;
     }
 }
 
@@ -382,13 +398,10 @@ TEST_F(ShippedFilesTest, AlmanacDaysOfAKnownYear)
     };
     auto doc = Open();
     ASSERT_TRUE(doc);
-    const CCalendar& c = doc->m_calendar;
     for (const auto& k : days) {
         ASSERT_TRUE(MoveTo(*doc, 2024, k.month, k.day));
-        bool found = false;
-        for (int i = 0; i < c.m_almanacCount; ++i)
-            found = found || (doc->AlmanacDayOccurs(i) == i && cp932::ToUtf8(c.m_almanacDays[i].name) == k.name);
-        EXPECT_TRUE(found) << k.name << " on 2024-" << k.month << '-' << k.day;
+        EXPECT_TRUE(Lies(*doc, {2024, k.month, k.day}, {2024, k.month, k.day}, KindAlmanacDay, k.name))
+            << k.name << " on 2024-" << k.month << '-' << k.day;
     }
 }
 
@@ -491,21 +504,16 @@ TEST_F(ShippedFilesTest, UserFileShowsNothingUntilItsExamplesAreUncommented)
     for (const auto& k : meant) {
         const DayEntry* e = entry(k.name);
         ASSERT_TRUE(e) << k.name;
-        const int i = static_cast<int>(e - c.m_userDays);
-        EXPECT_EQ(doc->UserDayOccurs(i, 2024, k.month, k.day), i) << k.name << " " << cp932::ToUtf8(e->expression);
+        EXPECT_TRUE(Lies(*doc, {2024, 6, 15}, {2024, k.month, k.day}, KindUserDay, k.name))
+            << k.name << " " << cp932::ToUtf8(e->expression);
     }
     // No fifth Sunday in May 2024: cancelled.
     ASSERT_TRUE(entry("五月の第五日曜"));
     EXPECT_EQ(entry("五月の第五日曜")->day, 0);
-    ASSERT_TRUE(MoveTo(*doc, 2026, 6, 15));
-    const DayEntry* fifthSunday = entry("五月の第五日曜");
-    EXPECT_EQ(doc->UserDayOccurs(static_cast<int>(fifthSunday - c.m_userDays), 2026, 5, 31),
-              fifthSunday - c.m_userDays);
+    EXPECT_TRUE(Lies(*doc, {2026, 6, 15}, {2026, 5, 31}, KindUserDay, "五月の第五日曜"));
     // A weekly day follows the displayed Sunday.
-    ASSERT_TRUE(MoveTo(*doc, 2024, 6, 16));
-    const DayEntry* weekly = entry("日曜礼拝");
-    ASSERT_TRUE(weekly);
-    EXPECT_EQ(doc->UserDayOccurs(static_cast<int>(weekly - c.m_userDays), 2024, 6, 16), weekly - c.m_userDays);
+    ASSERT_TRUE(entry("日曜礼拝"));
+    EXPECT_TRUE(Lies(*doc, {2024, 6, 16}, {2024, 6, 16}, KindUserDay, "日曜礼拝"));
 }
 
 TEST_F(ShippedFilesTest, ScheduleFileIsTheEmptyWrittenForm)

@@ -10,13 +10,11 @@ namespace {
 TEST(CalendarStore, StartsEmpty)
 {
     auto cal = std::make_unique<CCalendar>();
-    for (int field : {cal->m_year, cal->m_month, cal->m_day, cal->m_weekday, cal->m_todayYear, cal->m_todayMonth,
-                      cal->m_todayDay, cal->m_todayWeekday, cal->m_eraLast, cal->m_eraYear, cal->m_holidayCount,
-                      cal->m_extraHolidayCount, cal->m_almanacCount})
+    for (int field : {cal->m_year, cal->m_todayYear, cal->m_todayMonth, cal->m_todayDay, cal->m_todayWeekday,
+                      cal->m_eraLast, cal->m_holidayCount, cal->m_extraHolidayCount, cal->m_almanacCount})
         EXPECT_EQ(field, -1);
     EXPECT_EQ(cal->m_userDayCount, 0);
     EXPECT_EQ(cal->m_scheduleCount, 0);
-    EXPECT_STREQ(cal->m_eraName, "");
 
     for (const DayEntry* table : {cal->m_holidays, cal->m_almanacDays, cal->m_userDays}) {
         for (int i = 0; i < kTableCapacity; i += 97) {

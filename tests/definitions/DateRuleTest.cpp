@@ -12,6 +12,9 @@
 
 namespace {
 
+// The displayed date the rules are evaluated from, a Monday.
+constexpr DateTriple kShown{2009, 6, 15};
+
 std::string Cp932(const char* utf8)
 {
     std::string bytes;
@@ -156,7 +159,7 @@ TEST(DateRule, TheLongestExpressionKeepsEveryStep)
 // The year 2009 displayed on Monday 2009-06-15, as in the expression tests.
 class DateRuleEvaluation : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_cal = StoreShowing(2009, 6, 15); }
+    static void SetUpTestSuite() { s_cal = StoreOfYear(kShown.year); }
     static void TearDownTestSuite() { s_cal.reset(); }
 
     static DayEntry& Read(const std::string& expression)
@@ -173,7 +176,7 @@ protected:
     static std::string Evaluate()
     {
         try {
-            s_cal->EvaluateEntry(0, s_cal->m_almanacDays);
+            EvaluateDateRule(*s_cal, kShown, s_cal->m_almanacDays[0]);
         } catch (const FatalCalled& fatal) {
             return fatal.message;
         }

@@ -30,143 +30,114 @@ std::uint64_t Bits(double x)
     return std::bit_cast<std::uint64_t>(x);
 }
 
-template <typename Occurs>
-std::vector<int> Matching(int count, Occurs occurs)
+// The indices of the day's events of one kind, in their order.
+std::vector<int> Of(const DayFacts& f, EventKind kind)
 {
     std::vector<int> found;
-    for (int i = 0; i < count; ++i) {
-        if (occurs(i) >= 0)
-            found.push_back(i);
+    for (const Event& e : f.events) {
+        if (e.kind == kind)
+            found.push_back(e.index);
     }
     return found;
 }
 
-// Moving the displayed date day by day, as the dump does: the facts of the displayed day are
-// what the displayed date's members and the per-entry questions say.
-TEST_F(DocumentTest, FactsOfTheDisplayedDayAgreeWithTheMembers)
+// Everything the facts say, as text: what a day shows.
+std::string Said(const DayFacts& f)
 {
-    auto doc = Open(kRules);
-    CCalendar& c = doc->m_calendar;
-    for (const int year : {2009, 2033}) {
-        for (DateTriple d{year, 1, 1}; d.year == year; d = AddDays(d, 1)) {
-            ASSERT_EQ(doc->SetDisplayedDate(d.year, d.month, d.day), 1);
-            const DayFacts f = doc->DayFactsOf(d);
-            SCOPED_TRACE(DateText(d));
-            ASSERT_EQ(DateText(f.date), DateText(d));
-            ASSERT_EQ(f.weekday, c.m_weekday);
-            ASSERT_EQ(f.oldDate, (OldDate{c.m_oldMonth, c.m_oldDay}));
-            ASSERT_EQ(f.rokuyo, c.RokuyoIndex());
-            ASSERT_GE(f.rokuyo, 0);
-            ASSERT_EQ(Bits(f.moonAge), Bits(c.MoonAgeOfDay(d.year, d.month, d.day)));
-            ASSERT_EQ(f.moonPhase, c.MoonPhaseOfDay(d.year, d.month, d.day));
-            ASSERT_STREQ(f.eraName, c.m_eraName);
-            ASSERT_EQ(f.eraYear, c.m_eraYear);
-            const int holiday = c.FindHoliday(d.month, d.day);
-            ASSERT_EQ(f.holiday, holiday);
-            ASSERT_EQ(f.extraHoliday, holiday >= 0 ? -1 : c.FindExtraHoliday(d.month, d.day));
-            ASSERT_EQ(f.almanacDays, Matching(c.m_almanacCount, [&](int i) { return doc->AlmanacDayOccurs(i); }));
-            ASSERT_EQ(f.userDays,
-                      Matching(c.m_userDayCount, [&](int i) { return doc->UserDayOccurs(i, d.year, d.month, d.day); }));
-            ASSERT_EQ(f.schedules, Matching(c.m_scheduleCount,
-                                            [&](int i) { return doc->ScheduleOccurs(i, d.year, d.month, d.day); }));
-        }
-    }
+    std::string s = DateText(f.date) + ' ' + std::to_string(f.weekday) + ' ' + std::to_string(f.oldDate.month) + '/' +
+                    std::to_string(f.oldDate.day) + ' ' + std::to_string(f.rokuyo) + ' ' +
+                    std::to_string(Bits(f.moonAge)) + ' ' + std::to_string(f.moonPhase) + ' ' + f.eraName +
+                    std::to_string(f.eraYear);
+    for (const Event& e : f.events)
+        s += ' ' + std::to_string(e.kind) + ':' + std::to_string(e.index) + ':' + e.name + ':' +
+             std::to_string(e.noticeWeeks);
+    return s;
 }
 
 // What the facts of particular days hold; the displayed date is 2009-06-14, a Sunday.
 TEST_F(DocumentTest, FactsOfDays)
 {
     auto doc = Open(kRules);
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 14), 1);
+    const DateTriple shown{2009, 6, 14};
     const struct {
         DateTriple date;
         int weekday;
         OldDate oldDate;
         const char* era;
         int eraYear;
-        int holiday, extraHoliday;
+        std::vector<int> holiday, extraHoliday;
         std::vector<int> almanac, user, schedules;
     } cases[] = {
-        {{2009, 1, 1}, 4, {12, 6}, "平成", 21, 0, -1, {}, {}, {}},
-        {{2009, 2, 4}, 3, {1, 10}, "平成", 21, -1, -1, {0}, {}, {}},
+        {{2009, 1, 1}, 4, {12, 6}, "平成", 21, {0}, {}, {}, {}, {}},
+        {{2009, 2, 4}, 3, {1, 10}, "平成", 21, {}, {}, {0}, {}, {}},
         // The in-between holiday (extra 0 is 5/4, between 5/3 and 5/5, where みどりの日 is
-        // found first), and the day the user rule 0/Sun0 left on the displayed date.
-        {{2009, 9, 22}, 2, {8, 4}, "平成", 21, -1, 1, {}, {}, {}},
-        {{2009, 6, 14}, 0, {5, 22}, "平成", 21, -1, -1, {}, {1}, {}},
-        // Month 0 is the displayed month: 月例 falls on June 15, not on July 15 (in the leap
-        // month), and 0/1-1 on May 31.
-        {{2009, 6, 15}, 1, {5, 23}, "平成", 21, -1, -1, {2}, {3}, {}},
-        {{2009, 7, 15}, 3, {-5, 23}, "平成", 21, -1, -1, {}, {}, {}},
-        {{2009, 5, 31}, 0, {5, 8}, "平成", 21, -1, -1, {}, {2}, {}},
+        // found first), and the day the user rule 0/Sun0 gives on the displayed date.
+        {{2009, 9, 22}, 2, {8, 4}, "平成", 21, {}, {1}, {}, {}, {}},
+        {{2009, 6, 14}, 0, {5, 22}, "平成", 21, {}, {}, {}, {1}, {}},
+        // Month 0 is the displayed month for user rules: 0/1-1 falls on May 31. Almanac and
+        // holiday rules see their year from its first day: 月例 (0/15) is January 15.
+        {{2009, 6, 15}, 1, {5, 23}, "平成", 21, {}, {}, {}, {3}, {}},
+        {{2009, 1, 15}, 4, {12, 20}, "平成", 21, {}, {}, {2}, {}, {}},
+        {{2009, 7, 15}, 3, {-5, 23}, "平成", 21, {}, {}, {}, {}, {}},
+        {{2009, 5, 31}, 0, {5, 8}, "平成", 21, {}, {}, {}, {2}, {}},
         // Old-calendar rules fall on their old dates; appointments by date and table order.
-        {{2009, 9, 3}, 4, {7, 15}, "平成", 21, -1, -1, {}, {0}, {}},
-        {{2009, 10, 3}, 6, {8, 15}, "平成", 21, -1, -1, {1}, {}, {}},
-        {{2009, 8, 15}, 6, {6, 25}, "平成", 21, -1, -1, {3}, {}, {}},
-        {{2009, 7, 3}, 5, {-5, 11}, "平成", 21, -1, -1, {}, {}, {0, 1}},
-        {{2009, 5, 5}, 2, {4, 11}, "平成", 21, 3, -1, {}, {}, {2}},
-        {{2009, 5, 6}, 3, {4, 12}, "平成", 21, -1, 2, {}, {}, {}},  // the substitute, after both
+        {{2009, 9, 3}, 4, {7, 15}, "平成", 21, {}, {}, {}, {0}, {}},
+        {{2009, 10, 3}, 6, {8, 15}, "平成", 21, {}, {}, {1}, {}, {}},
+        {{2009, 8, 15}, 6, {6, 25}, "平成", 21, {}, {}, {3}, {}, {}},
+        {{2009, 7, 3}, 5, {-5, 11}, "平成", 21, {}, {}, {}, {}, {0, 1}},
+        {{2009, 5, 5}, 2, {4, 11}, "平成", 21, {3}, {}, {}, {}, {2}},
+        {{2009, 5, 6}, 3, {4, 12}, "平成", 21, {}, {2}, {}, {}, {}},  // the substitute, after both
         // The weeks around the year, by the computed year's tables.
-        {{2008, 12, 28}, 0, {12, 2}, "平成", 20, -1, -1, {}, {}, {}},
+        {{2008, 12, 28}, 0, {12, 2}, "平成", 20, {}, {}, {}, {}, {}},
     };
     for (const auto& k : cases) {
-        const DayFacts f = doc->DayFactsOf(k.date);
+        const DayFacts f = doc->Query().Facts(shown, k.date);
         SCOPED_TRACE(DateText(k.date));
         EXPECT_EQ(f.weekday, k.weekday);
         EXPECT_EQ(f.oldDate, k.oldDate) << f.oldDate.month << '/' << f.oldDate.day;
         EXPECT_EQ(f.rokuyo, RokuyoOf(k.oldDate));
         EXPECT_EQ(cp932::ToUtf8(f.eraName), k.era);
         EXPECT_EQ(f.eraYear, k.eraYear);
-        EXPECT_EQ(f.holiday, k.holiday);
-        EXPECT_EQ(f.extraHoliday, k.extraHoliday);
-        EXPECT_EQ(f.almanacDays, k.almanac);
-        EXPECT_EQ(f.userDays, k.user);
-        EXPECT_EQ(f.schedules, k.schedules);
+        EXPECT_EQ(Of(f, KindHoliday), k.holiday);
+        EXPECT_EQ(Of(f, KindExtraHoliday), k.extraHoliday);
+        EXPECT_EQ(Of(f, KindAlmanacDay), k.almanac);
+        EXPECT_EQ(Of(f, KindUserDay), k.user);
+        EXPECT_EQ(Of(f, KindSchedule), k.schedules);
+        EXPECT_EQ(f.Holiday() != nullptr, !k.holiday.empty() || !k.extraHoliday.empty());
     }
 }
 
-// Asking about days leaves the displayed date, its old date, its era and the evaluated rules
-// as they were; the facts of any day are those of the day displayed, its user rules aside.
-TEST_F(DocumentTest, FactsOfADayMoveNothing)
+// A day shows the same whichever way the displayed date was reached: day by day over weeks
+// (as the dump walks), by a jump from another year, or asked again after other questions.
+// The user rule 0/Sun0 applies on Sundays only; on other days it keeps what it gave on the
+// latest Sunday, also when that Sunday lies in the year before.
+TEST_F(DocumentTest, ADayShowsTheSameHoweverItWasReached)
 {
-    auto doc = Open(kRules);
-    CCalendar& c = doc->m_calendar;
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 17), 1);
-    const double age = c.MoonAgeOfDay(2009, 6, 17);
-    const auto state = [&] {
-        std::string s = DateText(c.DisplayedDate()) + ' ' + std::to_string(c.m_weekday) + ' ' +
-                        std::to_string(c.m_oldMonth) + '/' + std::to_string(c.m_oldDay) + ' ' + c.m_eraName +
-                        std::to_string(c.m_eraYear) + ' ' + std::to_string(Bits(c.m_moonAge));
-        for (int i = 0; i < c.m_userDayCount; ++i)
-            s += ' ' + std::to_string(c.m_userDays[i].month) + '/' + std::to_string(c.m_userDays[i].day);
-        for (int i = 0; i < c.m_almanacCount; ++i)
-            s += ' ' + std::to_string(c.m_almanacDays[i].month) + '/' + std::to_string(c.m_almanacDays[i].day);
-        return s;
+    auto stepped = Open(kRules);
+    auto jumped = Open(kRules);
+    const auto month = [](const DayQuery& q, const DateTriple& shown) {
+        std::string s;
+        for (int day = 1; day <= DaysInMonth(shown.year, shown.month); ++day)
+            s += Said(q.Facts(shown, {shown.year, shown.month, day})) + '\n';
+        return s + Said(q.Facts(shown, AddDays(shown, 40)));  // into the next months
     };
-    const std::string before = state();
-    std::vector<DayFacts> asked;
-    for (DateTriple d{2008, 12, 25}; DayNumber(d) <= DayNumber(DateTriple{2010, 1, 7}); d = AddDays(d, 1))
-        asked.push_back(doc->DayFactsOf(d));
-    EXPECT_EQ(state(), before);
-    EXPECT_EQ(Bits(c.m_moonAge), Bits(age));
-
-    // The same year displayed on each day gives the same facts, user rules aside.
-    for (const DayFacts& f : asked) {
-        if (f.date.year != 2009)
-            continue;
-        ASSERT_EQ(doc->SetDisplayedDate(f.date.year, f.date.month, f.date.day), 1);
-        const DayFacts shown = doc->DayFactsOf(f.date);
-        SCOPED_TRACE(DateText(f.date));
-        ASSERT_EQ(shown.oldDate, f.oldDate);
-        ASSERT_EQ(shown.rokuyo, f.rokuyo);
-        ASSERT_EQ(Bits(shown.moonAge), Bits(f.moonAge));
-        ASSERT_EQ(shown.moonPhase, f.moonPhase);
-        ASSERT_STREQ(shown.eraName, f.eraName);
-        ASSERT_EQ(shown.eraYear, f.eraYear);
-        ASSERT_EQ(shown.holiday, f.holiday);
-        ASSERT_EQ(shown.extraHoliday, f.extraHoliday);
-        ASSERT_EQ(shown.almanacDays, f.almanacDays);
-        ASSERT_EQ(shown.schedules, f.schedules);
+    for (DateTriple d{2009, 12, 1}; DayNumber(d) <= DayNumber(DateTriple{2010, 1, 20}); d = AddDays(d, 1)) {
+        const std::string walked = month(stepped->Query(), d);
+        jumped->Query().Facts({2033, 3, 1}, {2033, 3, 1});  // far away first
+        SCOPED_TRACE(DateText(d));
+        ASSERT_EQ(month(jumped->Query(), d), walked);
+        ASSERT_EQ(month(stepped->Query(), d), walked);  // asked again
     }
+
+    // Displayed on Wednesday 2010-01-06, the rule gives the Sunday before, January 3; on
+    // Friday 2010-01-01 the Sunday of the year before, which no day of January matches.
+    const auto userDays = [&](const DateTriple& shown, const DateTriple& date) {
+        return Of(jumped->Query().Facts(shown, date), KindUserDay);
+    };
+    EXPECT_EQ(userDays({2010, 1, 6}, {2010, 1, 3}), std::vector<int>{1});
+    EXPECT_EQ(userDays({2010, 1, 6}, {2010, 1, 10}), std::vector<int>{});
+    jumped->Query().Facts({2010, 2, 14}, {2010, 2, 14});
+    EXPECT_EQ(userDays({2010, 1, 1}, {2010, 12, 27}), std::vector<int>{1});  // December 27 of any year
 }
 
 }  // namespace

@@ -10,13 +10,17 @@ using UserDayTest = DocumentTest;
 // Names of the almanac days that occur on a displayed date, in UTF-8.
 std::string AlmanacOn(CTavrineDoc& doc, int y, int m, int d)
 {
-    EXPECT_EQ(doc.SetDisplayedDate(y, m, d), 1);
-    std::string names;
-    for (int i = 0; i < doc.m_calendar.m_almanacCount; ++i) {
-        if (doc.AlmanacDayOccurs(i) == i)
-            names += (names.empty() ? "" : ",") + cp932::ToUtf8(doc.m_calendar.m_almanacDays[i].name);
+    return DocumentTest::NamesOn(doc, {y, m, d}, {y, m, d}, KindAlmanacDay);
+}
+
+// Whether user day `index` falls on a date, seen from the displayed date.
+bool UserDayOn(const CTavrineDoc& doc, const DateTriple& displayed, int index, const DateTriple& date)
+{
+    for (const Event& e : doc.Query().Facts(displayed, date).events) {
+        if (e.kind == KindUserDay && e.index == index)
+            return true;
     }
-    return names;
+    return false;
 }
 
 TEST_F(AlmanacTest, RulesAndNoteBlocks)
@@ -41,8 +45,10 @@ TEST_F(AlmanacTest, RulesAndNoteBlocks)
     EXPECT_EQ(AlmanacOn(*doc, 2009, 2, 3), "節分");
     EXPECT_EQ(AlmanacOn(*doc, 2009, 2, 4), "立春");
     EXPECT_EQ(AlmanacOn(*doc, 2009, 5, 2), "八十八夜");
-    // 0/15 takes the month displayed when the year was computed (February).
-    EXPECT_EQ(AlmanacOn(*doc, 2009, 2, 15), "月例");
+    // A year's almanac rules see it from its first day, whichever day is displayed: 0/15 is
+    // January 15.
+    EXPECT_EQ(AlmanacOn(*doc, 2009, 2, 15), "");
+    EXPECT_EQ(AlmanacOn(*doc, 2009, 1, 15), "月例");
     EXPECT_EQ(AlmanacOn(*doc, 2009, 3, 15), "");
     // 旧7/7 of 2009 is August 26; a leap month never matches.
     EXPECT_EQ(AlmanacOn(*doc, 2009, 8, 26), "旧暦七夕");
@@ -55,7 +61,7 @@ TEST_F(AlmanacTest, LeapMonthNeverMatches)
     auto doc = Open({.almanac = "旧二月三日 旧2/3\n"});
     EXPECT_EQ(AlmanacOn(*doc, 2023, 2, 22), "旧二月三日");
     EXPECT_EQ(AlmanacOn(*doc, 2023, 3, 24), "");
-    EXPECT_EQ(doc->m_calendar.m_oldMonth, -2);
+    EXPECT_EQ(doc->Query().Facts({2023, 3, 24}, {2023, 3, 24}).oldDate.month, -2);
 }
 
 TEST_F(UserDayTest, EntriesNoticeAndNotes)
@@ -74,37 +80,32 @@ TEST_F(UserDayTest, EntriesNoticeAndNotes)
     EXPECT_EQ(c.m_userDays[0].note, Sjis("花\n買う"));
     EXPECT_STREQ(c.m_userDays[4].expression, "");
 
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 4, 27), 1);
-    EXPECT_EQ(doc->UserDayOccurs(0, 2009, 5, 10), 0);
-    EXPECT_EQ(doc->UserDayOccurs(0, 1999, 5, 10), -1);  // before its first year
-    EXPECT_EQ(doc->UserDayOccurs(0, 2009, 5, 11), -1);
-    EXPECT_EQ(doc->UserDayOccurs(4, 2009, 1, 1), -1);  // no expression: never
+    const DateTriple shown{2009, 4, 27};
+    EXPECT_TRUE(UserDayOn(*doc, shown, 0, {2009, 5, 10}));
+    EXPECT_FALSE(UserDayOn(*doc, {1999, 4, 27}, 0, {1999, 5, 10}));  // before its first year
+    EXPECT_FALSE(UserDayOn(*doc, shown, 0, {2009, 5, 11}));
+    EXPECT_FALSE(UserDayOn(*doc, shown, 4, {2009, 1, 1}));  // no expression: never
 }
 
 TEST_F(UserDayTest, RulesFollowTheDisplayedDate)
 {
     auto doc = Open({.user = "日曜礼拝 0 / 0/Sun0 1\n月例 0 / 0/15 0\n"});
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 14), 1);  // a Sunday
-    EXPECT_EQ(doc->UserDayOccurs(0, 2009, 6, 14), 0);
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 17), 1);  // a Wednesday keeps the last Sunday
-    EXPECT_EQ(doc->UserDayOccurs(0, 2009, 6, 14), 0);
-    EXPECT_EQ(doc->UserDayOccurs(0, 2009, 6, 17), -1);
-    // Unlike the almanac days, user rules are evaluated at every move.
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 7, 1), 1);
-    EXPECT_EQ(doc->UserDayOccurs(1, 2009, 7, 15), 1);
+    EXPECT_TRUE(UserDayOn(*doc, {2009, 6, 14}, 0, {2009, 6, 14}));  // a Sunday
+    // A Wednesday shows what the rule gave on the Sunday before, however it was reached.
+    EXPECT_TRUE(UserDayOn(*doc, {2009, 6, 17}, 0, {2009, 6, 14}));
+    EXPECT_FALSE(UserDayOn(*doc, {2009, 6, 17}, 0, {2009, 6, 17}));
+    EXPECT_TRUE(UserDayOn(*doc, {2009, 7, 8}, 0, {2009, 7, 5}));  // three weeks on
+    EXPECT_FALSE(UserDayOn(*doc, {2009, 7, 8}, 0, {2009, 6, 14}));
+    // Unlike the almanac days, user rules see the displayed date itself.
+    EXPECT_TRUE(UserDayOn(*doc, {2009, 7, 1}, 1, {2009, 7, 15}));
 }
 
 TEST_F(UserDayTest, OldCalendarDayFallsOnItsOldDate)
 {
     auto doc = Open({.user = "旧盆 2000 / 旧7/15 1\n"});
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 8, 20), 1);
-    const int oldMonth = doc->m_calendar.m_oldMonth, oldDay = doc->m_calendar.m_oldDay;
     // 旧7/15 of 2009 is September 3, not July 15.
-    EXPECT_EQ(doc->UserDayOccurs(0, 2009, 9, 3), 0);
-    EXPECT_EQ(doc->UserDayOccurs(0, 2009, 7, 15), -1);
-    // The displayed day's old date is kept.
-    EXPECT_EQ(doc->m_calendar.m_oldMonth, oldMonth);
-    EXPECT_EQ(doc->m_calendar.m_oldDay, oldDay);
+    EXPECT_TRUE(UserDayOn(*doc, {2009, 8, 20}, 0, {2009, 9, 3}));
+    EXPECT_FALSE(UserDayOn(*doc, {2009, 8, 20}, 0, {2009, 7, 15}));
 }
 
 }  // namespace

@@ -41,49 +41,19 @@ public:
     std::vector<std::string> messages;
 };
 
-TEST_F(DocumentTest, AcceptsOnlyRealDatesOfTheSupportedYears)
-{
-    auto doc = Open({});
-    const CCalendar& c = doc->m_calendar;
-    EXPECT_EQ(c.m_year, -1);
-    const struct {
-        int y, m, d, accepted;
-    } cases[] = {
-        {2008, 2, 29, 1},  {2009, 2, 29, 0}, {1599, 12, 31, 0}, {3000, 1, 1, 0},  {1600, 1, 1, 1},
-        {2999, 12, 31, 1}, {2009, 13, 1, 0}, {2009, 0, 1, 0},   {2009, 4, 31, 0}, {2009, 4, 0, 0},
-    };
-    for (const auto& k : cases) {
-        ASSERT_EQ(doc->SetDisplayedDate(2024, 5, 6), 1);
-        EXPECT_EQ(doc->SetDisplayedDate(k.y, k.m, k.d), k.accepted) << k.y << '-' << k.m << '-' << k.d;
-        if (!k.accepted) {
-            EXPECT_EQ(c.m_year, 2024);
-            EXPECT_EQ(c.m_month, 5);
-            EXPECT_EQ(c.m_day, 6);
-        }
-    }
-    ASSERT_EQ(doc->SetDisplayedDate(2024, 2, 10), 1);
-    EXPECT_EQ(c.m_weekday, 6);
-    EXPECT_EQ(c.m_oldMonth, 1);
-    EXPECT_EQ(c.m_oldDay, 1);
-    EXPECT_EQ(c.RokuyoIndex(), 0);
-    EXPECT_EQ(c.m_eraName, Sjis("令和"));
-    EXPECT_EQ(c.m_eraYear, 6);
-}
-
-TEST_F(DocumentTest, CompactModesShowToday)
+TEST_F(DocumentTest, TodayAndTheFactsOfADisplayedDate)
 {
     host.today = {2024, 3, 15, 5};
     auto doc = Open({});
-    EXPECT_EQ(doc->m_calendar.m_todayYear, 2024);
+    EXPECT_EQ(doc->m_calendar.m_year, -1);  // nothing computed before a question
+    EXPECT_EQ(doc->Today().day, 15);
     EXPECT_EQ(doc->m_calendar.m_todayWeekday, 5);
-    int mode = ModeWeek;
-    doc->SetDisplayModeSource(&mode);
-    ASSERT_EQ(doc->SetDisplayedDate(2010, 1, 2), 1);
-    EXPECT_EQ(doc->m_calendar.m_year, 2024);
-    EXPECT_EQ(doc->m_calendar.m_day, 15);
-    mode = ModeFull;
-    ASSERT_EQ(doc->SetDisplayedDate(2010, 1, 2), 1);
-    EXPECT_EQ(doc->m_calendar.m_year, 2010);
+    const DayFacts f = doc->Query().Facts({2024, 2, 10}, {2024, 2, 10});
+    EXPECT_EQ(f.weekday, 6);
+    EXPECT_EQ(f.oldDate, (OldDate{1, 1}));
+    EXPECT_EQ(f.rokuyo, 0);
+    EXPECT_EQ(f.eraName, Sjis("令和"));
+    EXPECT_EQ(f.eraYear, 6);
 }
 
 TEST_F(DocumentTest, PathsLieBesideTheProgram)
@@ -94,9 +64,6 @@ TEST_F(DocumentTest, PathsLieBesideTheProgram)
     EXPECT_EQ(doc->m_almanacPath, folder.Folder() + "暦日.Def");
     EXPECT_EQ(doc->m_userPath, folder.Folder() + "Usr.Def");
     EXPECT_EQ(doc->m_schedulePath, folder.Folder() + "Schedule.Def");
-    EXPECT_EQ(CurrentDocument(), doc.get());
-    doc.reset();
-    EXPECT_EQ(CurrentDocument(), nullptr);
 }
 
 TEST_F(DocumentTest, EachMissingFileIsFatalWithItsMessage)
@@ -129,16 +96,16 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     CCalendar& c = doc->m_calendar;
     ScriptedEditor editor;
     doc->SetScheduleEditor(&editor);
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
+    const DateTriple shown{2009, 6, 20};
 
     // A new entry takes the displayed date.
     editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
-    ASSERT_EQ(doc->CreateSchedule(), 1);
+    ASSERT_EQ(doc->CreateSchedule(shown), 1);
     EXPECT_EQ(c.m_scheduleCount, 1);
     EXPECT_EQ(c.m_schedules[0].title, Sjis("会議"));
     EXPECT_EQ(c.m_schedules[0].noticeWeeks, 2);
-    EXPECT_EQ(doc->ScheduleOccurs(0, 2009, 6, 20), 0);
-    EXPECT_EQ(doc->ScheduleOccurs(0, 2009, 6, 21), -1);
+    EXPECT_EQ(NamesOn(*doc, shown, shown, KindSchedule), "会議");
+    EXPECT_EQ(NamesOn(*doc, shown, {2009, 6, 21}, KindSchedule), "");
 
     // Cancelling changes nothing; the dialog saw the entry's texts.
     ASSERT_EQ(doc->EditSchedule(0), 0);
@@ -146,11 +113,11 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     EXPECT_EQ(editor.shown.back().notice, "2");
 
     // Creating while the displayed date is past stores nothing, and is refused before the dialog.
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 14), 1);
-    EXPECT_EQ(doc->CannotCreateSchedule(), Sjis("過去の日付には予定を登録できません。"));
+    const DateTriple past{2009, 6, 14};
+    EXPECT_EQ(doc->CannotCreateSchedule(past), Sjis("過去の日付には予定を登録できません。"));
     editor.answers.push_back({true, {"past", "", "1"}});
     const std::size_t dialogs = editor.shown.size();
-    EXPECT_EQ(doc->CreateSchedule(), 0);
+    EXPECT_EQ(doc->CreateSchedule(past), 0);
     EXPECT_EQ(editor.shown.size(), dialogs);
     EXPECT_EQ(editor.messages.back(), Sjis("過去の日付には予定を登録できません。"));
     EXPECT_EQ(c.m_scheduleCount, 1);
@@ -161,10 +128,9 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     editor.answers.clear();
 
     // Editing an entry whose date has passed keeps the entry as it was and says why.
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
-    EXPECT_EQ(doc->CannotCreateSchedule(), nullptr);
+    EXPECT_EQ(doc->CannotCreateSchedule(shown), nullptr);
     editor.answers.push_back({true, {"second", "", "9"}});
-    ASSERT_EQ(doc->CreateSchedule(), 1);
+    ASSERT_EQ(doc->CreateSchedule(shown), 1);
     EXPECT_EQ(c.m_scheduleCount, 2);
     EXPECT_EQ(c.m_schedules[1].noticeWeeks, 1);  // out of range: read as 1
     host.today = {2009, 6, 21, 0};
@@ -190,7 +156,7 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
 {
     host.today = {2009, 6, 15, 1};
     auto doc = Open({});
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
+    const DateTriple shown{2009, 6, 20};
     const std::string longBody(512, 'b');
     const struct {
         std::string title, body, message;
@@ -206,13 +172,13 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
         {"ok", std::string("two\0lines", 9), "備考にNUL文字は使えません。"},
     };
     for (const auto& k : cases) {
-        const char* refusal = doc->CheckSchedule(doc->m_calendar.m_scheduleCount, {k.title, k.body, "1"});
+        const char* refusal = doc->CheckSchedule(shown, {k.title, k.body, "1"});
         ASSERT_NE(refusal, nullptr) << k.title;
         EXPECT_EQ(refusal, Sjis(k.message)) << k.title;
     }
-    EXPECT_EQ(doc->CheckSchedule(0, {std::string(498, 't'), std::string(511, 'b'), "1"}), nullptr);
-    EXPECT_EQ(doc->CheckSchedule(0, {"{}x", "", "1"}) != nullptr, true);
-    EXPECT_EQ(doc->CheckSchedule(0, {"x{", "} body", "1"}), nullptr);
+    EXPECT_EQ(doc->CheckSchedule(shown, {std::string(498, 't'), std::string(511, 'b'), "1"}), nullptr);
+    EXPECT_EQ(doc->CheckSchedule(shown, {"{}x", "", "1"}) != nullptr, true);
+    EXPECT_EQ(doc->CheckSchedule(shown, {"x{", "} body", "1"}), nullptr);
 }
 
 TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
@@ -226,10 +192,10 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     ASSERT_EQ(c.m_scheduleCount, 512);
     ScriptedEditor editor;
     doc->SetScheduleEditor(&editor);
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 7, 1), 1);
-    EXPECT_EQ(doc->CannotCreateSchedule(), Sjis("予定は512件までです。これ以上は登録できません。"));
+    const DateTriple shown{2009, 7, 1};
+    EXPECT_EQ(doc->CannotCreateSchedule(shown), Sjis("予定は512件までです。これ以上は登録できません。"));
     editor.answers.push_back({true, {"more", "", "1"}});
-    EXPECT_EQ(doc->CreateSchedule(), 0);
+    EXPECT_EQ(doc->CreateSchedule(shown), 0);
     EXPECT_TRUE(editor.shown.empty());
     EXPECT_EQ(editor.messages, std::vector<std::string>{Sjis("予定は512件までです。これ以上は登録できません。")});
     EXPECT_EQ(c.m_scheduleCount, 512);
@@ -245,13 +211,13 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
     CCalendar& c = doc->m_calendar;
     ScriptedEditor editor;
     doc->SetScheduleEditor(&editor);
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 20), 1);
+    const DateTriple shown{2009, 6, 20};
     const auto fileHas = [&](const char* title) {
         return folder.Read("Schedule.Def").find(Sjis(title)) != std::string::npos;
     };
 
     editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
-    ASSERT_EQ(doc->CreateSchedule(), 1);
+    ASSERT_EQ(doc->CreateSchedule(shown), 1);
     EXPECT_TRUE(fileHas("会議"));
 
     editor.answers.push_back({true, {Sjis("打合せ"), "", "1"}});
@@ -265,7 +231,7 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
 
     // Cancelled: nothing to write.
     const std::string before = folder.Read("Schedule.Def");
-    ASSERT_EQ(doc->CreateSchedule(), 0);
+    ASSERT_EQ(doc->CreateSchedule(shown), 0);
     EXPECT_EQ(folder.Read("Schedule.Def"), before);
 
     // A write that fails says so; the change stays in the table and the old file stays whole,
@@ -273,7 +239,7 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
     editor.answers.push_back({true, {Sjis("出張"), Sjis("大阪"), "3"}});
     {
         FileSizeLimit limit(64);
-        ASSERT_EQ(doc->CreateSchedule(), 1);
+        ASSERT_EQ(doc->CreateSchedule(shown), 1);
     }
     EXPECT_EQ(editor.messages.back(), Sjis("スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"));
     EXPECT_EQ(c.m_scheduleCount, 2);
@@ -309,25 +275,20 @@ TEST_F(DocumentTest, ReadOnlyDocumentNeverWritesTheSchedule)
 
 namespace {
 
-// Holidays and almanac days are evaluated when the year changes, user days at every move: a
-// rule on the displayed month's 15th shows which month each was last evaluated in.
-TEST_F(DocumentTest, RulesAreEvaluatedOncePerYearOrAtEveryMove)
+// A year's holiday and almanac rules are seen from its first day, user rules from the
+// displayed date: a rule on the displayed month's 15th shows which.
+TEST_F(DocumentTest, RulesSeeTheirYearOrTheDisplayedDate)
 {
     auto doc = Open(
         {.holidays = "月例休 ( 2000 - 3000 ) / 0/15\n", .almanac = "月例 0/15\n", .user = "私の月例 2000 / 0/15 0\n"});
-    const CCalendar& c = doc->m_calendar;
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 2, 1), 1);
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 3, 1), 1);  // same year
-    EXPECT_EQ(c.FindHoliday(2, 15), 0);
-    EXPECT_EQ(c.FindHoliday(3, 15), -1);
-    EXPECT_EQ(c.m_almanacDays[0].month, 2);
-    EXPECT_EQ(c.m_userDays[0].month, 3);
-    ASSERT_EQ(doc->SetDisplayedDate(2010, 4, 1), 1);  // a new year evaluates everything again
-    EXPECT_EQ(c.FindHoliday(4, 15), 0);
-    EXPECT_EQ(c.m_almanacDays[0].month, 4);
-    EXPECT_EQ(c.m_userDays[0].month, 4);
-    ASSERT_EQ(doc->SetDisplayedDate(2010, 4, 1), 1);  // the same date again changes nothing
-    EXPECT_EQ(c.FindHoliday(4, 15), 0);
+    for (const DateTriple shown : {DateTriple{2009, 2, 1}, DateTriple{2009, 3, 1}, DateTriple{2010, 4, 1}}) {
+        const CCalendar& c = doc->Query().Seen(shown);
+        SCOPED_TRACE(shown.month);
+        EXPECT_EQ(c.FindHoliday(1, 15), 0);
+        EXPECT_EQ(c.FindHoliday(shown.month, 15), -1);
+        EXPECT_EQ(c.m_almanacDays[0].month, 1);
+        EXPECT_EQ(c.m_userDays[0].month, shown.month);
+    }
 }
 
 TEST_F(DocumentTest, AFileReadWithALossIsToldOnceAndKept)

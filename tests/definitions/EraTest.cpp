@@ -43,9 +43,9 @@ TEST_F(EraTest, WesternYearOfAnEraYear)
 
 TEST_F(EraTest, DisplayedDateCarriesItsEra)
 {
-    ASSERT_EQ(doc->SetDisplayedDate(1989, 1, 8), 1);
-    EXPECT_EQ(doc->m_calendar.m_eraName, Sjis("平成"));
-    EXPECT_EQ(doc->m_calendar.m_eraYear, 1);
+    const DayFacts f = doc->Query().Facts({1989, 1, 8}, {1989, 1, 8});
+    EXPECT_EQ(f.eraName, Sjis("平成"));
+    EXPECT_EQ(f.eraYear, 1);
 }
 
 TEST_F(DocumentTest, EraFileLinesAreEntriesEvenWhenEmptyOrOverlong)

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The displayed date the rules are evaluated from, a Monday.
+constexpr DateTriple kShown{2009, 6, 15};
+
 // The bytes of a Cp932Literal in a fixed-size buffer, so that cases share one table.
 // Literals sit only in static constexpr tables and constants: Clang 14 crashes generating a
 // function that evaluates more than one of them at run time.
@@ -52,7 +55,7 @@ struct Case {
 // The year 2009 as the document computes it, displayed on Monday 2009-06-15.
 class Expression : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_cal = StoreShowing(2009, 6, 15); }
+    static void SetUpTestSuite() { s_cal = StoreOfYear(kShown.year); }
     static void TearDownTestSuite() { s_cal.reset(); }
 
     static DayEntry& Entry() { return s_cal->m_userDays[kIndex]; }
@@ -72,7 +75,7 @@ protected:
     static Outcome Evaluate(std::string_view expression, Outcome earlier = kEarlier)
     {
         Prepare(expression, earlier);
-        s_cal->EvaluateEntry(kIndex, s_cal->m_userDays);
+        EvaluateDateRule(*s_cal, kShown, Entry());
         return {Entry().month, Entry().day, Entry().lunar};
     }
 
@@ -428,7 +431,7 @@ TEST_F(Expression, TextAfterTheTerminatorIsNotRead)
         ParseDateRule(Entry().expression, Entry().rule);
         std::string dirty;
         try {
-            s_cal->EvaluateEntry(kIndex, s_cal->m_userDays);
+            EvaluateDateRule(*s_cal, kShown, Entry());
         } catch (const FatalCalled& fatal) {
             dirty = fatal.message;
         }

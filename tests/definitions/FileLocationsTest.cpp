@@ -355,8 +355,7 @@ TEST_F(FileLocationsTest, TheDocumentReadsAndWritesWhereTheDecisionSays)
         CTavrineDoc doc;
         EXPECT_EQ(doc.m_userPath, DataFolder() + "Usr.Def");
         doc.SetScheduleEditor(&editor);
-        ASSERT_EQ(doc.SetDisplayedDate(2024, 5, 10), 1);
-        ASSERT_EQ(doc.CreateSchedule(), 1);
+        ASSERT_TRUE(doc.CreateSchedule({2024, 5, 10}));
     }
     std::ifstream in(DataFolder() + "Schedule.Def", std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};

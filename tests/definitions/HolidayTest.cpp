@@ -9,8 +9,7 @@ protected:
     // The holidays and extra holidays of a month, as "day name" lines in UTF-8.
     std::string MonthOf(CTavrineDoc& doc, int year, int month)
     {
-        EXPECT_EQ(doc.SetDisplayedDate(year, month, 1), 1);
-        const CCalendar& c = doc.m_calendar;
+        const CCalendar& c = doc.Query().Seen({year, month, 1});
         std::string out;
         for (int d = 1; d <= DaysInMonth(year, month); ++d) {
             int i = c.FindHoliday(month, d);

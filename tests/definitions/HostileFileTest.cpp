@@ -98,7 +98,7 @@ TEST_F(HostileFileTest, ATenMegabyteLineIsOneLineThatCannotBeTaken)
     auto doc = OpenWith("Schedule.Def", line);
     EXPECT_EQ(doc->m_calendar.m_scheduleCount, 0);
     EXPECT_EQ(doc->m_calendar.m_scheduleLoss.unreadable, 1);
-    EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+    EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
 }
 
 TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
@@ -115,7 +115,7 @@ TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
             bytes += Sjis(line);
         auto doc = OpenWith(file, bytes);
         EXPECT_EQ(kTables.at(file).count(doc->m_calendar), kTableCapacity);
-        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+        EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(HostileFileTest, ANulByteEndsNothingSilently)
     EXPECT_EQ(doc->m_calendar.m_schedules[0].body, Sjis("前半"));
     EXPECT_EQ(doc->m_calendar.m_scheduleLoss.unreadable, 1);
     EXPECT_EQ(doc->m_calendar.m_scheduleLoss.nuls, 1);
-    EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+    EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
 }
 
 TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
@@ -174,7 +174,7 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
         SCOPED_TRACE(file);
         auto doc = OpenWith(file, bytes);
         EXPECT_EQ(kTables.at(file).lastName(doc->m_calendar), Sjis(lastNames.at(file)));
-        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+        EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
     }
 
     // The schedule file is written back: an appointment keeps such bytes as they stood, in its
@@ -191,7 +191,7 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
     // A rule made of such bytes is malformed: the calendar's message, with the rule's name.
     auto doc = OpenWith("暦日.Def", Sjis("変な日 ") + "\x81\xFF\n");
     try {
-        doc->SetDisplayedDate(2009, 6, 15);
+        doc->Query().Facts({2009, 6, 15}, {2009, 6, 15});
         ADD_FAILURE() << "a malformed rule went through";
     } catch (const FatalCalled& fatal) {
         EXPECT_EQ(fatal.message, Sjis("変な日の表現式(null)に誤りがあります"));
@@ -221,7 +221,7 @@ TEST_F(HostileFileTest, BlocksWithoutAnEntryOrAnEnd)
         const CCalendar& cal = doc->m_calendar;
         EXPECT_EQ(kTables.at(c.file).count(cal), 1);
         EXPECT_EQ(c.text(cal), Sjis(c.expected));
-        EXPECT_EQ(doc->SetDisplayedDate(2009, 6, 15), 1);
+        EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
     }
 }
 

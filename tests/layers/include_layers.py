@@ -15,6 +15,7 @@ import tempfile
 LAYERS = [
     (r"definitions/TavrineDoc\.h$", "document"),
     (r"(calendar|definitions|io)/", "engine"),
+    (r"viewmodel/DisplayCursor\.h$", "cursor"),
     (r"viewmodel/", "viewmodel"),
     (r"view/LabelCtrl\.h$", "label control"),
     (r"view/", "view"),
@@ -25,18 +26,20 @@ LAYERS = [
 ]
 
 # The document is part of the engine: whatever the engine may not include, it may not either.
-PART_OF = {"document": "engine", "label control": "view"}
+# The cursor (the displayed date and mode, and the only setter of them) is the window's: the
+# engine, the view model, the widgets and the command line ask about days without one.
+PART_OF = {"document": "engine", "label control": "view", "cursor": "viewmodel"}
 
 # What a layer must not include. "qt" is any Qt header (<Q...>, <Qt...>); "libical" is
 # libical's (<libical/...>, <ical.h>), which only tavrine-cal's iCalendar export (cli/) links.
 FORBIDDEN = {
-    "controls": {"view", "app", "document", "libical"},  # the label control is allowed
+    "controls": {"view", "app", "document", "libical", "cursor"},  # the label control is allowed
     "view": {"app", "libical"},
-    "engine": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel", "libical"},
-    "viewmodel": {"qt", "platform", "app", "controls", "view", "label control", "libical"},
+    "engine": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel", "libical", "cursor"},
+    "viewmodel": {"qt", "platform", "app", "controls", "view", "label control", "libical", "cursor"},
     "app": {"libical"},
-    "platform": {"libical"},
-    "cli": {"qt", "platform", "app", "controls", "view", "label control"},
+    "platform": {"libical", "cursor"},
+    "cli": {"qt", "platform", "app", "controls", "view", "label control", "cursor"},
 }
 
 # Crossings the tree still has, each to be removed as the layering work lands. An entry that
@@ -134,18 +137,22 @@ def self_test():
         "io/M.h": "#include <ical.h>",
         "viewmodel/N.cpp": "#include <libical/icalcomponent.h>",
         "app/O.cpp": "#include <libical/ical.h>",
+        "viewmodel/Q.cpp": '#include "viewmodel/DisplayCursor.h"',
+        "cli/R.cpp": '#include "viewmodel/DisplayCursor.h"',
+        "definitions/S.cpp": '#include "../viewmodel/DisplayCursor.h"',
     }
     allowed = {
         "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "viewmodel/ViewStyles.h"\n#include "platform/QtHost.h"',
         "view/J.cpp": '#include "controls/DayCtrl.h"\n#include "definitions/TavrineDoc.h"\n#include <QWidget>',
-        "app/K.cpp": '#include "view/TavrineView.h"\n#include <QWidget>',
+        "app/K.cpp": '#include "view/TavrineView.h"\n#include "viewmodel/DisplayCursor.h"\n#include <QWidget>',
+        "view/T.cpp": '#include "viewmodel/DisplayCursor.h"',
         "definitions/Calendar.h": '#include "io/Cp932.h"\n#include <vector>',
         "viewmodel/Navigation.cpp": '#include "Navigation.h"\n#include "resources/Ids.h"',
         "cli/P.cpp": '#include <libical/ical.h>\n#include "definitions/TavrineDoc.h"',
     }
     targets = ["view/TavrineView.h", "app/MainFrame.h", "platform/QtHost.h", "platform/QtText.h",
                "controls/DayCtrl.h", "view/LabelCtrl.h", "viewmodel/ViewStyles.h", "io/Cp932.h",
-               "viewmodel/Navigation.h", "resources/Ids.h"]
+               "viewmodel/Navigation.h", "resources/Ids.h", "viewmodel/DisplayCursor.h"]
     failures = []
     with tempfile.TemporaryDirectory() as root:
         for path, text in list(planted.items()) + list(allowed.items()) + [(t, "") for t in targets]:

@@ -57,7 +57,8 @@ int main(int argc, char* argv[])
     OneEntry editor(argv[2]);
     CTavrineDoc doc;
     doc.SetScheduleEditor(&editor);
-    if (!doc.SetDisplayedDate(today.year, today.month, today.day) || doc.CreateSchedule() != 1)
+    const DateTriple date{today.year, today.month, today.day};
+    if (!IsCalendarDate(date) || !doc.CreateSchedule(date))
         return 1;
     std::printf("%s\n", doc.m_schedulePath.c_str());
     return 0;

@@ -2,6 +2,7 @@
 // A document opened on definition files written for the test into a temporary folder.
 
 #include "definitions/TavrineDoc.h"
+#include "io/Cp932.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 
@@ -51,6 +52,21 @@ protected:
         return days;
     }
 
+public:
+    // The names of the day's events of a kind, seen from the displayed date, in UTF-8 with a
+    // comma between.
+    static std::string NamesOn(const CTavrineDoc& doc, const DateTriple& displayed, const DateTriple& date,
+                               EventKind kind)
+    {
+        std::string names;
+        for (const Event& e : doc.Query().Facts(displayed, date).events) {
+            if (e.kind == kind)
+                names += (names.empty() ? "" : ",") + cp932::ToUtf8(e.name);
+        }
+        return names;
+    }
+
+protected:
     FakeHost host;
     TempFolder folder;
     // Files written as these bytes instead of their texts converted to CP932 (UTF-8 files).

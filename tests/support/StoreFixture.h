@@ -1,15 +1,14 @@
 #pragma once
-// A store with one year computed and a displayed day, as the document leaves it.
+// A store with one year computed, as the day query leaves it; rules are evaluated from a
+// displayed date of that year.
 
 #include "definitions/CalendarStore.h"
 
 #include <memory>
 
-inline std::unique_ptr<CCalendar> StoreShowing(int year, int month, int day)
+inline std::unique_ptr<CCalendar> StoreOfYear(int year)
 {
     auto cal = std::make_unique<CCalendar>();
     cal->BuildYear(year);
-    cal->m_month = month;
-    cal->m_day = day;
     return cal;
 }

@@ -5,11 +5,16 @@
 #include "app/MainFrame.h"
 #include "app/TavrineApp.h"
 #include "controls/DayCtrl.h"
+#include "controls/DirectDateDlg.h"
 #include "controls/ScheduleDlg.h"
 #include "definitions/TavrineDoc.h"
+#include "resources/Ids.h"
 #include "support/DocumentFixture.h"
+#include "support/ModalAnswer.h"
 #include "view/TavrineView.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -50,20 +55,32 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     }
 
-    // Shows a date as the user would (full mode), and refreshes.
+    // Shows a date as the user would in full mode: typed into the direct move's dialog.
     void Show(int year, int month, int day)
     {
-        ASSERT_EQ(doc->SetDisplayedDate(year, month, day), 1);
-        view->RefreshView();
+        {
+            ModalAnswer answers;
+            answers.Then<CDirectDateDlg>([&](CDirectDateDlg& dialog) {
+                dialog.Control<QLineEdit>(ids::kYearField)->setText(QString::number(year));
+                dialog.Control<QLineEdit>(ids::kMonthField)->setText(QString::number(month));
+                dialog.Control<QLineEdit>(ids::kDayField)->setText(QString::number(day));
+                dialog.Control<QPushButton>(ids::kOk)->click();
+            });
+            ASSERT_TRUE(Commands().Route(ids::kDirectDate));
+        }
+        const DateTriple& shown = DisplayedDate();
+        ASSERT_TRUE(shown.year == year && shown.month == month && shown.day == day);
     }
 
     CCalendar& Calendar() { return doc->m_calendar; }
+    // The date the window displays.
+    const DateTriple& DisplayedDate() const { return view->Cursor().Displayed(); }
 
     // The day of month of a cell's date; negative for a day outside the displayed month.
     int SignedDay(const CDayCtrl& cell)
     {
         const DateTriple& date = cell.Date();
-        return date.year == Calendar().m_year && date.month == Calendar().m_month ? date.day : -date.day;
+        return date.year == DisplayedDate().year && date.month == DisplayedDate().month ? date.day : -date.day;
     }
 
     // Cells whose background is the colour, by their signed day.

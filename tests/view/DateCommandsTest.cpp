@@ -94,7 +94,7 @@ protected:
         OpenWindow(kFiles);
     }
 
-    std::string Displayed() { return DateText({Calendar().m_year, Calendar().m_month, Calendar().m_day}); }
+    std::string Displayed() { return DateText(DisplayedDate()); }
 
     // The schedule list as "day title" rows.
     std::vector<std::string> ScheduleRows()
@@ -195,7 +195,7 @@ TEST_F(DateCommandsTest, NavigationCommandsStopAtTheCalendarsEnds)
         Show(c.from.year, c.from.month, c.from.day);
         ASSERT_TRUE(Commands().Route(c.command));
         EXPECT_EQ(Displayed(), c.to) << c.command;
-        EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{Calendar().m_day}) << c.command;
+        EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{DisplayedDate().day}) << c.command;
     }
 }
 
@@ -529,7 +529,7 @@ TEST_F(DateCommandsTest, AClockOutsideTheYearsChangesNothingUntilItIsBack)
         EXPECT_EQ(view->m_yearAndMonth->Text(), " 2009 / 平成21年 6月");
         EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 15 会議", " 16 旅行", " 17 記念日"}));
         // The schedule dialog's checks take the day kept, not the clock.
-        EXPECT_EQ(doc->CannotCreateSchedule(), nullptr);
+        EXPECT_EQ(doc->CannotCreateSchedule(DisplayedDate()), nullptr);
         EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
     }
     host.today = {2009, 6, 16, 2};
@@ -556,8 +556,7 @@ TEST_F(MidnightAtStartTest, TheDayChangeStillComes)
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return Calendar().m_todayDay == 16 && Calendar().m_scheduleCount == 1; }, 5000));
         view->m_timer->stop();
-        const CCalendar& c = Calendar();
-        EXPECT_EQ(DateText({c.m_year, c.m_month, c.m_day}), k.displayed);
+        EXPECT_EQ(DateText(DisplayedDate()), k.displayed);
         EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
         CloseWindow();
     }

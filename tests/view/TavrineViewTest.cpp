@@ -165,9 +165,9 @@ TEST_F(ViewTest, LeftClicksSelectNeighbouringMonths)
     for (const auto& c : cases) {
         Show(c.y, c.m, c.d);
         QTest::mouseClick(Cell(c.row, c.column), Qt::LeftButton);
-        EXPECT_EQ(Calendar().m_year, c.ey);
-        EXPECT_EQ(Calendar().m_month, c.em);
-        EXPECT_EQ(Calendar().m_day, c.ed);
+        EXPECT_EQ(DisplayedDate().year, c.ey);
+        EXPECT_EQ(DisplayedDate().month, c.em);
+        EXPECT_EQ(DisplayedDate().day, c.ed);
         EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{c.ed});
     }
 }
@@ -182,7 +182,7 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
         QTest::mouseClick(Cell(4, 0), Qt::RightButton);  // June 28
     }
     EXPECT_EQ(Calendar().m_scheduleCount, 0);
-    EXPECT_EQ(Calendar().m_day, 28);
+    EXPECT_EQ(DisplayedDate().day, 28);
     QString caption;
     {
         ModalAnswer answers;
@@ -197,7 +197,7 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
         QTest::mouseClick(Cell(2, 2), Qt::RightButton);  // June 16, not the displayed 28
     }
     EXPECT_EQ(caption, "2009/6/16(火) スケジュール設定");
-    EXPECT_EQ(Calendar().m_day, 16);
+    EXPECT_EQ(DisplayedDate().day, 16);
     ASSERT_EQ(Calendar().m_scheduleCount, 1);
     const CSchedule& entry = Calendar().m_schedules[0];
     EXPECT_EQ(entry.title, Sjis("会議"));
@@ -335,7 +335,7 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
     for (const DateTriple& d : dates) {
         const std::string at = DateText(d);
         Show(d.year, d.month, d.day);
-        const CalendarView model = RefreshView(*doc);
+        const CalendarView model = RefreshView(doc->Query(), d);
 
         for (std::size_t i = 0; i < model.grid.size(); ++i) {
             const DayCell& cell = model.grid[i];
@@ -364,10 +364,10 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
         for (int r = 0; r < events.RowCount(); ++r) {
             const EventRow& row = model.panel.events[static_cast<std::size_t>(r)];
             EXPECT_EQ(events.RowText(r, 0), FromCp932(row.text)) << at << " event " << r;
-            EXPECT_EQ(events.RowTextColour(r), ToQColor(kEventKindColors[row.kind])) << at << " event " << r;
+            EXPECT_EQ(events.RowTextColour(r), ToQColor(kEventKindColors[row.event.kind])) << at << " event " << r;
             ASSERT_NE(events.RowRef(r), nullptr);
-            EXPECT_EQ(events.RowRef(r)->kind, row.kind) << at << " event " << r;
-            EXPECT_EQ(events.RowRef(r)->index, row.ref) << at << " event " << r;
+            EXPECT_EQ(events.RowRef(r)->kind, row.event.kind) << at << " event " << r;
+            EXPECT_EQ(events.RowRef(r)->index, row.event.index) << at << " event " << r;
         }
         const CEventList& schedules = *view->m_scheduleList;
         ASSERT_EQ(schedules.RowCount(), static_cast<int>(model.panel.schedules.size())) << at;
@@ -375,10 +375,11 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
             const ScheduleRow& row = model.panel.schedules[static_cast<std::size_t>(r)];
             EXPECT_EQ(schedules.RowText(r, 0), FromCp932(row.dayText)) << at << " schedule " << r;
             EXPECT_EQ(schedules.RowText(r, 1), FromCp932(row.text)) << at << " schedule " << r;
-            EXPECT_EQ(schedules.RowTextColour(r), ToQColor(kEventKindColors[row.kind])) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowTextColour(r), ToQColor(kEventKindColors[row.event.kind]))
+                << at << " schedule " << r;
             ASSERT_NE(schedules.RowRef(r), nullptr);
-            EXPECT_EQ(schedules.RowRef(r)->kind, row.kind) << at << " schedule " << r;
-            EXPECT_EQ(schedules.RowRef(r)->index, row.ref) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowRef(r)->kind, row.event.kind) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowRef(r)->index, row.event.index) << at << " schedule " << r;
         }
     }
     EXPECT_EQ(view->m_eventList->headerItem()->text(0), FromCp932(kEventListCaption.view()));
@@ -391,13 +392,13 @@ TEST_F(ViewTest, ModesShowTodayAndTheirControls)
     Show(2009, 8, 3);
     EXPECT_FALSE(Commands().IsEnabled(ids::kModeFull));
     ASSERT_TRUE(Commands().Route(ids::kModeWeek));
-    EXPECT_EQ(Calendar().m_month, 6);  // today
-    EXPECT_EQ(Calendar().m_day, 15);
+    EXPECT_EQ(DisplayedDate().month, 6);  // today
+    EXPECT_EQ(DisplayedDate().day, 15);
     EXPECT_FALSE(Cell(0, 0)->isVisible());
     EXPECT_TRUE(view->m_weekCells[0]->isVisible());
     EXPECT_FALSE(Commands().IsEnabled(ids::kModeWeek));
     ASSERT_TRUE(Commands().Route(ids::kNextDay));  // no visible effect in a compact mode
-    EXPECT_EQ(Calendar().m_day, 15);
+    EXPECT_EQ(DisplayedDate().day, 15);
     // The compact modes show the grid side only: none of the panel in the strip beside it.
     for (QWidget* panel : std::initializer_list<QWidget*>{view->m_eventList, view->m_scheduleList, view->m_moon})
         EXPECT_FALSE(Shown().intersects(panel->geometry()));
@@ -414,9 +415,9 @@ TEST_F(ViewTest, ModesShowTodayAndTheirControls)
     // Both lists whole, their right borders included.
     EXPECT_TRUE(Shown().contains(view->m_eventList->geometry()));
     EXPECT_TRUE(Shown().contains(view->m_scheduleList->geometry()));
-    EXPECT_EQ(Calendar().m_day, 15);  // back in full mode the date stays
+    EXPECT_EQ(DisplayedDate().day, 15);  // back in full mode the date stays
     ASSERT_TRUE(Commands().Route(ids::kNextDay));
-    EXPECT_EQ(Calendar().m_day, 16);
+    EXPECT_EQ(DisplayedDate().day, 16);
 }
 
 // Keys go where the focus is, as a user's would.
@@ -456,7 +457,7 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     ASSERT_NE(FocusedCell(), nullptr);
     EXPECT_EQ(DateText(FocusedCell()->Date()), "2009-6-15");
     Press(Qt::Key_Right);
-    EXPECT_EQ(Calendar().m_day, 16);
+    EXPECT_EQ(DisplayedDate().day, 16);
     ASSERT_NE(FocusedCell(), nullptr);
     EXPECT_EQ(DateText(FocusedCell()->Date()), "2009-6-16");
 
@@ -485,7 +486,7 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
 
     // In the schedule list the arrows move the row, not the date; Enter edits the row.
     Press(Qt::Key_Down);
-    EXPECT_EQ(Calendar().m_day, 16);
+    EXPECT_EQ(DisplayedDate().day, 16);
     EXPECT_EQ(view->m_scheduleList->SelectionMark(), 0);
     {
         ModalAnswer answers;
@@ -535,7 +536,7 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     ASSERT_NE(FocusedCell(), nullptr);
     for (int i = 0; i < 5; ++i)
         Press(Qt::Key_Right);
-    EXPECT_EQ(Calendar().m_day, 21);
+    EXPECT_EQ(DisplayedDate().day, 21);
     Press(Qt::Key_Tab);
     EXPECT_EQ(Focus(), view->m_eventList);
     Press(Qt::Key_Down);
@@ -552,7 +553,7 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
 
     // Week mode and back; Tab never leaves what the mode shows.
     Press(Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(doc->DisplayMode(), ModeWeek);
+    EXPECT_EQ(view->Cursor().Mode(), ModeWeek);
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(Focus(), nullptr);
         EXPECT_TRUE(Focus()->isVisible()) << i;
@@ -560,11 +561,11 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
         Press(Qt::Key_Tab);
     }
     Press(Qt::Key_2, Qt::ControlModifier);
-    EXPECT_EQ(doc->DisplayMode(), ModeMonth);
+    EXPECT_EQ(view->Cursor().Mode(), ModeMonth);
     Press(Qt::Key_Tab);
     EXPECT_NE(FocusedCell(), nullptr);
     Press(Qt::Key_1, Qt::ControlModifier);
-    EXPECT_EQ(doc->DisplayMode(), ModeFull);
+    EXPECT_EQ(view->Cursor().Mode(), ModeFull);
     Press(Qt::Key_Tab);
     EXPECT_EQ(Focus(), view->m_eventList);
 }

@@ -35,8 +35,7 @@ protected:
     }
     const DayGrid& Show(int y, int m, int d)
     {
-        EXPECT_EQ(doc->SetDisplayedDate(y, m, d), 1);
-        grid = FillDayGrid(doc->m_calendar);
+        grid = FillDayGrid(doc->Query().Seen({y, m, d}), {y, m, d});
         return grid;
     }
     std::unique_ptr<CTavrineDoc> doc;
@@ -145,10 +144,7 @@ TEST_F(DayGridTest, WeekRow)
     for (const auto& k : cases) {
         host.today = k.today;
         doc->ReadToday();
-        ASSERT_EQ(doc->SetDisplayedDate(k.displayed.year, k.displayed.month, k.displayed.day), 1);
-        const CCalendar& c = doc->m_calendar;
-        const int oldMonth = c.m_oldMonth, oldDay = c.m_oldDay;
-        const WeekRow row = FillWeekCells(doc->m_calendar);
+        const WeekRow row = FillWeekCells(doc->Query().Seen(k.displayed), k.displayed);
         std::string cells;
         for (const WeekCell& cell : row) {
             cells += (cells.empty() ? "" : " ") + cp932::ToUtf8(cell.text) + "rbk"[static_cast<int>(cell.tone)];
@@ -156,11 +152,8 @@ TEST_F(DayGridTest, WeekRow)
             EXPECT_EQ(cell.style.background, cell.today ? kTodayBackground : kWeekCellStyles[0].background);
         }
         EXPECT_EQ(cells, k.cells) << k.displayed.month << '/' << k.displayed.day;
-        EXPECT_EQ(c.m_oldMonth, oldMonth);  // the displayed day's old date again
-        EXPECT_EQ(c.m_oldDay, oldDay);
     }
-    doc->SetDisplayedDate(2009, 12, 31);
-    const WeekRow row = FillWeekCells(doc->m_calendar);
+    const WeekRow row = FillWeekCells(doc->Query().Seen({2009, 12, 31}), {2009, 12, 31});
     EXPECT_EQ(row[6].date.year, 2010);
     EXPECT_EQ(row[6].date.month, 1);
     EXPECT_EQ(row[6].date.day, 2);

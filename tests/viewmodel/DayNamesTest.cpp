@@ -21,9 +21,9 @@ protected:
 
 TEST_F(DayNamesTest, CellsSayDateWeekdayMarksHolidayAndSixDayLabel)
 {
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 23), 1);
-    const CCalendar& c = doc->m_calendar;
-    const DayGrid grid = FillDayGrid(c);
+    const DateTriple shown{2009, 6, 23};
+    const CCalendar& c = doc->Query().Seen(shown);
+    const DayGrid grid = FillDayGrid(c, shown);
     const struct {
         int cell;
         const char* name;
@@ -36,11 +36,11 @@ TEST_F(DayNamesTest, CellsSayDateWeekdayMarksHolidayAndSixDayLabel)
         {31, "7月1日 水曜日 翌月 先勝"},         // the month after
     };
     for (const auto& k : cases)
-        EXPECT_EQ(cp932::ToUtf8(DayCellName(c, grid[static_cast<std::size_t>(k.cell)])), k.name) << k.cell;
+        EXPECT_EQ(cp932::ToUtf8(grid[static_cast<std::size_t>(k.cell)].name), k.name) << k.cell;
 
-    const WeekRow week = FillWeekCells(c);
-    EXPECT_EQ(cp932::ToUtf8(WeekCellName(c, week[2])), "6月23日 火曜日 大安");
-    EXPECT_EQ(cp932::ToUtf8(WeekCellName(c, week[3])), "6月24日 水曜日 テストの日 赤口");
+    const WeekRow week = FillWeekCells(c, shown);
+    EXPECT_EQ(cp932::ToUtf8(week[2].name), "6月23日 火曜日 大安");
+    EXPECT_EQ(cp932::ToUtf8(week[3].name), "6月24日 水曜日 テストの日 赤口");
 }
 
 }  // namespace

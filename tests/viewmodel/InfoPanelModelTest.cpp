@@ -12,7 +12,7 @@ std::vector<std::string> Rows(const std::vector<EventRow>& rows)
 {
     std::vector<std::string> out;
     for (const EventRow& r : rows)
-        out.push_back(cp932::ToUtf8(r.text) + " " + std::to_string(r.kind) + " " + std::to_string(r.ref));
+        out.push_back(cp932::ToUtf8(r.text) + " " + std::to_string(r.event.kind) + " " + std::to_string(r.event.index));
     return out;
 }
 
@@ -20,8 +20,8 @@ std::vector<std::string> Rows(const std::vector<ScheduleRow>& rows)
 {
     std::vector<std::string> out;
     for (const ScheduleRow& r : rows)
-        out.push_back(r.dayText + "|" + cp932::ToUtf8(r.text) + " " + std::to_string(r.kind) + " " +
-                      std::to_string(r.ref));
+        out.push_back(r.dayText + "|" + cp932::ToUtf8(r.text) + " " + std::to_string(r.event.kind) + " " +
+                      std::to_string(r.event.index));
     return out;
 }
 
@@ -44,9 +44,8 @@ TEST_F(DocumentTest, InformationLines)
         {{2019, 6, 10}, " 2019 / 令和 1年 6月", " 亥年 水無月", " 旧  5月 8日 赤口", " 月齢:6.7[上弦]"},
     };
     for (const auto& k : cases) {
-        ASSERT_EQ(doc->SetDisplayedDate(k.date.year, k.date.month, k.date.day), 1);
         // Through the whole refresh: the week row must leave the displayed day's old date.
-        const InfoPanel panel = RefreshView(*doc).panel;
+        const InfoPanel panel = RefreshView(doc->Query(), k.date).panel;
         EXPECT_EQ(cp932::ToUtf8(panel.header), k.header);
         EXPECT_EQ(cp932::ToUtf8(panel.japanese), k.japanese);
         EXPECT_EQ(cp932::ToUtf8(panel.oldDate), k.oldDate);
@@ -58,7 +57,7 @@ TEST_F(DocumentTest, CaptionShowsToday)
 {
     host.today = {2009, 2, 20, 5};
     auto doc = Open({});
-    ASSERT_EQ(doc->SetDisplayedDate(2010, 1, 1), 1);
+    doc->Query().Facts({2010, 1, 1}, {2010, 1, 1});
     EXPECT_EQ(cp932::ToUtf8(Caption(doc->m_calendar)), "Tavrine [ 2009/ 2/20(金) ]");
 }
 
@@ -81,11 +80,9 @@ TEST_F(DocumentTest, EventListHolidayFirstThenAlmanacThenUserDays)
         {{2009, 9, 23}, {"秋分の日 1 3", "秋分 0 0"}},
     };
     for (const auto& k : cases) {
-        ASSERT_EQ(doc->SetDisplayedDate(k.date.year, k.date.month, k.date.day), 1);
-        EXPECT_EQ(Rows(DayEvents(*doc)), k.rows) << k.date.year;
+        EXPECT_EQ(Rows(DayEvents(doc->Query().Facts(k.date, k.date))), k.rows) << k.date.year;
     }
-    ASSERT_EQ(doc->SetDisplayedDate(2006, 1, 3), 1);
-    EXPECT_EQ(doc->m_calendar.FindExtraHoliday(1, 2), 0);  // the substitute the list left out
+    EXPECT_EQ(doc->Query().Seen({2006, 1, 3}).FindExtraHoliday(1, 2), 0);  // the substitute the list left out
 }
 
 // Four weeks from the displayed day; an entry is listed within its weeks of notice only.
@@ -98,8 +95,7 @@ TEST_F(DocumentTest, ScheduleListWithinTheWeeksOfNotice)
                                  "当日 2009/06/10 1\n"
                                  "七月 2009/07/07 4\n"
                                  "七月八日 2009/07/08 4\n"});
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 6, 10), 1);
-    const InfoPanel panel = FillInfoPanel(*doc);
+    const InfoPanel panel = FillInfoPanel(doc->Query(), {2009, 6, 10});
     const std::vector<std::string> expected = {
         " 10|当日 4 3",
         " 20|記念日 3 0",  // a user day before the schedule entry of the same index
@@ -109,19 +105,18 @@ TEST_F(DocumentTest, ScheduleListWithinTheWeeksOfNotice)
     EXPECT_EQ(panel.schedules[4].day, 7);
 }
 
-// The grid, the week row and the panel read the store without moving it, so any order of
-// them shows the same; the week around a leap month and a lunar user day are the case the
-// order once mattered for.
+// The grid, the week row and the panel ask the day query, so any order of them shows the
+// same; the week around a leap month and a lunar user day are the case the order once
+// mattered for.
 TEST_F(DocumentTest, FillsInAnyOrderShowTheSame)
 {
     auto doc = Open({.almanac = "十五夜 旧8/15\n", .user = "旧盆 2000 / 旧7/15 1\n"});
     for (const DateTriple& d : {DateTriple{2009, 6, 24}, DateTriple{2009, 9, 3}, DateTriple{2009, 12, 31}}) {
-        ASSERT_EQ(doc->SetDisplayedDate(d.year, d.month, d.day), 1);
-        const CTavrineDoc& shown = *doc;
-        const InfoPanel first = FillInfoPanel(shown);
-        const WeekRow week = FillWeekCells(shown.m_calendar);
-        const InfoPanel after = FillInfoPanel(shown);
-        const CalendarView view = RefreshView(shown);
+        const DayQuery& query = doc->Query();
+        const InfoPanel first = FillInfoPanel(query, d);
+        const WeekRow week = FillWeekCells(query.Seen(d), d);
+        const InfoPanel after = FillInfoPanel(query, d);
+        const CalendarView view = RefreshView(query, d);
         for (const InfoPanel* panel : {&after, &view.panel}) {
             EXPECT_EQ(panel->oldDate, first.oldDate) << d.month << '-' << d.day;
             EXPECT_EQ(panel->moon, first.moon);
@@ -132,8 +127,7 @@ TEST_F(DocumentTest, FillsInAnyOrderShowTheSame)
             EXPECT_EQ(view.week[i].text, week[i].text) << i;
     }
     // 2009-09-03 is 旧7/15: the panel of that day lists the lunar user day.
-    ASSERT_EQ(doc->SetDisplayedDate(2009, 9, 3), 1);
-    EXPECT_EQ(Rows(FillInfoPanel(*doc).events), std::vector<std::string>{"旧盆 3 0"});
+    EXPECT_EQ(Rows(FillInfoPanel(doc->Query(), {2009, 9, 3}).events), std::vector<std::string>{"旧盆 3 0"});
 }
 
 }  // namespace

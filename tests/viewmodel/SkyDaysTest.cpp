@@ -76,8 +76,7 @@ TEST_F(DocumentTest, SkyDaysInThePanel)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" +
                      std::to_string(c.date.day));
-        ASSERT_EQ(doc->SetDisplayedDate(c.date.year, c.date.month, c.date.day), 1);
-        const InfoPanel panel = RefreshView(*doc).panel;
+        const InfoPanel panel = RefreshView(doc->Query(), c.date).panel;
         if (c.oldDate) {
             EXPECT_EQ(cp932::ToUtf8(panel.oldDate), c.oldDate);
         }

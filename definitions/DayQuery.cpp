@@ -1,0 +1,150 @@
+#include "DayQuery.h"
+
+#include "HolidayNames.h"
+
+namespace {
+
+// A rule written with the old-calendar mark falls on its old date (a leap month never
+// matches); month 0 is any month. User days hold from their first year on.
+bool FallsOn(const DayEntry& e, const DateTriple& date, const OldDate& old)
+{
+    if (e.lunar == 1)
+        return e.month == old.month && e.day == old.day;
+    return (e.month == 0 || e.month == date.month) && e.day == date.day;
+}
+
+}  // namespace
+
+Event EventOf(const CCalendar& c, EventKind kind, int index, const DateTriple& date)
+{
+    const auto of = [&](const DayEntry& e) { return Event{date, kind, index, e.name, e.note, e.noticeWeeks}; };
+    switch (kind) {
+    case KindHoliday:
+        return of(c.m_holidays[index]);
+    case KindExtraHoliday:
+        return of(c.m_extraHolidays[index]);
+    case KindAlmanacDay:
+        return of(c.m_almanacDays[index]);
+    case KindUserDay:
+        return of(c.m_userDays[index]);
+    case KindSchedule:
+        break;
+    }
+    const CSchedule& s = c.m_schedules[index];
+    return Event{date, kind, index, s.title, s.body, s.noticeWeeks};
+}
+
+DayQuery::DayQuery(CCalendar& store) : m_store(store), m_kept(kTableCapacity) {}
+
+DayQuery::~DayQuery() = default;
+
+void DayQuery::EnterYear(int year) const
+{
+    CCalendar& c = m_store;
+    if (year == c.m_year)
+        return;
+    c.BuildYear(year);
+    // A year's holiday and almanac rules are seen from its first day, whatever day is displayed.
+    c.EvaluateHolidays({year, 1, 1});
+    c.EvaluateAlmanacDays({year, 1, 1});
+    m_userRulesFor = {};
+}
+
+DayQuery::Kept DayQuery::EvaluateFrom(int index, const DateTriple& from) const
+{
+    CCalendar& c = m_store;
+    const CYearTables* tables = &c;
+    if (from.year != c.m_year) {
+        if (!m_otherYear)
+            m_otherYear = std::make_unique<CYearTables>();
+        if (m_otherYear->m_year != from.year)
+            m_otherYear->BuildYear(from.year);
+        tables = m_otherYear.get();
+    }
+    DayEntry& e = c.m_userDays[index];
+    EvaluateDateRule(*tables, from, e);
+    return Kept{from, e.month, e.day, e.lunar};
+}
+
+DayQuery::Kept DayQuery::LastApplied(int index, const DateTriple& displayed) const
+{
+    const DateRule& rule = m_store.m_userDays[index].rule;
+    constexpr DateTriple kFirstDay{kFirstCalendarYear, 1, 1};
+    for (int back = 1; back < KeywordCycle(rule); ++back) {
+        const DateTriple day = AddDays(displayed, -back);
+        if (DayNumber(day) < DayNumber(kFirstDay))
+            break;
+        if (!AppliesOn(rule, day))
+            continue;
+        const Kept& kept = m_kept[static_cast<std::size_t>(index)];
+        return DayNumber(kept.from) == DayNumber(day) && kept.from.year != 0 ? kept : EvaluateFrom(index, day);
+    }
+    return Kept{};  // as the entry was read: it matches no day
+}
+
+void DayQuery::EvaluateUserRules(const DateTriple& displayed) const
+{
+    if (DayNumber(displayed) == DayNumber(m_userRulesFor) && m_userRulesFor.year != 0)
+        return;
+    CCalendar& c = m_store;
+    for (int i = 0; i < c.m_userDayCount; ++i) {
+        DayEntry& e = c.m_userDays[i];
+        if (e.expression[0] == '\0')
+            continue;  // a line without an expression never occurs
+        Kept& kept = m_kept[static_cast<std::size_t>(i)];
+        if (AppliesOn(e.rule, displayed)) {
+            kept = EvaluateFrom(i, displayed);
+            continue;
+        }
+        const Kept last = LastApplied(i, displayed);
+        if (last.from.year != 0)
+            kept = last;
+        e.month = last.month;
+        e.day = last.day;
+        e.lunar = last.lunar;
+    }
+    m_userRulesFor = displayed;
+}
+
+const CCalendar& DayQuery::Seen(const DateTriple& displayed) const
+{
+    EnterYear(displayed.year);
+    EvaluateUserRules(displayed);
+    return m_store;
+}
+
+DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date) const
+{
+    const CCalendar& c = Seen(displayed);
+    DayFacts facts;
+    facts.date = date;
+    facts.weekday = DayOfWeek(date.year, date.month, date.day);
+    facts.oldDate = c.OldDateOf(date);
+    facts.rokuyo = RokuyoOf(facts.oldDate);
+    facts.moonAge = c.MoonAgeAt(date);
+    facts.moonPhase = c.MoonPhaseOfDay(date.year, date.month, date.day);
+    facts.era = c.FindEra(date.year, date.month, date.day);
+    facts.eraName = c.EraName(facts.era);
+    facts.eraYear = date.year - c.EraStartYear(facts.era) + 1;
+
+    std::vector<Event>& events = facts.events;
+    if (const int holiday = c.FindHoliday(date.month, date.day); holiday >= 0)
+        events.push_back(EventOf(c, KindHoliday, holiday, date));
+    else if (const int extra = c.FindExtraHoliday(date.month, date.day); extra >= 0)
+        events.push_back(EventOf(c, KindExtraHoliday, extra, date));
+    for (int i = 0; i < c.m_almanacCount; ++i) {
+        if (FallsOn(c.m_almanacDays[i], date, facts.oldDate))
+            events.push_back(EventOf(c, KindAlmanacDay, i, date));
+    }
+    for (int i = 0; i < c.m_userDayCount; ++i) {
+        const DayEntry& e = c.m_userDays[i];
+        if (date.year >= e.fromYear && FallsOn(e, date, facts.oldDate))
+            events.push_back(EventOf(c, KindUserDay, i, date));
+    }
+    for (int i = 0; i < c.m_scheduleCount; ++i) {
+        const CSchedule& s = c.m_schedules[i];
+        if (s.year == date.year && s.month == date.month && s.day == date.day)
+            events.push_back(EventOf(c, KindSchedule, i, date));
+    }
+    return facts;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One thing that lies on a day, as the day query finds it: a holiday, an almanac day, a user
+// day or an appointment, with the texts its table holds.
+
+#include "calendar/CivilDate.h"
+
+// The kinds, in the order of the window's colours; a list row carries the kind and the index.
+enum EventKind : int {
+    KindAlmanacDay = 0,    // m_almanacDays
+    KindHoliday = 1,       // m_holidays
+    KindExtraHoliday = 2,  // m_extraHolidays: substitute or in-between holiday
+    KindUserDay = 3,       // m_userDays
+    KindSchedule = 4,      // m_schedules
+};
+
+struct Event {
+    DateTriple date;
+    EventKind kind = KindAlmanacDay;
+    int index = -1;         // place in the table of its kind: an appointment's identity
+    const char* name = "";  // CP932, the table's: an appointment's title
+    const char* note = "";  // CP932, the table's: an appointment's body
+    int noticeWeeks = 0;    // user days 0..4, appointments 1..4, others 0
+};
+
+class CCalendar;
+
+// The event of entry `index` of the kind's table, dated `date`; the one place that goes from a
+// kind to its table.
+Event EventOf(const CCalendar& store, EventKind kind, int index, const DateTriple& date);
