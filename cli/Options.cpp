@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "io/Digits.h"
+
 #include <getopt.h>
 
 #include <algorithm>
@@ -68,15 +70,10 @@ UsageError Error(const std::string& message)
 // Digits only, exactly `width` of them.
 std::optional<int> Number(std::string_view text, std::size_t width)
 {
-    if (text.size() != width)
+    const digits::IntRead read = digits::ReadInt(text, digits::Sign::No);
+    if (text.size() != width || read.length != width)
         return std::nullopt;
-    int value = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9')
-            return std::nullopt;
-        value = value * 10 + (ch - '0');
-    }
-    return value;
+    return read.value;
 }
 
 std::string Iso(const DateTriple& d)

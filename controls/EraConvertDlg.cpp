@@ -2,6 +2,7 @@
 
 #include "definitions/CalendarStore.h"
 #include "io/Cp932.h"
+#include "io/Digits.h"
 #include "platform/QtText.h"
 #include "resources/Dialogs.h"
 #include "resources/Ids.h"
@@ -9,9 +10,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,33 +25,29 @@ int Clamp(long long value)
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-bool IsCSpace(QChar c)
+bool IsCSpace(char c)
 {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Reads numbers as "%d年%d月%d日" does: blanks, a sign and digits before each number, the
 // characters between them exactly. Returns how many numbers were read; each saturates at int.
-int ScanDate(const QString& text, int (&numbers)[3])
+int ScanDate(const QString& typed, int (&numbers)[3])
 {
-    static const QChar kAfter[3] = {u'年', u'月', u'日'};
-    qsizetype i = 0;
+    static constexpr std::string_view kAfter[3] = {"年", "月", "日"};
+    const std::string ascii = digits::AsciiFromUtf8(typed.toStdString());
+    std::string_view text = ascii;
     for (int n = 0; n < 3; ++n) {
-        while (i < text.size() && IsCSpace(text[i]))
-            ++i;
-        const bool negative = i < text.size() && text[i] == u'-';
-        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-            ++i;
-        const qsizetype digits = i;
-        long long value = 0;
-        for (; i < text.size() && DigitValue(text[i]) >= 0; ++i)
-            value = std::min<long long>(value * 10 + DigitValue(text[i]), 1LL << 32);
-        if (i == digits)
+        while (!text.empty() && IsCSpace(text.front()))
+            text.remove_prefix(1);
+        const digits::IntRead read = digits::ReadInt(text);
+        if (read.length == 0)
             return n;
-        numbers[n] = Clamp(negative ? -value : value);
-        if (n == 2 || i >= text.size() || text[i] != kAfter[n])
+        numbers[n] = read.value;
+        text.remove_prefix(read.length);
+        if (n == 2 || !text.starts_with(kAfter[n]))
             return n + 1;
-        ++i;
+        text.remove_prefix(kAfter[n].size());
     }
     return 3;
 }

@@ -1,6 +1,7 @@
 #include "ScheduleDlg.h"
 
 #include "MemoDlg.h"
+#include "io/Digits.h"
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
 #include "resources/Dialogs.h"
@@ -39,9 +40,7 @@ void CScheduleDlg::accept()
 {
     if (!UpdateData(true))
         return;
-    std::string weeks;
-    if (ToCp932(WithAsciiDigits(FromCp932(m_strWeeks)), weeks))  // "２" from an input method is 2
-        m_strWeeks = weeks;
+    m_strWeeks = digits::AsciiFromCp932(m_strWeeks);  // "２" from an input method is 2
     if (m_check) {
         if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks})) {
             ShowMessage(refusal);  // the texts stay as typed

@@ -5,7 +5,9 @@
 
 #include "calendar/MoonPhaseNames.h"
 #include "io/Cp932.h"
+#include "io/Digits.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -100,30 +102,31 @@ bool StartsWith(const char* s, std::string_view word)
     return true;
 }
 
-int ReadDigits(const char* text, int p)
+// The number at p, within the expression's limits; no digits give 0. ASCII digits only: the
+// expression is scanned for them byte by byte.
+int ReadNumber(const char* text, int p, digits::Sign sign)
 {
-    int value = 0;
-    for (; IsDigit(text[p]); ++p)
-        value = value >= kNumberLimit ? kNumberLimit : value * 10 + (text[p] - '0');
-    return value > kNumberLimit ? kNumberLimit : value;
+    const int value = digits::ReadInt(text + p, sign).value;
+    return std::clamp(value, -kNumberLimit, kNumberLimit);
 }
 
-// An optional sign and digits; no digits gives 0.
+int ReadDigits(const char* text, int p)
+{
+    return ReadNumber(text, p, digits::Sign::No);
+}
+
+// An optional sign and digits.
 int ReadSigned(const char* text, int p)
 {
-    const bool negative = text[p] == '-';
-    if (text[p] == '-' || text[p] == '+')
-        ++p;
-    const int value = ReadDigits(text, p);
-    return negative ? -value : value;
+    return ReadNumber(text, p, digits::Sign::Allowed);
 }
 
 // Digits with an optional fraction, as in "22.5"; the fraction keeps nine digits.
 double ReadDegrees(const char* text, int p)
 {
-    double value = ReadDigits(text, p);
-    while (IsDigit(text[p]))
-        ++p;
+    const digits::IntRead whole = digits::ReadInt(text + p, digits::Sign::No);
+    double value = std::min(whole.value, kNumberLimit);
+    p += static_cast<int>(whole.length);
     if (text[p] == '.') {
         long long fraction = 0, scale = 1;
         for (++p; IsDigit(text[p]); ++p) {

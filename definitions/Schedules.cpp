@@ -8,6 +8,7 @@
 
 #include "calendar/CivilDate.h"
 #include "io/Cp932.h"
+#include "io/Digits.h"
 #include "io/EngineHost.h"
 
 #include <algorithm>
@@ -52,7 +53,6 @@ bool NeedsEscape(char first, const FileText& text)
 }
 
 inline constexpr Cp932Literal kIdeographicSpace{"　"};
-inline constexpr Cp932Literal kFullWidthZero{"０"};
 inline constexpr Cp932Literal kFullWidthSlash{"／"};
 inline constexpr Cp932Literal kFullWidthMinus{"－"};
 
@@ -69,21 +69,26 @@ std::size_t BlankLength(std::string_view text, std::size_t i)
     return text.substr(i).starts_with(kIdeographicSpace.view()) ? kIdeographicSpace.size() : 0;
 }
 
-// A character of the date and notice fields as an input method types them: a full-width digit,
-// "／" or "－" is its ASCII one, a blank is a space; any other character stays as it is.
-void AppendAsAscii(std::string& out, std::string_view character)
+// A character of the date and notice fields as an input method types it: "／" and "－" are
+// their ASCII ones, an ideographic space is a blank (full-width digits are read as digits).
+std::string_view AsFormatWrites(std::string_view character)
 {
-    const std::string_view zero = kFullWidthZero.view();
-    if (character.size() == 2 && character[0] == zero[0] && character[1] >= zero[1] && character[1] <= zero[1] + 9)
-        out += static_cast<char>('0' + (character[1] - zero[1]));
-    else if (character == kFullWidthSlash.view())
-        out += '/';
-    else if (character == kFullWidthMinus.view())
-        out += '-';
-    else if (character == kIdeographicSpace.view())
-        out += ' ';
-    else
-        out += character;
+    if (character == kIdeographicSpace.view())
+        return " ";
+    if (character == kFullWidthSlash.view())
+        return "/";
+    if (character == kFullWidthMinus.view())
+        return "-";
+    return character;
+}
+
+// The notice after the date: blanks, then an optionally signed number; 1 without one.
+int NoticeAfter(std::string_view rest)
+{
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())))
+        rest.remove_prefix(1);
+    const digits::IntRead read = digits::ReadInt(rest);
+    return ScheduleNoticeWeeks(read.length > 0 ? read.value : kMinNoticeWeeks);
 }
 
 // Reads title, date and notice as the file format has them; the date fields stay 0 when the
@@ -94,14 +99,7 @@ void ParseStrictly(const char* line, CSchedule& entry)
     int consumed = -1;
     std::sscanf(line, "%511s %4d/%2d/%2d%n", title, &entry.year, &entry.month, &entry.day, &consumed);
     cp932::CopyInto(entry.title, title);
-    entry.noticeWeeks = kMinNoticeWeeks;  // missing or out of range
-    if (consumed >= 0) {
-        const char* rest = line + consumed;
-        char* end = nullptr;
-        const long weeks = std::strtol(rest, &end, 10);
-        if (end != rest)
-            entry.noticeWeeks = ScheduleNoticeWeeks(weeks);
-    }
+    entry.noticeWeeks = consumed >= 0 ? NoticeAfter(line + consumed) : kMinNoticeWeeks;
 }
 
 // Reads a line the format does not take as it is typed by hand: the title ends at an
@@ -115,9 +113,10 @@ void ParseForgivingly(std::string_view line, CSchedule& entry)
     while (i < line.size() && BlankLength(line, i) == 0)
         i += CharacterLength(line, i);
     cp932::CopyInto(entry.title, line.substr(titleStart, i - titleStart));
-    std::string rest;
+    std::string typed;
     for (; i < line.size(); i += CharacterLength(line, i))
-        AppendAsAscii(rest, line.substr(i, CharacterLength(line, i)));
+        typed += AsFormatWrites(line.substr(i, CharacterLength(line, i)));
+    const std::string rest = digits::AsciiFromCp932(typed);
     int year = 0, month = 0, day = 0, consumed = -1;
     char first = 0, second = 0;
     std::sscanf(rest.c_str(), " %4d%c%2d%c%2d%n", &year, &first, &month, &second, &day, &consumed);
@@ -126,12 +125,7 @@ void ParseForgivingly(std::string_view line, CSchedule& entry)
     entry.year = year;
     entry.month = month;
     entry.day = day;
-    entry.noticeWeeks = kMinNoticeWeeks;
-    const char* weeks = rest.c_str() + consumed;
-    char* end = nullptr;
-    const long value = std::strtol(weeks, &end, 10);
-    if (end != weeks)
-        entry.noticeWeeks = ScheduleNoticeWeeks(value);
+    entry.noticeWeeks = NoticeAfter(std::string_view(rest).substr(static_cast<std::size_t>(consumed)));
 }
 
 // Reads an entry line; false when it gives no date within the calendar's years. A line the

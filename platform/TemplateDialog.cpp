@@ -3,6 +3,7 @@
 #include "QtHost.h"
 #include "QtText.h"
 #include "io/Cp932.h"
+#include "io/Digits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -70,9 +70,9 @@ int MulDivRound(int value, int numerator, int denominator)
     return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
 }
 
-bool IsBlank(QChar c)
+bool IsBlank(char c)
 {
-    return c == u' ' || c == u'\t';
+    return c == ' ' || c == '\t';
 }
 
 bool IsEnter(const QKeyEvent& key)
@@ -274,30 +274,16 @@ QRect DialogUnits::Rect(const DialogRect& units) const
 
 bool ParseDialogInteger(const QString& text, int& value)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && IsBlank(text[i]))
-        ++i;
-    const bool negative = i < n && text[i] == u'-';
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    const qsizetype digits = i;
-    long long magnitude = 0;
-    for (; i < n && DigitValue(text[i]) >= 0; ++i) {
-        magnitude = magnitude * 10 + DigitValue(text[i]);
-        if (magnitude > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
-            return false;
-    }
-    if (i == digits)
+    const std::string ascii = digits::AsciiFromUtf8(text.toStdString());
+    std::string_view number = ascii;
+    while (!number.empty() && IsBlank(number.front()))
+        number.remove_prefix(1);
+    while (!number.empty() && IsBlank(number.back()))
+        number.remove_suffix(1);
+    const digits::IntRead read = digits::ReadInt(number);
+    if (read.length == 0 || read.length != number.size() || read.outOfRange)
         return false;
-    while (i < n && IsBlank(text[i]))
-        ++i;
-    if (i != n)
-        return false;
-    const long long result = negative ? -magnitude : magnitude;
-    if (result > std::numeric_limits<int>::max())
-        return false;
-    value = static_cast<int>(result);
+    value = read.value;
     return true;
 }
 

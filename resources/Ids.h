@@ -4,7 +4,7 @@
 namespace ids {
 
 // Resources.
-inline constexpr int kMainResource = 127;  // full menu, accelerators, icon, document string
+inline constexpr int kMainResource = 127;  // full menu, accelerators, icon
 inline constexpr int kMenuCompact = 153;
 inline constexpr int kMenuScheduleItem = 174;
 inline constexpr int kToolbarMonths = 134;
@@ -18,7 +18,6 @@ inline constexpr int kDialogSettings = 167;
 inline constexpr int kDialogSchedule = 168;
 inline constexpr int kDialogMemo = 173;
 inline constexpr int kDialogEraConvert = 175;
-inline constexpr int kAppTitleString = 57344;
 
 // Commands.
 inline constexpr int kShowJanuary = 32771;  // to 32782 for December
@@ -42,15 +41,6 @@ inline constexpr int kEraConvert = 32877;
 inline constexpr int kEditSchedule = 201;
 inline constexpr int kDeleteSchedule = 202;
 inline constexpr int kNewSchedule = 203;  // a new appointment on the displayed day
-inline constexpr int kFileNew = 57600;
-inline constexpr int kFileOpen = 57601;
-inline constexpr int kFileSave = 57603;
-inline constexpr int kFilePrintSetup = 57606;
-inline constexpr int kFilePrint = 57607;
-inline constexpr int kEditCopy = 57634;
-inline constexpr int kEditCut = 57635;
-inline constexpr int kEditPaste = 57637;
-inline constexpr int kEditUndo = 57643;
 inline constexpr int kAppAbout = 57664;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kHelp = 57670;
@@ -76,14 +66,5 @@ inline constexpr int kToWesternButton = 1053;   // era conversion
 inline constexpr int kToEraButton = 1054;       // era conversion
 inline constexpr int kEraDateField = 1057;      // era conversion
 inline constexpr int kWeeksBox = 1058;          // schedule: weeks of notice
-
-// Controls of the view.
-inline constexpr int kDayCtrl01 = 57346;   // to 57387, row by row
-inline constexpr int kWeekCtrl01 = 57388;  // to 57394, Sunday first; also the week cells
-inline constexpr int kYearAndMonthCtrl = 57395;
-inline constexpr int kJapaneseCtrl = 57396;
-inline constexpr int kOldDateCtrl = 57397;
-inline constexpr int kMoonCtrl = 57398;
-inline constexpr int kEventList = 57404;  // both lists
 
 }  // namespace ids

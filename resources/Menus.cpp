@@ -71,21 +71,9 @@ constexpr Accelerator kAccelerators[] = {
     {KeyModifier::None, "PgUp", ids::kPreviousMonth},
     {KeyModifier::None, "PgDown", ids::kNextMonth},
     {KeyModifier::None, "Home", ids::kToday},
-    {KeyModifier::Ctrl, "C", ids::kEditCopy},
-    {KeyModifier::Ctrl, "Ins", ids::kEditCopy},
-    {KeyModifier::Ctrl, "X", ids::kEditCut},
-    {KeyModifier::Shift, "Del", ids::kEditCut},
-    {KeyModifier::Ctrl, "V", ids::kEditPaste},
-    {KeyModifier::Shift, "Ins", ids::kEditPaste},
-    {KeyModifier::Ctrl, "Z", ids::kEditUndo},
-    {KeyModifier::Alt, "Backspace", ids::kEditUndo},
-    {KeyModifier::Ctrl, "N", ids::kFileNew},
-    {KeyModifier::Ctrl, "O", ids::kFileOpen},
-    {KeyModifier::Ctrl, "S", ids::kFileSave},
-    {KeyModifier::Ctrl, "P", ids::kFilePrint},
     {KeyModifier::None, "F6", ids::kNextPane},
     {KeyModifier::Shift, "F6", ids::kPreviousPane},
-    // Ours: the modes, and a new appointment from the grid (a list keeps Enter and its menu key).
+    // The modes, and a new appointment from the grid (a list keeps Enter and its menu key).
     {KeyModifier::Ctrl, "1", ids::kModeFull},
     {KeyModifier::Ctrl, "2", ids::kModeMonth},
     {KeyModifier::Ctrl, "3", ids::kModeWeek},
@@ -96,8 +84,10 @@ constexpr Accelerator kAccelerators[] = {
 };
 
 constexpr ToolbarButton kMonthButtons[] = {
-    {32771, "1"}, {32772, "2"}, {32773, "3"}, {32774, "4"},  {32775, "5"},  {32776, "6"},
-    {32777, "7"}, {32778, "8"}, {32779, "9"}, {32780, "10"}, {32781, "11"}, {32782, "12"},
+    {ids::kShowJanuary, "1"},      {ids::kShowJanuary + 1, "2"},   {ids::kShowJanuary + 2, "3"},
+    {ids::kShowJanuary + 3, "4"},  {ids::kShowJanuary + 4, "5"},   {ids::kShowJanuary + 5, "6"},
+    {ids::kShowJanuary + 6, "7"},  {ids::kShowJanuary + 7, "8"},   {ids::kShowJanuary + 8, "9"},
+    {ids::kShowJanuary + 9, "10"}, {ids::kShowJanuary + 10, "11"}, {ids::kShowDecember, "12"},
 };
 constexpr ToolbarButton kFullButtons[] = {
     {ids::kToday, "今日"},  {ids::kNextYear, "翌年"}, {ids::kPreviousYear, "前年"},

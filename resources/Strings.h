@@ -1,5 +1,5 @@
 #pragma once
-// The string table: command prompts and tooltips, the application title, the control names.
+// The string table: the prompts and tooltips of the toolbar buttons.
 
 #include <string_view>
 

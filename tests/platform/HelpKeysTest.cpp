@@ -1,4 +1,3 @@
-#include "resources/Ids.h"
 #include "resources/Menus.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +7,6 @@
 #include <string>
 
 namespace {
-
-// The framework's own commands (copy, new, print...) have no handler: the page leaves them out.
-bool IsHandled(int command)
-{
-    return command < ids::kFileNew || command == ids::kNextPane || command == ids::kPreviousPane;
-}
 
 // How the page writes a key of the table.
 std::string Shown(std::string_view key)
@@ -55,15 +48,10 @@ TEST(HelpPage, ListsEveryKeyOfTheWindow)
     page << file.rdbuf();
     const std::string text = page.str();
     const std::string keys = text.substr(text.find("id=\"keys\""));
-    int listed = 0;
     for (const Accelerator& accelerator : AcceleratorTable()) {
-        if (!IsHandled(accelerator.command))
-            continue;
         const std::string shown = Modifier(accelerator.modifier) + Shown(accelerator.key);
         EXPECT_NE(keys.find(shown), std::string::npos) << shown;
-        ++listed;
     }
-    EXPECT_GE(listed, 16);  // the filter above left the window's keys in
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "controls/SettingsDlg.h"
 #include "platform/QtHost.h"
 #include "resources/Ids.h"
+#include "resources/Menus.h"
 #include "support/DateText.h"
 #include "support/DesktopEntry.h"
 #include "support/ModalAnswer.h"
@@ -216,6 +217,13 @@ TEST_F(DateCommandsTest, KeysMoveTheDisplayedDate)
         QTest::keyClick(view->m_dayCells[10], press.key);
         EXPECT_EQ(Displayed(), press.to) << press.key;
     }
+}
+
+// A key of the table that nothing handles would be swallowed for nothing.
+TEST_F(DateCommandsTest, EveryKeyOfTheTableHasAHandler)
+{
+    for (const Accelerator& accelerator : AcceleratorTable())
+        EXPECT_TRUE(Commands().IsHandled(accelerator.command)) << accelerator.key << " " << accelerator.command;
 }
 
 TEST_F(DateCommandsTest, CompactModesStayOnToday)
