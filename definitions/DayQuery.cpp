@@ -113,6 +113,37 @@ const CCalendar& DayQuery::Seen(const DateTriple& displayed) const
     return m_store;
 }
 
+void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDate& old, std::vector<Event>& events)
+{
+    if (const int holiday = c.FindHoliday(date.month, date.day); holiday >= 0)
+        events.push_back(EventOf(c, KindHoliday, holiday, date));
+    else if (const int extra = c.FindExtraHoliday(date.month, date.day); extra >= 0)
+        events.push_back(EventOf(c, KindExtraHoliday, extra, date));
+    for (int i = 0; i < c.m_almanacCount; ++i) {
+        if (FallsOn(c.m_almanacDays[i], date, old))
+            events.push_back(EventOf(c, KindAlmanacDay, i, date));
+    }
+    for (int i = 0; i < c.m_userDayCount; ++i) {
+        const DayEntry& e = c.m_userDays[i];
+        if (date.year >= e.fromYear && FallsOn(e, date, old))
+            events.push_back(EventOf(c, KindUserDay, i, date));
+    }
+    for (int i = 0; i < c.m_scheduleCount; ++i) {
+        const CSchedule& s = c.m_schedules[i];
+        if (s.year == date.year && s.month == date.month && s.day == date.day)
+            events.push_back(EventOf(c, KindSchedule, i, date));
+    }
+}
+
+std::vector<Event> DayQuery::Events(const DateTriple& displayed, const DateTriple& from, const DateTriple& to) const
+{
+    const CCalendar& c = Seen(displayed);
+    std::vector<Event> events;
+    for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1))
+        AddEvents(c, d, c.OldDateOf(d), events);
+    return events;
+}
+
 DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date) const
 {
     const CCalendar& c = Seen(displayed);
@@ -127,24 +158,6 @@ DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date) co
     facts.eraName = c.EraName(facts.era);
     facts.eraYear = date.year - c.EraStartYear(facts.era) + 1;
 
-    std::vector<Event>& events = facts.events;
-    if (const int holiday = c.FindHoliday(date.month, date.day); holiday >= 0)
-        events.push_back(EventOf(c, KindHoliday, holiday, date));
-    else if (const int extra = c.FindExtraHoliday(date.month, date.day); extra >= 0)
-        events.push_back(EventOf(c, KindExtraHoliday, extra, date));
-    for (int i = 0; i < c.m_almanacCount; ++i) {
-        if (FallsOn(c.m_almanacDays[i], date, facts.oldDate))
-            events.push_back(EventOf(c, KindAlmanacDay, i, date));
-    }
-    for (int i = 0; i < c.m_userDayCount; ++i) {
-        const DayEntry& e = c.m_userDays[i];
-        if (date.year >= e.fromYear && FallsOn(e, date, facts.oldDate))
-            events.push_back(EventOf(c, KindUserDay, i, date));
-    }
-    for (int i = 0; i < c.m_scheduleCount; ++i) {
-        const CSchedule& s = c.m_schedules[i];
-        if (s.year == date.year && s.month == date.month && s.day == date.day)
-            events.push_back(EventOf(c, KindSchedule, i, date));
-    }
+    AddEvents(c, date, facts.oldDate, facts.events);
     return facts;
 }

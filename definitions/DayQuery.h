@@ -21,6 +21,9 @@ public:
     // Everything about `date` as the window shows it with `displayed` the displayed date (a
     // date of the calendar's years); `date` lies in the displayed year or the weeks around it.
     DayFacts Facts(const DateTriple& displayed, const DateTriple& date) const;
+    // The events of the days from..to (in the displayed year or the weeks around it), day by
+    // day in the order Facts gives them; none of the rest of the facts.
+    std::vector<Event> Events(const DateTriple& displayed, const DateTriple& from, const DateTriple& to) const;
     // The store with its rules evaluated for the displayed date, for the questions that need
     // less than the whole facts (a cell's tone, a week cell's old date).
     const CCalendar& Seen(const DateTriple& displayed) const;
@@ -35,6 +38,8 @@ private:
     };
 
     void EnterYear(int year) const;
+    // The day's events in their order, from the store as seen.
+    static void AddEvents(const CCalendar& seen, const DateTriple& date, const OldDate& old, std::vector<Event>& out);
     void EvaluateUserRules(const DateTriple& displayed) const;
     // The result of user rule `index` for a displayed date on which it does not apply: what it
     // gave on the latest day before that it applied, as if every day had been displayed in turn.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace {
 
@@ -46,20 +47,21 @@ void Append(std::vector<Row>& rows, Row row)
 // the displayed day; within a day user day j comes before appointment j.
 std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& displayed)
 {
-    std::vector<ScheduleRow> rows;
-    for (int k = 0; k < kScheduleDays; ++k) {
-        const DateTriple date = AddDays(displayed, k);
-        std::vector<Event> due;
-        for (const Event& e : query.Facts(displayed, date).events) {
-            if ((e.kind == KindUserDay || e.kind == KindSchedule) && k < kDaysPerWeek * e.noticeWeeks)
-                due.push_back(e);
-        }
-        std::stable_sort(due.begin(), due.end(), [](const Event& a, const Event& b) {
-            return a.index != b.index ? a.index < b.index : a.kind == KindUserDay && b.kind == KindSchedule;
-        });
-        for (const Event& e : due)
-            Append(rows, ScheduleRow{date.day, FormatText("% 2d", date.day), e.name, e});
+    const std::int64_t first = DayNumber(displayed);
+    std::vector<Event> due;
+    for (const Event& e : query.Events(displayed, displayed, AddDays(displayed, kScheduleDays - 1))) {
+        if ((e.kind == KindUserDay || e.kind == KindSchedule) &&
+            DayNumber(e.date) - first < kDaysPerWeek * e.noticeWeeks)
+            due.push_back(e);
     }
+    std::stable_sort(due.begin(), due.end(), [](const Event& a, const Event& b) {
+        if (DayNumber(a.date) != DayNumber(b.date))
+            return DayNumber(a.date) < DayNumber(b.date);
+        return a.index != b.index ? a.index < b.index : a.kind == KindUserDay && b.kind == KindSchedule;
+    });
+    std::vector<ScheduleRow> rows;
+    for (const Event& e : due)
+        Append(rows, ScheduleRow{e.date.day, FormatText("% 2d", e.date.day), e.name, e});
     return rows;
 }
 
