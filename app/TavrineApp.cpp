@@ -10,7 +10,6 @@
 #include "platform/SessionEnd.h"
 #include "resources/Ids.h"
 
-#include "controls/ScheduleDlg.h"
 #include "view/TavrineView.h"
 
 #include <QApplication>
@@ -56,8 +55,6 @@ bool CTavrineApp::InitInstance()
     m_document = std::make_unique<CTavrineDoc>();
     if (!m_document->HasToday())
         FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
-    m_scheduleEditor = std::make_unique<ScheduleDialogEditor>();
-    m_document->SetScheduleEditor(m_scheduleEditor.get());
     m_frame = std::make_unique<CMainFrame>();
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
@@ -68,7 +65,7 @@ bool CTavrineApp::InitInstance()
         // No one is there to answer: a write that fails ends the program on stderr.
         SetUnattended(true);
         m_frame->OnQueryEndSession();
-        m_document->SaveNow();
+        m_document->Schedules().SaveNow();
         if (terminate)
             QApplication::quit();
         else
@@ -82,7 +79,7 @@ bool CTavrineApp::InitInstance()
         const FileLocations files = CurrentFileLocations();
         if (!files.copiedFrom.empty())
             ShowMessage(CopiedFilesMessage(files).c_str());
-        m_document->ShowNotices();
+        m_view->TellNotices();
     });
     return true;
 }
@@ -98,8 +95,6 @@ void CTavrineApp::Shutdown()
 {
     Commands().SetTargets({});
     m_sessionEnd.reset();
-    if (m_document)
-        m_document->SetScheduleEditor(nullptr);
     m_document.reset();  // writes the schedule file
     m_frame.reset();     // writes the settings file
 }

@@ -10,7 +10,6 @@
 class CMainFrame;
 class CTavrineDoc;
 class CTavrineView;
-class ScheduleDialogEditor;
 class SessionEndWatcher;
 
 // Makes the view of the document inside the frame and wires the two: the view's mode requests
@@ -46,5 +45,4 @@ private:
     void OnAppExit();
 
     std::unique_ptr<SessionEndWatcher> m_sessionEnd;
-    std::unique_ptr<ScheduleDialogEditor> m_scheduleEditor;
 };

@@ -84,7 +84,7 @@ int EndOutput(int status)
 int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
-    for (const std::string& notice : doc->TakeNotices())
+    for (const std::string& notice : doc->Schedules().TakeNotices())
         std::fprintf(stderr, "tavrine-cal: %s\n", cp932::ToUtf8(notice).c_str());
     const DateTriple today = doc->Today();
     const bool color = UseColor(options.color);

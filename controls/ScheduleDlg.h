@@ -1,8 +1,8 @@
 #pragma once
 // Editing one appointment: its title, its text and the weeks it is announced ahead.
 
-#include "definitions/ScheduleEditor.h"
 #include "platform/TemplateDialog.h"
+#include "viewmodel/ScheduleEditor.h"
 
 #include <string>
 
@@ -25,7 +25,7 @@ protected:
     void OnOpen() override;
 };
 
-// The schedule dialog as the document's editor.
+// The schedule dialog as the window's editor of appointments.
 class ScheduleDialogEditor : public ScheduleEditor {
 public:
     bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,

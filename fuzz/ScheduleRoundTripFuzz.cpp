@@ -6,6 +6,7 @@
 
 #include "calendar/CivilDate.h"
 #include "definitions/TavrineDoc.h"
+#include "viewmodel/AppointmentSteps.h"
 
 #include <memory>
 #include <string>
@@ -120,7 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     static InputEditor editor;
     editor.Use(input);
-    doc->SetScheduleEditor(&editor);
     DateTriple shown{2009, 6, 15};
 
     for (int step = 0; step < 32 && !input.Empty(); ++step) {
@@ -130,13 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 1:
-            doc->CreateSchedule(shown);
+            NewAppointment(doc->Schedules(), editor, shown);
             break;
         case 2:
-            doc->EditSchedule(input.Number(c.m_scheduleCount + 1));
+            EditAppointment(doc->Schedules(), editor, input.Number(c.m_scheduleCount + 1));
             break;
         case 3:
-            doc->DeleteSchedule(input.Number(c.m_scheduleCount + 1));
+            DeleteAppointment(doc->Schedules(), editor, input.Number(c.m_scheduleCount + 1));
             break;
         }
         CheckFileMatches(*doc);

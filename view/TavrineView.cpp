@@ -17,6 +17,7 @@
 #include "platform/QtText.h"
 #include "resources/Ids.h"
 #include "view/LabelCtrl.h"
+#include "viewmodel/AppointmentSteps.h"
 #include "viewmodel/Navigation.h"
 #include "viewmodel/ViewNames.h"
 
@@ -97,6 +98,11 @@ CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent),
 }
 
 CTavrineView::~CTavrineView() = default;
+
+void CTavrineView::TellNotices()
+{
+    ::TellNotices(Doc().Schedules(), m_editor);
+}
 
 bool CTavrineView::Show(const DateTriple& date)
 {
@@ -371,7 +377,7 @@ void CTavrineView::OnActivated(const CEventList* list, EventRef ref)
 
 void CTavrineView::OnNewAppointment()
 {
-    Doc().CreateSchedule(m_cursor.Displayed());
+    NewAppointment(Doc().Schedules(), m_editor, m_cursor.Displayed());
     RefreshView();
 }
 
@@ -397,7 +403,7 @@ void CTavrineView::EditSchedule(EventRef ref)
 {
     if (!IsStoredSchedule(ref))
         return;
-    Doc().EditSchedule(ref.index);
+    EditAppointment(Doc().Schedules(), m_editor, ref.index);
     RefreshView();
 }
 
@@ -405,7 +411,7 @@ void CTavrineView::DeleteSchedule(EventRef ref)
 {
     if (!IsStoredSchedule(ref))
         return;
-    Doc().DeleteSchedule(ref.index);
+    DeleteAppointment(Doc().Schedules(), m_editor, ref.index);
     FillInfoPanel(::FillInfoPanel(Doc().Query(), m_cursor.Displayed()));
     Commands().UpdateAll();
 }
@@ -461,7 +467,7 @@ void CTavrineView::FollowTheDay()
     if (Mode() != ModeFull)
         ShowToday();
     RefreshView();
-    doc.ShowNotices();  // entries moved to the archive, a file read again with a loss
+    TellNotices();  // entries moved to the archive, a file read again with a loss
 }
 
 void CTavrineView::OnDirectDate()

@@ -2,6 +2,7 @@
 // The calendar view: the month grid or the week row, the header and the information panel,
 // laid out at fixed pixel rectangles over a 300 x 225 form, filled from the view model.
 
+#include "controls/ScheduleDlg.h"
 #include "platform/CommandRouter.h"
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/DisplayCursor.h"
@@ -44,6 +45,8 @@ public:
     const DisplayCursor& Cursor() const { return m_cursor; }
     // The mode the frame took: the view shows its part, and a compact mode today.
     void OnDisplayModeChanged(int mode);
+    // What the schedule store has to tell the user, told now.
+    void TellNotices();
 
     CLabelCtrl* m_yearAndMonth = nullptr;
     CLabelCtrl* m_japanese = nullptr;
@@ -110,5 +113,6 @@ private:
 
     CTavrineDoc& m_doc;
     DisplayCursor m_cursor;
-    std::string m_helpPath;  // Help/index.html beside the program
+    ScheduleDialogEditor m_editor;  // asks the user about an appointment before the store changes
+    std::string m_helpPath;         // Help/index.html beside the program
 };

@@ -1,5 +1,6 @@
 #include "support/DocumentFixture.h"
 #include "support/FileSizeLimit.h"
+#include "viewmodel/AppointmentSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -95,12 +96,11 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     auto doc = Open({});
     CCalendar& c = doc->m_calendar;
     ScriptedEditor editor;
-    doc->SetScheduleEditor(&editor);
     const DateTriple shown{2009, 6, 20};
 
     // A new entry takes the displayed date.
     editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
-    ASSERT_EQ(doc->CreateSchedule(shown), 1);
+    ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
     EXPECT_EQ(c.m_scheduleCount, 1);
     EXPECT_EQ(c.m_schedules[0].title, Sjis("会議"));
     EXPECT_EQ(c.m_schedules[0].noticeWeeks, 2);
@@ -108,46 +108,46 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     EXPECT_EQ(NamesOn(*doc, shown, {2009, 6, 21}, KindSchedule), "");
 
     // Cancelling changes nothing; the dialog saw the entry's texts.
-    ASSERT_EQ(doc->EditSchedule(0), 0);
+    ASSERT_EQ(EditAppointment(doc->Schedules(), editor, 0), 0);
     EXPECT_EQ(editor.shown.back().title, Sjis("会議"));
     EXPECT_EQ(editor.shown.back().notice, "2");
 
     // Creating while the displayed date is past stores nothing, and is refused before the dialog.
     const DateTriple past{2009, 6, 14};
-    EXPECT_EQ(doc->CannotCreateSchedule(past), Sjis("過去の日付には予定を登録できません。"));
+    EXPECT_EQ(doc->Schedules().CannotCreate(past), Sjis("過去の日付には予定を登録できません。"));
     editor.answers.push_back({true, {"past", "", "1"}});
     const std::size_t dialogs = editor.shown.size();
-    EXPECT_EQ(doc->CreateSchedule(past), 0);
+    EXPECT_EQ(NewAppointment(doc->Schedules(), editor, past), 0);
     EXPECT_EQ(editor.shown.size(), dialogs);
     EXPECT_EQ(editor.messages.back(), Sjis("過去の日付には予定を登録できません。"));
     EXPECT_EQ(c.m_scheduleCount, 1);
     EXPECT_EQ(c.m_schedules[1].day, 0);
     // The slot after the last entry is no entry to edit.
-    EXPECT_EQ(doc->EditSchedule(c.m_scheduleCount), 0);
+    EXPECT_EQ(EditAppointment(doc->Schedules(), editor, c.m_scheduleCount), 0);
     EXPECT_EQ(editor.shown.size(), dialogs);
     editor.answers.clear();
 
     // Editing an entry whose date has passed keeps the entry as it was and says why.
-    EXPECT_EQ(doc->CannotCreateSchedule(shown), nullptr);
+    EXPECT_EQ(doc->Schedules().CannotCreate(shown), nullptr);
     editor.answers.push_back({true, {"second", "", "9"}});
-    ASSERT_EQ(doc->CreateSchedule(shown), 1);
+    ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
     EXPECT_EQ(c.m_scheduleCount, 2);
     EXPECT_EQ(c.m_schedules[1].noticeWeeks, 1);  // out of range: read as 1
     host.today = {2009, 6, 21, 0};
     doc->ReadToday();
     editor.answers.push_back({true, {"late", "", "1"}});
-    EXPECT_EQ(doc->EditSchedule(1), 0);
+    EXPECT_EQ(EditAppointment(doc->Schedules(), editor, 1), 0);
     EXPECT_EQ(editor.refusals.back(), Sjis("この予定の日付は過ぎたため、登録できません。"));
     EXPECT_EQ(c.m_schedules[1].day, 20);
     EXPECT_STREQ(c.m_schedules[1].title, "second");
 
     // Deleting closes the gap and leaves the place after the last entry empty.
-    doc->DeleteSchedule(0);
+    DeleteAppointment(doc->Schedules(), editor, 0);
     EXPECT_EQ(c.m_scheduleCount, 1);
     EXPECT_STREQ(c.m_schedules[0].title, "second");
     EXPECT_EQ(c.m_schedules[1].day, 0);
     EXPECT_STREQ(c.m_schedules[1].title, "");
-    doc->DeleteSchedule(0);
+    DeleteAppointment(doc->Schedules(), editor, 0);
     EXPECT_EQ(c.m_scheduleCount, 0);
     EXPECT_STREQ(c.m_schedules[0].title, "");
 }
@@ -172,13 +172,13 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
         {"ok", std::string("two\0lines", 9), "備考にNUL文字は使えません。"},
     };
     for (const auto& k : cases) {
-        const char* refusal = doc->CheckSchedule(shown, {k.title, k.body, "1"});
+        const char* refusal = doc->Schedules().Check(shown, {k.title, k.body, "1"});
         ASSERT_NE(refusal, nullptr) << k.title;
         EXPECT_EQ(refusal, Sjis(k.message)) << k.title;
     }
-    EXPECT_EQ(doc->CheckSchedule(shown, {std::string(498, 't'), std::string(511, 'b'), "1"}), nullptr);
-    EXPECT_EQ(doc->CheckSchedule(shown, {"{}x", "", "1"}) != nullptr, true);
-    EXPECT_EQ(doc->CheckSchedule(shown, {"x{", "} body", "1"}), nullptr);
+    EXPECT_EQ(doc->Schedules().Check(shown, {std::string(498, 't'), std::string(511, 'b'), "1"}), nullptr);
+    EXPECT_EQ(doc->Schedules().Check(shown, {"{}x", "", "1"}) != nullptr, true);
+    EXPECT_EQ(doc->Schedules().Check(shown, {"x{", "} body", "1"}), nullptr);
 }
 
 TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
@@ -191,15 +191,14 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     CCalendar& c = doc->m_calendar;
     ASSERT_EQ(c.m_scheduleCount, 512);
     ScriptedEditor editor;
-    doc->SetScheduleEditor(&editor);
     const DateTriple shown{2009, 7, 1};
-    EXPECT_EQ(doc->CannotCreateSchedule(shown), Sjis("予定は512件までです。これ以上は登録できません。"));
+    EXPECT_EQ(doc->Schedules().CannotCreate(shown), Sjis("予定は512件までです。これ以上は登録できません。"));
     editor.answers.push_back({true, {"more", "", "1"}});
-    EXPECT_EQ(doc->CreateSchedule(shown), 0);
+    EXPECT_EQ(NewAppointment(doc->Schedules(), editor, shown), 0);
     EXPECT_TRUE(editor.shown.empty());
     EXPECT_EQ(editor.messages, std::vector<std::string>{Sjis("予定は512件までです。これ以上は登録できません。")});
     EXPECT_EQ(c.m_scheduleCount, 512);
-    doc->DeleteSchedule(511);
+    DeleteAppointment(doc->Schedules(), editor, 511);
     EXPECT_EQ(c.m_scheduleCount, 511);
     EXPECT_EQ(c.m_schedules[511].day, 0);
 }
@@ -210,28 +209,27 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
     auto doc = Open({.schedule = "旅行 2009/07/01 1\n"});
     CCalendar& c = doc->m_calendar;
     ScriptedEditor editor;
-    doc->SetScheduleEditor(&editor);
     const DateTriple shown{2009, 6, 20};
     const auto fileHas = [&](const char* title) {
         return folder.Read("Schedule.Def").find(Sjis(title)) != std::string::npos;
     };
 
     editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
-    ASSERT_EQ(doc->CreateSchedule(shown), 1);
+    ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
     EXPECT_TRUE(fileHas("会議"));
 
     editor.answers.push_back({true, {Sjis("打合せ"), "", "1"}});
-    ASSERT_EQ(doc->EditSchedule(1), 1);
+    ASSERT_EQ(EditAppointment(doc->Schedules(), editor, 1), 1);
     EXPECT_TRUE(fileHas("打合せ"));
     EXPECT_FALSE(fileHas("会議"));
 
-    doc->DeleteSchedule(0);
+    DeleteAppointment(doc->Schedules(), editor, 0);
     EXPECT_FALSE(fileHas("旅行"));
     EXPECT_TRUE(fileHas("打合せ"));
 
     // Cancelled: nothing to write.
     const std::string before = folder.Read("Schedule.Def");
-    ASSERT_EQ(doc->CreateSchedule(shown), 0);
+    ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 0);
     EXPECT_EQ(folder.Read("Schedule.Def"), before);
 
     // A write that fails says so; the change stays in the table and the old file stays whole,
@@ -239,13 +237,13 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
     editor.answers.push_back({true, {Sjis("出張"), Sjis("大阪"), "3"}});
     {
         FileSizeLimit limit(64);
-        ASSERT_EQ(doc->CreateSchedule(shown), 1);
+        ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
     }
     EXPECT_EQ(editor.messages.back(), Sjis("スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"));
     EXPECT_EQ(c.m_scheduleCount, 2);
     EXPECT_EQ(folder.Read("Schedule.Def"), before);
     editor.answers.push_back({true, {Sjis("打合せ"), Sjis("議題"), "1"}});
-    ASSERT_EQ(doc->EditSchedule(0), 1);
+    ASSERT_EQ(EditAppointment(doc->Schedules(), editor, 0), 1);
     EXPECT_TRUE(fileHas("出張"));
     EXPECT_TRUE(fileHas("議題"));
 }
@@ -266,7 +264,7 @@ TEST_F(DocumentTest, ReadOnlyDocumentNeverWritesTheSchedule)
     host.today = {2009, 6, 15, 1};
     auto doc = Open({.schedule = "昨日 2009/06/14 1\n明日 2009/06/16 1\n"}, ScheduleWriteBack::Never);
     const std::string before = folder.Read("Schedule.Def");
-    doc->DeleteSchedule(1);
+    doc->Schedules().Delete(1);
     doc.reset();
     EXPECT_EQ(folder.Read("Schedule.Def"), before);  // the write-back would drop both entries' lines
 }
@@ -309,12 +307,12 @@ TEST_F(DocumentTest, AFileReadWithALossIsToldOnceAndKept)
         std::filesystem::remove(folder.Path("Schedule.Def.bak"));
         auto doc = Open({.schedule = schedule}, c.writeBack);
         EXPECT_EQ(std::filesystem::exists(folder.Path("Schedule.Def.bak")), c.backup);
-        const std::vector<std::string> told = doc->TakeNotices();
+        const std::vector<std::string> told = doc->Schedules().TakeNotices();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(
             cp932::ToUtf8(told[0]),
             std::string("スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件）。") + c.told);
-        EXPECT_TRUE(doc->TakeNotices().empty());
+        EXPECT_TRUE(doc->Schedules().TakeNotices().empty());
         if (c.backup) {
             EXPECT_EQ(folder.Read("Schedule.Def.bak"), Sjis(schedule));
         }
@@ -323,9 +321,8 @@ TEST_F(DocumentTest, AFileReadWithALossIsToldOnceAndKept)
     // The window's editor shows it once, when it is asked to.
     auto doc = Open({.schedule = schedule});
     ScriptedEditor editor;
-    doc->SetScheduleEditor(&editor);
-    doc->ShowNotices();
-    doc->ShowNotices();
+    TellNotices(doc->Schedules(), editor);
+    TellNotices(doc->Schedules(), editor);
     ASSERT_EQ(editor.messages.size(), 1u);
     EXPECT_NE(cp932::ToUtf8(editor.messages[0]).find("Schedule.Def.bakに残しました"), std::string::npos);
 }
@@ -343,15 +340,14 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
         bytesOf["Schedule.Def"] = mark + "母の誕生日 2009/07/01 2\n{\n花を買う\n}\n";
         auto doc = Open({});
         ScriptedEditor editor;
-        doc->SetScheduleEditor(&editor);
         ASSERT_EQ(doc->m_calendar.m_scheduleCount, 1);
         editor.answers.push_back({true, {Sjis("母の誕生日"), Sjis("花を買う\n電話する"), "3"}});
-        ASSERT_EQ(doc->EditSchedule(0), 1);
+        ASSERT_EQ(EditAppointment(doc->Schedules(), editor, 0), 1);
         EXPECT_EQ(editor.shown.back().title, Sjis("母の誕生日"));
         EXPECT_EQ(editor.shown.back().body, Sjis("花を買う"));
         EXPECT_EQ(folder.Read("Schedule.Def"),
                   mark + header + "母の誕生日" + std::string(10, ' ') + "2009/07/01\t3\n{\n花を買う\n電話する\n}\n");
-        EXPECT_TRUE(doc->TakeNotices().empty());
+        EXPECT_TRUE(doc->Schedules().TakeNotices().empty());
         EXPECT_FALSE(std::filesystem::exists(folder.Path("Schedule.Def.bak")));
     }
 }
@@ -363,7 +359,7 @@ TEST_F(DocumentTest, AUtf8ScheduleFileWithCharactersOutsideCp932IsKeptAndTold)
     bytesOf["Schedule.Def"] = file;
     auto doc = Open({});
     EXPECT_EQ(doc->m_calendar.m_schedules[0].title, Sjis("〓野家"));
-    const std::vector<std::string> told = doc->TakeNotices();
+    const std::vector<std::string> told = doc->Schedules().TakeNotices();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(cp932::ToUtf8(told[0]),
               "スケジュール定義ファイルの一部を読み込めませんでした（Shift_JIS（CP932）で表せない"

@@ -340,22 +340,11 @@ TEST_F(FileLocationsTest, TheDocumentReadsAndWritesWhereTheDecisionSays)
     const LocationDecision d = DecideFileLocations(program.Folder(), FileUse::Window);
     SetFileLocations(&d.files);
 
-    class OneEntry final : public ScheduleEditor {
-    public:
-        bool EditSchedule(const DateTriple&, const char*, const char*, int, const ScheduleCheck& check,
-                          ScheduleEditResult& result) override
-        {
-            result = {Sjis("歯医者"), Sjis("午後三時"), "1"};
-            return check(result) == nullptr;
-        }
-        void ShowMessage(const char*) override { ADD_FAILURE() << "no message expected"; }
-    } editor;
     const std::string shipped = program.Read("Schedule.Def");
     {
         CTavrineDoc doc;
         EXPECT_EQ(doc.m_userPath, DataFolder() + "Usr.Def");
-        doc.SetScheduleEditor(&editor);
-        ASSERT_TRUE(doc.CreateSchedule({2024, 5, 10}));
+        ASSERT_TRUE(doc.Schedules().Create({2024, 5, 10}, {Sjis("歯医者"), Sjis("午後三時"), "1"}));
     }
     std::ifstream in(DataFolder() + "Schedule.Def", std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};

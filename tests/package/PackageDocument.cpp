@@ -5,6 +5,7 @@
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "io/EngineHost.h"
+#include "viewmodel/AppointmentSteps.h"
 
 #include <cstdio>
 #include <string>
@@ -56,9 +57,8 @@ int main(int argc, char* argv[])
     }
     OneEntry editor(argv[2]);
     CTavrineDoc doc;
-    doc.SetScheduleEditor(&editor);
     const DateTriple date{today.year, today.month, today.day};
-    if (!IsCalendarDate(date) || !doc.CreateSchedule(date))
+    if (!IsCalendarDate(date) || !NewAppointment(doc.Schedules(), editor, date))
         return 1;
     std::printf("%s\n", doc.m_schedulePath.c_str());
     return 0;

@@ -31,8 +31,6 @@ protected:
         Commands().SetTargets({});
         frame.reset();
         view = nullptr;
-        if (doc)
-            doc->SetScheduleEditor(nullptr);
         doc.reset();
     }
 
@@ -45,7 +43,6 @@ protected:
         doc = Open(texts);
         if (betweenDocumentAndView)
             betweenDocumentAndView();
-        doc->SetScheduleEditor(&editor);
         frame = std::make_unique<CMainFrame>();
         view = MakeView(*doc, *frame);
         Commands().SetTargets({view, frame.get()});
@@ -94,7 +91,6 @@ protected:
         return values;
     }
 
-    ScheduleDialogEditor editor;
     std::unique_ptr<CTavrineDoc> doc;
     std::unique_ptr<CMainFrame> frame;
     CTavrineView* view = nullptr;

@@ -537,7 +537,7 @@ TEST_F(DateCommandsTest, AClockOutsideTheYearsChangesNothingUntilItIsBack)
         EXPECT_EQ(view->m_yearAndMonth->Text(), " 2009 / 平成21年 6月");
         EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 15 会議", " 16 旅行", " 17 記念日"}));
         // The schedule dialog's checks take the day kept, not the clock.
-        EXPECT_EQ(doc->CannotCreateSchedule(DisplayedDate()), nullptr);
+        EXPECT_EQ(doc->Schedules().CannotCreate(DisplayedDate()), nullptr);
         EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
     }
     host.today = {2009, 6, 16, 2};

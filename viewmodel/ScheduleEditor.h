@@ -1,17 +1,13 @@
 #pragma once
-// The dialog that edits one appointment, as the document sees it. The window implements it;
-// tests script it.
+// The dialog that edits one appointment, as the window's steps see it. The window implements
+// it; tests script it.
 
 #include "calendar/CivilDate.h"
+#include "definitions/ScheduleStore.h"
 
 #include <functional>
-#include <string>
 
-struct ScheduleEditResult {
-    std::string title;   // CP932
-    std::string body;    // CP932, lines separated by line feeds
-    std::string notice;  // weeks of notice as text, "1" to "4"
-};
+using ScheduleEditResult = ScheduleTexts;
 
 // Says why confirmed texts cannot be stored (a CP932 message), or nullptr when they can.
 using ScheduleCheck = std::function<const char*(const ScheduleEditResult&)>;
@@ -19,9 +15,9 @@ using ScheduleCheck = std::function<const char*(const ScheduleEditResult&)>;
 class ScheduleEditor {
 public:
     virtual ~ScheduleEditor() = default;
-    // Shows the entry's texts and its date; true and the new texts when the user confirms. Texts the check
-    // refuses are not confirmed: the editor shows the check's message and keeps them for the
-    // user to change or to cancel.
+    // Shows the entry's texts and its date; true and the new texts when the user confirms.
+    // Texts the check refuses are not confirmed: the editor shows the check's message and keeps
+    // them for the user to change or to cancel.
     virtual bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
                               const ScheduleCheck& check, ScheduleEditResult& result) = 0;
     // Tells the user why an appointment was not made or not saved (a CP932 message).
