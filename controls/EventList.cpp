@@ -26,11 +26,11 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
     connect(this, &ReportList::DoubleClicked, this, &CEventList::OnDoubleClick);
     connect(this, &ReportList::ContextMenuRequested, this, &CEventList::OnContextMenu);
     connect(this, &ReportList::RowActivated, this, [this](int row) {
-        if (const EventRef* ref = RowRef(row))
+        if (const Event* ref = RowEvent(row))
             emit Activated(*ref);
     });
     connect(this, &ReportList::DeleteKeyPressed, this, [this](int row) {
-        if (const EventRef* ref = RowRef(row); ref && ref->kind == KindSchedule)
+        if (const Event* ref = RowEvent(row); ref && ref->kind == KindSchedule)
             emit DeleteKeyRequested(*ref);
     });
 }
@@ -38,40 +38,40 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
 void CEventList::ClearRows()
 {
     Clear();
-    m_refs.clear();
+    m_events.clear();
 }
 
-void CEventList::AddRow(const QStringList& texts, EventRef ref)
+void CEventList::AddRow(const QStringList& texts, const Event& event)
 {
     const int row = RowCount();
     if (row >= kCapacity)
         return;
-    m_refs.resize(static_cast<std::size_t>(row));
-    m_refs.push_back(ref);
+    m_events.resize(static_cast<std::size_t>(row));
+    m_events.push_back(event);
     InsertRow(row, texts);
-    if (ref.kind >= KindAlmanacDay && ref.kind <= KindSchedule)
-        SetRowColours(row, ToQColor(kEventKindColors[ref.kind]), kRowBackground);
+    if (event.kind >= KindAlmanacDay && event.kind <= KindSchedule)
+        SetRowColours(row, ToQColor(kEventKindColors[event.kind]), kRowBackground);
 }
 
-const EventRef* CEventList::RowRef(int row) const
+const Event* CEventList::RowEvent(int row) const
 {
-    if (row < 0 || row >= RowCount() || static_cast<std::size_t>(row) >= m_refs.size())
+    if (row < 0 || row >= RowCount() || static_cast<std::size_t>(row) >= m_events.size())
         return nullptr;
-    return &m_refs[static_cast<std::size_t>(row)];
+    return &m_events[static_cast<std::size_t>(row)];
 }
 
 void CEventList::OnDoubleClick(int row)
 {
-    if (const EventRef* ref = RowRef(row))
+    if (const Event* ref = RowEvent(row))
         emit DetailsRequested(*ref);
 }
 
 void CEventList::OnContextMenu(int row, const QPoint& globalPos)
 {
-    const EventRef* ref = RowRef(row);
+    const Event* ref = RowEvent(row);
     if (!ref || ref->kind != KindSchedule)
         return;
-    const EventRef chosen = *ref;
+    const Event chosen = *ref;
     // The schedule item menu: its items ask the owner, with the row's entry.
     QMenu menu(this);
     for (const MenuPopup& popup : MenuResource(ids::kMenuScheduleItem)) {

@@ -175,7 +175,7 @@ void CTavrineView::OnInitialUpdate()
     m_eventList->setAccessibleName(m_eventList->headerItem()->data(0, Qt::AccessibleTextRole).toString());
     m_scheduleList->setAccessibleName(m_scheduleList->headerItem()->data(1, Qt::AccessibleTextRole).toString());
     for (CEventList* list : {m_eventList, m_scheduleList}) {
-        connect(list, &CEventList::Activated, this, [this, list](EventRef ref) { OnActivated(list, ref); });
+        connect(list, &CEventList::Activated, this, [this, list](const Event& event) { OnActivated(list, event); });
         connect(list, &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
         connect(list, &CEventList::EditRequested, this, &CTavrineView::EditSchedule);
         connect(list, &CEventList::DeleteRequested, this, &CTavrineView::DeleteSchedule);
@@ -252,11 +252,10 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     m_moon->SetText(FromCp932(panel.moon));
     m_eventList->ClearRows();
     for (const EventRow& event : panel.events)
-        m_eventList->AddRow({FromCp932(event.text)}, {event.event.kind, event.event.index});
+        m_eventList->AddRow({FromCp932(event.text)}, event.event);
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
-        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)},
-                               {schedule.event.kind, schedule.event.index});
+        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event);
 }
 
 void CTavrineView::UpdateTitle()
@@ -367,12 +366,12 @@ bool CTavrineView::focusNextPrevChild(bool next)
     return true;
 }
 
-void CTavrineView::OnActivated(const CEventList* list, EventRef ref)
+void CTavrineView::OnActivated(const CEventList* list, const Event& event)
 {
-    if (list == m_scheduleList && IsStoredSchedule(ref))
-        EditSchedule(ref);
+    if (list == m_scheduleList && IsStoredSchedule(event))
+        EditSchedule(event);
     else
-        ShowDetails(ref);
+        ShowDetails(event);
 }
 
 void CTavrineView::OnNewAppointment()
@@ -381,11 +380,8 @@ void CTavrineView::OnNewAppointment()
     RefreshView();
 }
 
-void CTavrineView::ShowDetails(EventRef ref)
+void CTavrineView::ShowDetails(const Event& event)
 {
-    if (ref.kind < KindAlmanacDay || ref.kind > KindSchedule || ref.index < 0)
-        return;
-    const Event event = EventOf(Doc().m_calendar, ref.kind, ref.index, m_cursor.Displayed());
     CMemoDlg dialog;
     // Every extra holiday is explained as the in-between day.
     const bool extra = event.kind == KindExtraHoliday;
@@ -394,60 +390,59 @@ void CTavrineView::ShowDetails(EventRef ref)
     dialog.DoModal();
 }
 
-bool CTavrineView::IsStoredSchedule(const EventRef& ref) const
+bool CTavrineView::IsStoredSchedule(const Event& event) const
 {
-    return ref.kind == KindSchedule && ref.index >= 0 && ref.index < Doc().m_calendar.m_scheduleCount;
+    return event.kind == KindSchedule && Doc().Schedules().Entry(event.index) != nullptr;
 }
 
-void CTavrineView::EditSchedule(EventRef ref)
+void CTavrineView::EditSchedule(const Event& event)
 {
-    if (!IsStoredSchedule(ref))
+    if (!IsStoredSchedule(event))
         return;
-    EditAppointment(Doc().Schedules(), m_editor, ref.index);
+    EditAppointment(Doc().Schedules(), m_editor, event.index);
     RefreshView();
 }
 
-void CTavrineView::DeleteSchedule(EventRef ref)
+void CTavrineView::DeleteSchedule(const Event& event)
 {
-    if (!IsStoredSchedule(ref))
+    if (!IsStoredSchedule(event))
         return;
-    DeleteAppointment(Doc().Schedules(), m_editor, ref.index);
+    DeleteAppointment(Doc().Schedules(), m_editor, event.index);
     FillInfoPanel(::FillInfoPanel(Doc().Query(), m_cursor.Displayed()));
     Commands().UpdateAll();
 }
 
-void CTavrineView::AskAndDeleteSchedule(EventRef ref)
+void CTavrineView::AskAndDeleteSchedule(const Event& event)
 {
-    if (!IsStoredSchedule(ref))
+    if (!IsStoredSchedule(event))
         return;
-    const CSchedule& entry = Doc().m_calendar.m_schedules[ref.index];
     const QString question = QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
-                                 .arg(entry.year)
-                                 .arg(entry.month)
-                                 .arg(entry.day)
-                                 .arg(FromCp932(entry.title));
+                                 .arg(event.date.year)
+                                 .arg(event.date.month)
+                                 .arg(event.date.day)
+                                 .arg(FromCp932(event.name));
     if (AskYesNo(question))
-        DeleteSchedule(ref);
+        DeleteSchedule(event);
 }
 
 bool CTavrineView::HasSelectedSchedule() const
 {
     if (!m_scheduleList)
         return false;
-    const EventRef* ref = m_scheduleList->RowRef(m_scheduleList->SelectionMark());
-    return ref && IsStoredSchedule(*ref);
+    const Event* event = m_scheduleList->RowEvent(m_scheduleList->SelectionMark());
+    return event && IsStoredSchedule(*event);
 }
 
 void CTavrineView::OnEditSchedule()
 {
-    if (const EventRef* ref = m_scheduleList->RowRef(m_scheduleList->SelectionMark()))
-        EditSchedule(*ref);
+    if (const Event* event = m_scheduleList->RowEvent(m_scheduleList->SelectionMark()))
+        EditSchedule(*event);
 }
 
 void CTavrineView::OnDeleteSchedule()
 {
-    if (const EventRef* ref = m_scheduleList->RowRef(m_scheduleList->SelectionMark()))
-        DeleteSchedule(*ref);
+    if (const Event* event = m_scheduleList->RowEvent(m_scheduleList->SelectionMark()))
+        DeleteSchedule(*event);
 }
 
 void CTavrineView::OnTimer()

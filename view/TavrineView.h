@@ -18,7 +18,7 @@ class CEventList;
 class CLabelCtrl;
 class CTavrineDoc;
 class QTimer;
-struct EventRef;
+struct Event;
 
 class CTavrineView : public QWidget, public CommandTarget {
     Q_OBJECT
@@ -90,14 +90,14 @@ private:
     std::vector<QWidget*> Panes() const;
     void FocusPane(bool next);
     // A list row's Enter: the schedule list edits an appointment, any other row shows its details.
-    void OnActivated(const CEventList* list, EventRef ref);
+    void OnActivated(const CEventList* list, const Event& event);
     // The details of a list row's entry, read-only.
-    void ShowDetails(EventRef ref);
+    void ShowDetails(const Event& event);
     // A row's appointment, if it is one of the store's.
-    void EditSchedule(EventRef ref);
-    void DeleteSchedule(EventRef ref);
-    void AskAndDeleteSchedule(EventRef ref);
-    bool IsStoredSchedule(const EventRef& ref) const;
+    void EditSchedule(const Event& event);
+    void DeleteSchedule(const Event& event);
+    void AskAndDeleteSchedule(const Event& event);
+    bool IsStoredSchedule(const Event& event) const;
     // The commands act on the schedule list's selected row.
     void OnEditSchedule();
     void OnDeleteSchedule();

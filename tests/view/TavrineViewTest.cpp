@@ -365,9 +365,9 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
             const EventRow& row = model.panel.events[static_cast<std::size_t>(r)];
             EXPECT_EQ(events.RowText(r, 0), FromCp932(row.text)) << at << " event " << r;
             EXPECT_EQ(events.RowTextColour(r), ToQColor(kEventKindColors[row.event.kind])) << at << " event " << r;
-            ASSERT_NE(events.RowRef(r), nullptr);
-            EXPECT_EQ(events.RowRef(r)->kind, row.event.kind) << at << " event " << r;
-            EXPECT_EQ(events.RowRef(r)->index, row.event.index) << at << " event " << r;
+            ASSERT_NE(events.RowEvent(r), nullptr);
+            EXPECT_EQ(events.RowEvent(r)->kind, row.event.kind) << at << " event " << r;
+            EXPECT_EQ(events.RowEvent(r)->index, row.event.index) << at << " event " << r;
         }
         const CEventList& schedules = *view->m_scheduleList;
         ASSERT_EQ(schedules.RowCount(), static_cast<int>(model.panel.schedules.size())) << at;
@@ -377,9 +377,9 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
             EXPECT_EQ(schedules.RowText(r, 1), FromCp932(row.text)) << at << " schedule " << r;
             EXPECT_EQ(schedules.RowTextColour(r), ToQColor(kEventKindColors[row.event.kind]))
                 << at << " schedule " << r;
-            ASSERT_NE(schedules.RowRef(r), nullptr);
-            EXPECT_EQ(schedules.RowRef(r)->kind, row.event.kind) << at << " schedule " << r;
-            EXPECT_EQ(schedules.RowRef(r)->index, row.event.index) << at << " schedule " << r;
+            ASSERT_NE(schedules.RowEvent(r), nullptr);
+            EXPECT_EQ(schedules.RowEvent(r)->kind, row.event.kind) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowEvent(r)->index, row.event.index) << at << " schedule " << r;
         }
     }
     EXPECT_EQ(view->m_eventList->headerItem()->text(0), FromCp932(kEventListCaption.view()));
