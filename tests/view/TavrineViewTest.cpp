@@ -571,3 +571,59 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
 }
 
 }  // namespace
+
+namespace {
+
+// A day shows the same whichever way the user came to it. 週次 gives the Sunday after the last
+// displayed Sunday: displayed on Wednesday 2009-06-17 it is June 21, in the schedule list,
+// also when no Sunday of June was displayed on the way.
+class SameDayTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        host.today = {2009, 6, 1, 1};
+        OpenWindow({.almanac = "月例 0/15\n",
+                    .user = "週次 2000 / 0/Sun0+7 2\n記念日 2000 / 6/17 1\n",
+                    .schedule = "会議 2009/06/20 1\n"});
+    }
+
+    // The two lists and the grid's cells as a screen reader reads them.
+    std::string Shown() const
+    {
+        std::string shown;
+        for (const CEventList* list : {view->m_eventList, view->m_scheduleList}) {
+            for (int r = 0; r < list->RowCount(); ++r)
+                shown += (list->RowText(r, 0) + "|" + list->RowText(r, 1) + "\n").toStdString();
+        }
+        for (const CDayCtrl* cell : view->m_dayCells)
+            shown += cell->accessibleName().toStdString() + "\n";
+        return shown;
+    }
+
+    void Press(int command, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            ASSERT_TRUE(Commands().Route(command));
+    }
+};
+
+TEST_F(SameDayTest, StepsJumpsAndTheTypedDateShowTheSame)
+{
+    Show(2009, 6, 1);
+    Press(ids::kNextDay, 16);  // day by day
+    ASSERT_EQ(DateText(DisplayedDate()), "2009-6-17");
+    const std::string stepped = Shown();
+    EXPECT_NE(stepped.find(" 21|週次"), std::string::npos) << stepped;
+    EXPECT_NE(stepped.find("記念日"), std::string::npos);
+
+    Show(2033, 3, 1);
+    Show(2009, 6, 17);  // typed into the date dialog, from far away
+    EXPECT_EQ(Shown(), stepped);
+
+    Show(2007, 6, 17);
+    Press(ids::kNextYear, 2);  // a year at a time
+    ASSERT_EQ(DateText(DisplayedDate()), "2009-6-17");
+    EXPECT_EQ(Shown(), stepped);
+}
+
+}  // namespace
