@@ -64,6 +64,10 @@ def main():
     check("the main window", frame is not None)
     if frame is None:
         return 1
+    # The window manager may leave a window that no input started without the keyboard (a
+    # user clicks it); the test is about where the focus starts inside it.
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Tavrine", "windowactivate", "--sync"],
+                   check=False, timeout=20)
     time.sleep(0.5)
     nodes = [n for n in walk(frame) if showing(n)]
     # The grid's and the panel's cells, whatever role they have.
@@ -82,7 +86,11 @@ def main():
     headers = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER]
     check("list headers read as words", "当日の出来事" in headers and "スケジュール" in headers, str(headers))
     check("the focus starts on a day cell", eventually(lambda: DAY.match(focused_name(frame) or "") is not None),
-          str(focused_name(frame)))
+          f"{focused_name(frame)}; windows {[w.name for w in app if w is not None]}; X focus "
+          + subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True).stdout
+          + " active " + subprocess.run(["xdotool", "getactivewindow", "getwindowname"], capture_output=True,
+                                        text=True).stdout
+          + " frame " + str(frame.getState().contains(pyatspi.STATE_ACTIVE)))
 
     # Enter on the grid opens the new appointment's dialog: its fields have names.
     # The window manager gave the new window the keyboard.
@@ -96,6 +104,9 @@ def main():
         names = sorted(n.name for n in fields)
         check("the dialog's fields are named", len(fields) >= 3 and all(names), str(names))
         check("項目名, 表示週 and 備考", {"項目名", "表示週", "備考"} <= set(names), str(names))
+        # Keys typed before the window manager gave the dialog the keyboard would go elsewhere.
+        check("the dialog's 項目名 has the keys", eventually(lambda: focused_name(dialog) == "項目名"),
+              str(focused_name(dialog)))
         keys_alone(app, frame, sys.argv[2])
     return 1 if failures else 0
 

@@ -21,8 +21,10 @@ cp -r "$run" "$work/run"
 rm -f "$work/run/Tavrine.lock"
 printf '[Frame]\n40,40,0\n' > "$work/run/Tavrine.Ini"
 
-export DISPLAY=:$((300 + RANDOM % 100))
-Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 & xvfb=$!
+# Xvfb picks a free display and writes its number: a display another test holds is never shared.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$work/display")
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Everything on the session bus lives and ends with dbus-run-session's child.
