@@ -138,6 +138,14 @@ private:
     double SunAt0h(int year, int month, int day) const;
     // Sun minus moon at 0h of the day, lifted into [0, 360); the day may overflow its month.
     double GapAt0h(int year, int month, int day) const;
+    // GapAt0h of the day with that DayNumber.
+    double GapAtDay(std::int64_t dayNumber) const;
+    // The day (a DayNumber) on which the series' elongation reaches the quarter (90 degrees
+    // times the quarter, counted from the mean elongation's zero), kept once found.
+    std::int64_t QuarterDay(std::int64_t quarter) const;
+    // The phase of the day by the series alone; the day's gaps at 0h are computed only on the
+    // day of a quarter.
+    int SeriesPhaseOfDay(std::int64_t dayNumber) const;
     double AgeFrom(const DateTriple& date, int n) const;
     // The table's correction of the event the series put on the day; none with SkyDays::Series.
     const SkyCorrection* CorrectionFrom(SkyEvent kind, int angle, const DateTriple& seriesDay) const;
@@ -154,6 +162,13 @@ private:
         int minute = 0;
     };
     mutable KeptMinute m_newMoonMinutes[kNewMoonCount];
+    struct KeptQuarter {
+        std::int64_t quarter = kNoDay;
+        std::int64_t day = 0;
+    };
+    // Two lunations' quarters: a walk over the days asks for each quarter once.
+    static constexpr int kKeptQuarters = 8;
+    mutable KeptQuarter m_quarterDays[kKeptQuarters];
 };
 
 // The minute a scan from 0h of the day, minute by minute up to 48 hours, finds first with
