@@ -9,11 +9,13 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -68,10 +70,11 @@ icaltimetype DateValue(const DateTriple& d)
     return t;
 }
 
-// FNV-1a, 64 bits: the same value on every machine and in every run.
-std::uint64_t Fnv1a(std::string_view bytes)
+// FNV-1a, 64 bits: the same value on every machine and in every run. Fed piece by piece, it
+// gives the hash of the pieces put together.
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325u;
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = kFnvStart)
 {
-    std::uint64_t hash = 0xcbf29ce484222325u;
     for (const char ch : bytes) {
         hash ^= static_cast<unsigned char>(ch);
         hash *= 0x100000001b3u;
@@ -99,10 +102,88 @@ struct IcsEvent {
     bool uidHasBody;          // appointments: the body is part of what the UID is made from
 };
 
+// An event's component, made once and given each event's values: UID, DTSTAMP, DTSTART,
+// DTEND, SUMMARY, DESCRIPTION when it has one, CATEGORIES, TRANSP, in that order.
+class EventComponent {
+public:
+    EventComponent(const icaltimetype& stamp, bool withDescription) : m_event(icalcomponent_new(ICAL_VEVENT_COMPONENT))
+    {
+        const icaltimetype day = icaltime_null_date();
+        m_uid = Added(icalproperty_new_uid(""));
+        Added(icalproperty_new_dtstamp(stamp));
+        m_start = Added(icalproperty_new_dtstart(day));
+        m_end = Added(icalproperty_new_dtend(day));
+        m_summary = Added(icalproperty_new_summary(""));
+        if (withDescription)
+            m_description = Added(icalproperty_new_description(""));
+        m_categories = Added(icalproperty_new_categories(""));
+        Added(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    }
+
+    icalcomponent* Set(const char* uid, const icaltimetype& start, const icaltimetype& end, const IcsEvent& e)
+    {
+        icalproperty_set_uid(m_uid, uid);
+        icalproperty_set_dtstart(m_start, start);
+        icalproperty_set_dtend(m_end, end);
+        icalproperty_set_summary(m_summary, e.summary.c_str());
+        if (m_description)
+            icalproperty_set_description(m_description, e.description.c_str());
+        icalproperty_set_categories(m_categories, e.categories);
+        return m_event.get();
+    }
+
+private:
+    icalproperty* Added(icalproperty* p)
+    {
+        icalcomponent_add_property(m_event.get(), p);
+        return p;
+    }
+
+    Component m_event;
+    icalproperty* m_uid = nullptr;
+    icalproperty* m_start = nullptr;
+    icalproperty* m_end = nullptr;
+    icalproperty* m_summary = nullptr;
+    icalproperty* m_description = nullptr;
+    icalproperty* m_categories = nullptr;
+};
+
+// A display alarm, made once; an event with notice weeks holds it while it is written.
+class AlarmComponent {
+public:
+    AlarmComponent() : m_alarm(icalcomponent_new(ICAL_VALARM_COMPONENT))
+    {
+        icalcomponent_add_property(m_alarm.get(), icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        m_trigger = icalproperty_new_trigger(icaltriggertype_from_int(0));
+        icalcomponent_add_property(m_alarm.get(), m_trigger);
+        m_description = icalproperty_new_description("");
+        icalcomponent_add_property(m_alarm.get(), m_description);
+    }
+
+    icalcomponent* Set(int noticeWeeks, const std::string& summary)
+    {
+        // The window lists it from 7w-1 days before on (its four-week list shows a day
+        // while the distance is below 7w).
+        icaltriggertype trigger = icaltriggertype_from_int(0);
+        trigger.duration = icaldurationtype_from_int(-(kDaysPerWeek * noticeWeeks - 1) * 24 * 60 * 60);
+        icalproperty_set_trigger(m_trigger, trigger);
+        icalproperty_set_description(m_description, summary.c_str());
+        return m_alarm.get();
+    }
+
+private:
+    Component m_alarm;
+    icalproperty* m_trigger = nullptr;
+    icalproperty* m_description = nullptr;
+};
+
 class IcsWriter {
 public:
     IcsWriter(std::FILE* out, std::time_t stamp)
-        : m_out(out), m_stamp(icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone()))
+        : m_out(out),
+          m_stamp(icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())),
+          m_plain(m_stamp, false),
+          m_described(m_stamp, true)
     {
     }
 
@@ -117,10 +198,10 @@ public:
         icalproperty* name = icalproperty_new_x(kCalendarName);
         icalproperty_set_x_name(name, "X-WR-CALNAME");
         icalcomponent_add_property(calendar.get(), name);
-        std::string text = Serialised(calendar.get());
-        if (text.ends_with(kCalendarEnd))
-            text.resize(text.size() - kCalendarEnd.size());
-        return Put(text);
+        Serialise(calendar.get());
+        if (m_text.ends_with(kCalendarEnd))
+            m_text.resize(m_text.size() - kCalendarEnd.size());
+        return Put(m_text);
     }
 
     bool End() { return Put(kCalendarEnd); }
@@ -128,39 +209,33 @@ public:
     // One all-day, transparent event on the day d.
     bool Add(const DateTriple& d, const IcsEvent& e)
     {
-        const Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT));
-        icalcomponent* v = event.get();
-        icalcomponent_add_property(v, icalproperty_new_uid(Uid(d, e).c_str()));
-        icalcomponent_add_property(v, icalproperty_new_dtstamp(m_stamp));
-        icalcomponent_add_property(v, icalproperty_new_dtstart(DateValue(d)));
-        icalcomponent_add_property(v, icalproperty_new_dtend(DateValue(AddDays(d, 1))));
-        icalcomponent_add_property(v, icalproperty_new_summary(e.summary.c_str()));
-        if (!e.description.empty())
-            icalcomponent_add_property(v, icalproperty_new_description(e.description.c_str()));
-        icalcomponent_add_property(v, icalproperty_new_categories(e.categories));
-        icalcomponent_add_property(v, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        if (e.noticeWeeks > 0) {
-            // The window lists it from 7w-1 days before on (its four-week list shows a day
-            // while the distance is below 7w).
-            icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-            icaltriggertype trigger = icaltriggertype_from_int(0);
-            trigger.duration = icaldurationtype_from_int(-(kDaysPerWeek * e.noticeWeeks - 1) * 24 * 60 * 60);
-            icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-            icalcomponent_add_property(alarm, icalproperty_new_description(e.summary.c_str()));
-            icalcomponent_add_component(v, alarm);
+        if (DayNumber(d) != DayNumber(m_day)) {
+            m_day = d;
+            m_seen.clear();
+            m_start = DateValue(d);
+            m_end = DateValue(AddDays(d, 1));
         }
-        return Put(Serialised(v));
+        EventComponent& component = e.description.empty() ? m_plain : m_described;
+        icalcomponent* v = component.Set(Uid(d, e), m_start, m_end, e);
+        if (e.noticeWeeks > 0) {
+            icalcomponent* alarm = m_alarm.Set(e.noticeWeeks, e.summary);
+            icalcomponent_add_component(v, alarm);
+            Serialise(v);
+            icalcomponent_remove_component(v, alarm);
+        } else {
+            Serialise(v);
+        }
+        return Put(m_text);
     }
 
 private:
-    static std::string Serialised(icalcomponent* c)
+    // The component as libical writes it, into m_text.
+    void Serialise(icalcomponent* c)
     {
         char* text = icalcomponent_as_ical_string_r(c);
-        std::string copy = text ? text : "";
+        m_text.assign(text ? text : "");
         std::free(text);
-        RepairFoldedLineEnds(copy);
-        return copy;
+        RepairFoldedLineEnds(m_text);
     }
 
     bool Put(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), m_out) == text.size(); }
@@ -169,32 +244,52 @@ private:
     // appointment also its body) and the running number of identical events of the day, then
     // "@tavrine". The date in the clear keeps the days apart; the running number keeps identical
     // events of one day apart.
-    std::string Uid(const DateTriple& d, const IcsEvent& e)
+    const char* Uid(const DateTriple& d, const IcsEvent& e)
     {
-        if (DayNumber(d) != DayNumber(m_day)) {
-            m_day = d;
-            m_seen.clear();
-        }
-        std::string key = e.kind;
+        std::string& key = m_key;
+        key.assign(e.kind);
         key += '\0';
         key += e.summary;
         key += '\0';
         if (e.uidHasBody)
             key += e.description;
-        const int number = m_seen[key]++;
+        int number = 0;
+        const auto seen = std::find_if(m_seen.begin(), m_seen.end(), [&](const Seen& s) { return s.key == key; });
+        if (seen != m_seen.end())
+            number = ++seen->count;
+        else
+            m_seen.push_back({key, 0});
         char date[16];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
-        const std::uint64_t hash = Fnv1a(std::string(date) + '\0' + key + '\0' + std::to_string(number));
-        char uid[64];
-        std::snprintf(uid, sizeof uid, "%04d%02d%02d-%016llx@tavrine", d.year, d.month, d.day,
+        char digits[16];
+        const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        std::uint64_t hash = Fnv1a(date);
+        hash = Fnv1a(std::string_view("\0", 1), hash);
+        hash = Fnv1a(key, hash);
+        hash = Fnv1a(std::string_view("\0", 1), hash);
+        hash = Fnv1a(std::string_view(digits, static_cast<std::size_t>(digitsEnd - digits)), hash);
+        std::snprintf(m_uid, sizeof m_uid, "%04d%02d%02d-%016llx@tavrine", d.year, d.month, d.day,
                       static_cast<unsigned long long>(hash));
-        return uid;
+        return m_uid;
     }
+
+    // An event of the day so far, by what its UID is made from, and how many times more.
+    struct Seen {
+        std::string key;
+        int count;
+    };
 
     std::FILE* m_out;
     icaltimetype m_stamp;
+    EventComponent m_plain;
+    EventComponent m_described;
+    AlarmComponent m_alarm;
     DateTriple m_day;
-    std::unordered_map<std::string, int> m_seen;  // the day's events so far, by what their UID is made from
+    icaltimetype m_start{}, m_end{};
+    std::vector<Seen> m_seen;  // the day's events so far, a handful
+    std::string m_key;
+    char m_uid[64]{};
+    std::string m_text;
 };
 
 // "旧11月7日", "旧閏5月1日", "大安" or both with a blank between; empty when the day has neither.
