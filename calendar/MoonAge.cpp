@@ -210,7 +210,11 @@ int CYearTables::SeriesPhaseOfDay(std::int64_t dayNumber) const
 
 int CYearTables::MoonPhaseOfDay(int year, int month, int day) const
 {
-    const std::int64_t dayNumber = DayNumber(year, month, day);
+    return MoonPhaseOn(DayNumber(year, month, day));
+}
+
+int CYearTables::MoonPhaseOn(std::int64_t dayNumber) const
+{
     const int phase = SeriesPhaseOfDay(dayNumber);
     if (m_skyDays == SkyDays::Series)
         return phase;

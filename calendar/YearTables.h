@@ -83,6 +83,8 @@ public:
 
     // 0, 90, 180 or 270 when that elongation of the moon is reached during the day, else -1.
     int MoonPhaseOfDay(int year, int month, int day) const;
+    // MoonPhaseOfDay of the day with that DayNumber.
+    int MoonPhaseOn(std::int64_t dayNumber) const;
     // Moon age at local noon, from the new-moon minute the series give on the table's day.
     // Needs the tables of the date's year.
     double MoonAgeAt(const DateTriple& date) const;
