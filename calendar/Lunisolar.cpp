@@ -3,6 +3,7 @@
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -37,10 +38,21 @@ bool CYearTables::LiesIn(const DateTriple& date, int lunation) const
 
 int CYearTables::LunationOf(const DateTriple& date, int from) const
 {
-    int n = from;
-    while (n + 1 < kNewMoonCount && DayNumber(m_newMoonDates.At(n + 1)) <= DayNumber(date))
-        ++n;
-    return n;
+    return std::max(from, FirstNewMoonAfter(DayNumber(date), from + 1) - 1);
+}
+
+int CYearTables::FirstNewMoonAfter(std::int64_t day, int from) const
+{
+    // The new moons are in order: a binary search over the entries from `from` on.
+    int lo = from, hi = kNewMoonCount;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (DayNumber(m_newMoonDates.At(mid)) <= day)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 void CYearTables::NumberLunarMonths()

@@ -251,9 +251,7 @@ double CYearTables::AgeFrom(const DateTriple& date, int n) const
 
 double CYearTables::MoonAgeAt(const DateTriple& date) const
 {
-    int k = 0;
-    while (k < kNewMoonCount && DayNumber(m_newMoonDates.At(k)) < DayNumber(date))
-        ++k;
+    int k = FirstNewMoonAfter(DayNumber(date) - 1, 0);  // the first on or after the date
     if (k < 1)
         k = 1;  // before the table: the first lunation stands in
 

@@ -135,6 +135,9 @@ private:
 
     // Lunation in which the date lies, searching upward from the entry `from`.
     int LunationOf(const DateTriple& date, int from) const;
+    // The first new-moon entry from `from` on that begins after the day (a DayNumber), or
+    // kNewMoonCount.
+    int FirstNewMoonAfter(std::int64_t day, int from) const;
     bool LiesIn(const DateTriple& date, int lunation) const;
     // SunLongitude at 0h of the day; the day may overflow its month.
     double SunAt0h(int year, int month, int day) const;
