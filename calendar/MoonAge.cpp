@@ -195,6 +195,14 @@ std::int64_t CYearTables::QuarterDay(std::int64_t quarter) const
     return day;
 }
 
+std::int64_t CYearTables::FirstNewMoonFrom(std::int64_t dayNumber) const
+{
+    std::int64_t quarter = 4 * static_cast<std::int64_t>(std::floor(MeanQuarters(dayNumber) / 4)) - 4;
+    while (QuarterDay(quarter) < dayNumber)
+        quarter += 4;
+    return QuarterDay(quarter);
+}
+
 int CYearTables::SeriesPhaseOfDay(std::int64_t dayNumber) const
 {
     // The periodic terms keep the elongation within 11.2 degrees of its mean (their

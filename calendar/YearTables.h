@@ -148,6 +148,8 @@ private:
     // The day (a DayNumber) on which the series' elongation reaches the quarter (90 degrees
     // times the quarter, counted from the mean elongation's zero), kept once found.
     std::int64_t QuarterDay(std::int64_t quarter) const;
+    // The first day from the day on (DayNumbers) on which the series' gap wraps: a new moon.
+    std::int64_t FirstNewMoonFrom(std::int64_t dayNumber) const;
     // The phase of the day by the series alone; the day's gaps at 0h are computed only on the
     // day of a quarter.
     int SeriesPhaseOfDay(std::int64_t dayNumber) const;
