@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,13 @@ std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = kFnvStart)
         hash *= 0x100000001b3u;
     }
     return hash;
+}
+
+// The number's last `width` decimal digits, zero-padded, at `out`.
+void Digits(char* out, int number, int width)
+{
+    for (int i = width - 1; i >= 0; --i, number /= 10)
+        out[i] = static_cast<char>('0' + number % 10);
 }
 
 // One event as the export makes it; texts in UTF-8.
@@ -259,17 +267,29 @@ private:
             number = ++seen->count;
         else
             m_seen.push_back({key, 0});
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
+        // The date as "%04d-%02d-%02d" for the hash and "%04d%02d%02d" for the UID (years of
+        // four digits), the hash as 16 hex digits.
+        char date[11] = {};
+        Digits(date, d.year, 4);
+        date[4] = '-';
+        Digits(date + 5, d.month, 2);
+        date[7] = '-';
+        Digits(date + 8, d.day, 2);
         char digits[16];
         const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        std::uint64_t hash = Fnv1a(date);
+        std::uint64_t hash = Fnv1a(std::string_view(date, 10));
         hash = Fnv1a(std::string_view("\0", 1), hash);
         hash = Fnv1a(key, hash);
         hash = Fnv1a(std::string_view("\0", 1), hash);
         hash = Fnv1a(std::string_view(digits, static_cast<std::size_t>(digitsEnd - digits)), hash);
-        std::snprintf(m_uid, sizeof m_uid, "%04d%02d%02d-%016llx@tavrine", d.year, d.month, d.day,
-                      static_cast<unsigned long long>(hash));
+        char* uid = m_uid;
+        uid = std::copy_n(date, 4, uid);
+        uid = std::copy_n(date + 5, 2, uid);
+        uid = std::copy_n(date + 8, 2, uid);
+        *uid++ = '-';
+        for (int shift = 60; shift >= 0; shift -= 4)
+            *uid++ = "0123456789abcdef"[hash >> shift & 0xF];
+        std::strcpy(uid, "@tavrine");
         return m_uid;
     }
 
