@@ -110,34 +110,68 @@ struct IcsEvent {
     bool uidHasBody;          // appointments: the body is part of what the UID is made from
 };
 
-// An event's component, made once and given each event's values: UID, DTSTAMP, DTSTART,
-// DTEND, SUMMARY, DESCRIPTION when it has one, CATEGORIES, TRANSP, in that order.
-class EventComponent {
+// A property's or component's text as libical writes it, folded and escaped, with its line ends
+// mended.
+std::string Serialised(char* text)
+{
+    std::string copy = text ? text : "";
+    std::free(text);
+    RepairFoldedLineEnds(copy);
+    return copy;
+}
+
+// An event's text as libical writes a VEVENT of these properties in this order: UID, DTSTAMP,
+// DTSTART, DTEND, SUMMARY, DESCRIPTION when it has one, CATEGORIES, TRANSP, then the alarm. A
+// component's text is its BEGIN line, its properties' lines, its components' texts and its END
+// line; each property's line is libical's, kept while its value stays: DTSTAMP and TRANSP for
+// the run, DTSTART and DTEND for the day, CATEGORIES for each value.
+class EventText {
 public:
-    EventComponent(const icaltimetype& stamp, bool withDescription) : m_event(icalcomponent_new(ICAL_VEVENT_COMPONENT))
+    explicit EventText(const icaltimetype& stamp) : m_event(icalcomponent_new(ICAL_VEVENT_COMPONENT))
     {
+        const std::string empty = Serialised(icalcomponent_as_ical_string_r(m_event.get()));
+        const std::size_t end = empty.find("END:");
+        m_beginLine = empty.substr(0, end);
+        m_endLine = empty.substr(end);
         const icaltimetype day = icaltime_null_date();
         m_uid = Added(icalproperty_new_uid(""));
-        Added(icalproperty_new_dtstamp(stamp));
+        m_stampLine = Line(Added(icalproperty_new_dtstamp(stamp)));
         m_start = Added(icalproperty_new_dtstart(day));
         m_end = Added(icalproperty_new_dtend(day));
         m_summary = Added(icalproperty_new_summary(""));
-        if (withDescription)
-            m_description = Added(icalproperty_new_description(""));
+        m_description = Added(icalproperty_new_description(""));
         m_categories = Added(icalproperty_new_categories(""));
-        Added(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        m_transpLine = Line(Added(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT)));
     }
 
-    icalcomponent* Set(const char* uid, const icaltimetype& start, const icaltimetype& end, const IcsEvent& e)
+    void SetDay(const DateTriple& d)
+    {
+        icalproperty_set_dtstart(m_start, DateValue(d));
+        icalproperty_set_dtend(m_end, DateValue(AddDays(d, 1)));
+        m_dayLines = Line(m_start);
+        m_dayLines += Line(m_end);
+    }
+
+    // The event's text; `alarm` is the alarm's text or empty.
+    const std::string& Text(const char* uid, const IcsEvent& e, const std::string& alarm)
     {
         icalproperty_set_uid(m_uid, uid);
-        icalproperty_set_dtstart(m_start, start);
-        icalproperty_set_dtend(m_end, end);
         icalproperty_set_summary(m_summary, e.summary.c_str());
-        if (m_description)
+        std::string& text = m_text;
+        text.assign(m_beginLine);
+        text += Line(m_uid);
+        text += m_stampLine;
+        text += m_dayLines;
+        text += Line(m_summary);
+        if (!e.description.empty()) {
             icalproperty_set_description(m_description, e.description.c_str());
-        icalproperty_set_categories(m_categories, e.categories);
-        return m_event.get();
+            text += Line(m_description);
+        }
+        text += CategoriesLine(e.categories);
+        text += m_transpLine;
+        text += alarm;
+        text += m_endLine;
+        return text;
     }
 
 private:
@@ -147,13 +181,28 @@ private:
         return p;
     }
 
-    Component m_event;
+    static std::string Line(icalproperty* p) { return Serialised(icalproperty_as_ical_string_r(p)); }
+
+    const std::string& CategoriesLine(std::string_view categories)
+    {
+        for (const auto& [value, line] : m_categoriesLines) {
+            if (value == categories)
+                return line;
+        }
+        icalproperty_set_categories(m_categories, std::string(categories).c_str());
+        return m_categoriesLines.emplace_back(std::string(categories), Line(m_categories)).second;
+    }
+
+    Component m_event;  // owns the properties
     icalproperty* m_uid = nullptr;
     icalproperty* m_start = nullptr;
     icalproperty* m_end = nullptr;
     icalproperty* m_summary = nullptr;
     icalproperty* m_description = nullptr;
     icalproperty* m_categories = nullptr;
+    std::string m_beginLine, m_endLine, m_stampLine, m_transpLine, m_dayLines;
+    std::vector<std::pair<std::string, std::string>> m_categoriesLines;
+    std::string m_text;
 };
 
 // A display alarm, made once; an event with notice weeks holds it while it is written.
@@ -168,7 +217,8 @@ public:
         icalcomponent_add_property(m_alarm.get(), m_description);
     }
 
-    icalcomponent* Set(int noticeWeeks, const std::string& summary)
+    // The alarm's text as libical writes it.
+    std::string Text(int noticeWeeks, const std::string& summary)
     {
         // The window lists it from 7w-1 days before on (its four-week list shows a day
         // while the distance is below 7w).
@@ -176,7 +226,7 @@ public:
         trigger.duration = icaldurationtype_from_int(-(kDaysPerWeek * noticeWeeks - 1) * 24 * 60 * 60);
         icalproperty_set_trigger(m_trigger, trigger);
         icalproperty_set_description(m_description, summary.c_str());
-        return m_alarm.get();
+        return Serialised(icalcomponent_as_ical_string_r(m_alarm.get()));
     }
 
 private:
@@ -190,8 +240,7 @@ public:
     IcsWriter(std::FILE* out, std::time_t stamp)
         : m_out(out),
           m_stamp(icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())),
-          m_plain(m_stamp, false),
-          m_described(m_stamp, true)
+          m_event(m_stamp)
     {
     }
 
@@ -206,10 +255,10 @@ public:
         icalproperty* name = icalproperty_new_x(kCalendarName);
         icalproperty_set_x_name(name, "X-WR-CALNAME");
         icalcomponent_add_property(calendar.get(), name);
-        Serialise(calendar.get());
-        if (m_text.ends_with(kCalendarEnd))
-            m_text.resize(m_text.size() - kCalendarEnd.size());
-        return Put(m_text);
+        std::string text = Serialised(icalcomponent_as_ical_string_r(calendar.get()));
+        if (text.ends_with(kCalendarEnd))
+            text.resize(text.size() - kCalendarEnd.size());
+        return Put(text);
     }
 
     bool End() { return Put(kCalendarEnd); }
@@ -220,32 +269,13 @@ public:
         if (DayNumber(d) != DayNumber(m_day)) {
             m_day = d;
             m_seen.clear();
-            m_start = DateValue(d);
-            m_end = DateValue(AddDays(d, 1));
+            m_event.SetDay(d);
         }
-        EventComponent& component = e.description.empty() ? m_plain : m_described;
-        icalcomponent* v = component.Set(Uid(d, e), m_start, m_end, e);
-        if (e.noticeWeeks > 0) {
-            icalcomponent* alarm = m_alarm.Set(e.noticeWeeks, e.summary);
-            icalcomponent_add_component(v, alarm);
-            Serialise(v);
-            icalcomponent_remove_component(v, alarm);
-        } else {
-            Serialise(v);
-        }
-        return Put(m_text);
+        const std::string& alarm = e.noticeWeeks > 0 ? m_alarm.Text(e.noticeWeeks, e.summary) : m_noAlarm;
+        return Put(m_event.Text(Uid(d, e), e, alarm));
     }
 
 private:
-    // The component as libical writes it, into m_text.
-    void Serialise(icalcomponent* c)
-    {
-        char* text = icalcomponent_as_ical_string_r(c);
-        m_text.assign(text ? text : "");
-        std::free(text);
-        RepairFoldedLineEnds(m_text);
-    }
-
     bool Put(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), m_out) == text.size(); }
 
     // "YYYYMMDD-" and 16 hex digits of the FNV-1a hash of the date, the kind, the summary (for an
@@ -301,15 +331,13 @@ private:
 
     std::FILE* m_out;
     icaltimetype m_stamp;
-    EventComponent m_plain;
-    EventComponent m_described;
+    EventText m_event;
     AlarmComponent m_alarm;
+    const std::string m_noAlarm;
     DateTriple m_day;
-    icaltimetype m_start{}, m_end{};
     std::vector<Seen> m_seen;  // the day's events so far, a handful
     std::string m_key;
     char m_uid[64]{};
-    std::string m_text;
 };
 
 // "旧11月7日", "旧閏5月1日", "大安" or both with a blank between; empty when the day has neither.
