@@ -259,11 +259,21 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
 
 void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
+    // Lines are gathered and written some 64 KiB at a time.
+    constexpr std::size_t kChunk = 64 * 1024;
     DumpTexts texts;
-    std::string line;
+    std::string line, chunk;
+    chunk.reserve(kChunk + 1024);
+    const auto flush = [&] {
+        const bool written = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
+        chunk.clear();
+        return written;
+    };
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
         DumpLine(query.Facts(d, d), texts, line);
-        if (std::fwrite(line.data(), 1, line.size(), out) != line.size())
+        chunk += line;
+        if (chunk.size() >= kChunk && !flush())
             return;  // the output is gone: the caller says so
     }
+    flush();
 }
