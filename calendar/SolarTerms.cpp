@@ -61,7 +61,7 @@ void CYearTables::BuildNewMoons(int year)
         const DateTriple next = AddDays(day, 1);
         if (GapAt0h(day.year, day.month, day.day) < GapAt0h(next.year, next.month, next.day)) {
             m_newMoonDates.Set(n++, SkyDay(SkyEvent::MoonPhase, 0, day));
-            day = AddDays(day, 28);
+            day = AddDays(day, 29);  // a lunation lasts more than 29.2 days: no new moon before
         } else {
             day = next;
         }
