@@ -43,7 +43,12 @@ int CYearTables::LunationOf(const DateTriple& date, int from) const
 
 int CYearTables::FirstNewMoonAfter(std::int64_t day, int from) const
 {
-    // The new moons are in order: a binary search over the entries from `from` on.
+    // The new moons are in order. Days are mostly asked in turn: the entry found last first,
+    // else a binary search over the entries from `from` on.
+    const int hint = m_newMoonHint;
+    if (hint > from && hint < kNewMoonCount && DayNumber(m_newMoonDates.At(hint - 1)) <= day &&
+        DayNumber(m_newMoonDates.At(hint)) > day)
+        return hint;
     int lo = from, hi = kNewMoonCount;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
@@ -52,6 +57,7 @@ int CYearTables::FirstNewMoonAfter(std::int64_t day, int from) const
         else
             hi = mid;
     }
+    m_newMoonHint = lo;
     return lo;
 }
 

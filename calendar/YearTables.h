@@ -169,6 +169,7 @@ private:
         int minute = 0;
     };
     mutable KeptMinute m_newMoonMinutes[kNewMoonCount];
+    mutable int m_newMoonHint = 0;  // the entry FirstNewMoonAfter found last
     struct KeptQuarter {
         std::int64_t quarter = kNoDay;
         std::int64_t day = 0;
