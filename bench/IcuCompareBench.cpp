@@ -1,11 +1,7 @@
 // Lunisolar conversion of the same civil days by ICU's Korean lunisolar calendar (which
 // reckons modern years in UTC+9, as we do) and by the engine, the engine paying for the
 // tables of every year it converts. Prints the time per day of both and their ratio.
-#include "calendar/YearTables.h"
-
-#include <unicode/calendar.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include "bench/IcuDangi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,34 +22,6 @@ std::vector<DateTriple> Days()
     for (DateTriple d = kFrom; d.year < kFrom.year + kYears; d = AddDays(d, 1))
         days.push_back(d);
     return days;
-}
-
-// Milliseconds since 1970 of noon JST of the day.
-double NoonJst(const DateTriple& d)
-{
-    return (JulianDay(d.year, d.month, d.day) - 2440587.5) * 86400000.0 + 3 * 3600000.0;
-}
-
-std::unique_ptr<icu::Calendar> IcuCalendar()
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icu::TimeZone::createTimeZone("Asia/Tokyo"),
-                                                                          icu::Locale("ko_KR@calendar=dangi"), status));
-    if (U_FAILURE(status) || !calendar) {
-        std::fprintf(stderr, "ICU calendar: %s\n", u_errorName(status));
-        std::exit(1);
-    }
-    return calendar;
-}
-
-OldDate IcuConvert(icu::Calendar& calendar, double millis)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    calendar.setTime(millis, status);
-    const int month = calendar.get(UCAL_MONTH, status) + 1;
-    const int day = calendar.get(UCAL_DATE, status);
-    const bool leap = calendar.get(UCAL_IS_LEAP_MONTH, status) != 0;
-    return {leap ? -month : month, day};
 }
 
 // Converts the days in order, building each year's tables when the year changes.

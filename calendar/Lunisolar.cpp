@@ -3,6 +3,7 @@
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -37,10 +38,27 @@ bool CYearTables::LiesIn(const DateTriple& date, int lunation) const
 
 int CYearTables::LunationOf(const DateTriple& date, int from) const
 {
-    int n = from;
-    while (n + 1 < kNewMoonCount && DayNumber(m_newMoonDates.At(n + 1)) <= DayNumber(date))
-        ++n;
-    return n;
+    return std::max(from, FirstNewMoonAfter(DayNumber(date), from + 1) - 1);
+}
+
+int CYearTables::FirstNewMoonAfter(std::int64_t day, int from) const
+{
+    // The new moons are in order. Days are mostly asked in turn: the entry found last first,
+    // else a binary search over the entries from `from` on.
+    const int hint = m_newMoonHint;
+    if (hint > from && hint < kNewMoonCount && DayNumber(m_newMoonDates.At(hint - 1)) <= day &&
+        DayNumber(m_newMoonDates.At(hint)) > day)
+        return hint;
+    int lo = from, hi = kNewMoonCount;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (DayNumber(m_newMoonDates.At(mid)) <= day)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    m_newMoonHint = lo;
+    return lo;
 }
 
 void CYearTables::NumberLunarMonths()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -38,6 +39,46 @@ double Lift(double delta)
 double Signed(double gap)
 {
     return gap > 180 ? gap - 360 : gap;
+}
+
+// The phase a day reaches from the gaps at its 0h and the next day's: 90, 180 or 270 when
+// the gap falls below 270, 180 or 90, 0 when it wraps upward (new moon), else -1.
+int PhaseBetween(double gapAt0h, double gapNextDay)
+{
+    for (const PhaseBound& q : kQuarterBounds) {
+        if (gapNextDay < q.bound && gapAt0h >= q.bound)
+            return q.phase;
+    }
+    return gapNextDay - gapAt0h > 200 ? 0 : -1;
+}
+
+// The series' mean elongation (moon minus sun), 218.3162 - 280.4656 + (481267.8809 -
+// 36000.7695) T degrees, counted in quarters of a lunation: quarter q is reached when the
+// elongation reaches 90 q, the phase (q mod 4) * 90.
+constexpr double kMeanElongationAtEpoch = 218.3162 - 280.4656;
+constexpr double kMeanElongationRate = 481267.8809 - 36000.7695;  // degrees per century
+// Day number 0 (1970-01-01) at 0h JST, in days of Universal Time from J2000.0.
+constexpr double kDayZeroFromJ2000 = -10957.5 - 9 / 24.0;
+constexpr double kDaysPerCentury = 36525;
+
+// Quarters of mean elongation at 0h JST of a day.
+double MeanQuarters(std::int64_t dayNumber)
+{
+    const double t = (static_cast<double>(dayNumber) + kDayZeroFromJ2000) / kDaysPerCentury;
+    return (kMeanElongationAtEpoch + kMeanElongationRate * t) / 90;
+}
+
+// The day number, with its fraction, at which the mean elongation reaches the quarter.
+double MeanQuarterDay(std::int64_t quarter)
+{
+    const double t = (90 * static_cast<double>(quarter) - kMeanElongationAtEpoch) / kMeanElongationRate;
+    return t * kDaysPerCentury - kDayZeroFromJ2000;
+}
+
+// 0, 90, 180 or 270.
+int QuarterPhase(std::int64_t quarter)
+{
+    return static_cast<int>((quarter % 4 + 4) % 4) * 90;
 }
 
 int PlainScan(const DateTriple& day, int from)
@@ -114,24 +155,78 @@ double CYearTables::GapAt0h(int year, int month, int day) const
     });
 }
 
+double CYearTables::GapAtDay(std::int64_t dayNumber) const
+{
+    return m_gapAt0h.Get(dayNumber, [&] {
+        const CivilDay d = CivilFromDays(dayNumber);
+        const int year = static_cast<int>(d.year);
+        return Lift(SunLongitude(year, d.month, d.day, 0, 0, 0) - MoonLongitude(year, d.month, d.day, 0, 0, 0));
+    });
+}
+
+std::int64_t CYearTables::QuarterDay(std::int64_t quarter) const
+{
+    KeptQuarter& kept = m_quarterDays[static_cast<std::uint64_t>(quarter) % kKeptQuarters];
+    if (kept.quarter == quarter)
+        return kept.day;
+
+    // How far the gap at 0h of a day still lies above the quarter's bound: positive before
+    // the day of the crossing, negative from the next day on, within half a lunation of it.
+    const double bound = 360 - QuarterPhase(quarter);
+    const auto ahead = [&](std::int64_t day) {
+        const double s = GapAtDay(day) - bound;
+        return s - 360 * std::floor((s + 180) / 360);
+    };
+    // Start on the mean's day, a day or so from the series' own, and step to it.
+    std::int64_t day = static_cast<std::int64_t>(std::floor(MeanQuarterDay(quarter)));
+    double before = ahead(day);
+    for (;;) {
+        if (before < 0) {
+            before = ahead(--day);
+            continue;
+        }
+        const double after = ahead(day + 1);
+        if (after < 0)
+            break;
+        ++day;
+        before = after;
+    }
+    kept = {quarter, day};
+    return day;
+}
+
+std::int64_t CYearTables::FirstNewMoonFrom(std::int64_t dayNumber) const
+{
+    std::int64_t quarter = 4 * static_cast<std::int64_t>(std::floor(MeanQuarters(dayNumber) / 4)) - 4;
+    while (QuarterDay(quarter) < dayNumber)
+        quarter += 4;
+    return QuarterDay(quarter);
+}
+
+int CYearTables::SeriesPhaseOfDay(std::int64_t dayNumber) const
+{
+    // The periodic terms keep the elongation within 11.2 degrees of its mean (their
+    // amplitudes add up to that), an eighth of a quarter: only the last quarter the mean
+    // reached by the day's 0h and the next one can fall on the day.
+    const std::int64_t last = static_cast<std::int64_t>(std::floor(MeanQuarters(dayNumber)));
+    for (std::int64_t quarter = last; quarter <= last + 1; ++quarter) {
+        if (QuarterDay(quarter) == dayNumber)
+            return PhaseBetween(GapAtDay(dayNumber), GapAtDay(dayNumber + 1));
+    }
+    return -1;
+}
+
 int CYearTables::MoonPhaseOfDay(int year, int month, int day) const
 {
-    NormalizeDate(year, month, day);
-    const double f = GapAt0h(year, month, day);
-    const double g = GapAt0h(year, month, day + 1);
-    int phase = -1;
-    for (const PhaseBound& q : kQuarterBounds) {
-        if (g < q.bound && f >= q.bound) {
-            phase = q.phase;
-            break;
-        }
-    }
-    if (phase < 0 && g - f > 200)
-        phase = 0;  // the gap wrapped upward: new moon
+    return MoonPhaseOn(DayNumber(year, month, day));
+}
+
+int CYearTables::MoonPhaseOn(std::int64_t dayNumber) const
+{
+    const int phase = SeriesPhaseOfDay(dayNumber);
     if (m_skyDays == SkyDays::Series)
         return phase;
 
-    const std::int64_t dayNumber = DayNumber(year, month, day);
     if (const SkyCorrection* movedHere = SkyCorrectionOnto(SkyEvent::MoonPhase, dayNumber))
         return movedHere->angle;
     if (phase >= 0 && SkyCorrectionFrom(SkyEvent::MoonPhase, phase, dayNumber))
@@ -164,9 +259,7 @@ double CYearTables::AgeFrom(const DateTriple& date, int n) const
 
 double CYearTables::MoonAgeAt(const DateTriple& date) const
 {
-    int k = 0;
-    while (k < kNewMoonCount && DayNumber(m_newMoonDates.At(k)) < DayNumber(date))
-        ++k;
+    int k = FirstNewMoonAfter(DayNumber(date) - 1, 0);  // the first on or after the date
     if (k < 1)
         k = 1;  // before the table: the first lunation stands in
 

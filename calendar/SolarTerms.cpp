@@ -54,12 +54,14 @@ void CYearTables::BuildSolarTerms(int year)
 
 void CYearTables::BuildNewMoons(int year)
 {
-    DateTriple day{year - 1, 1, 1};
+    // No day before the first new moon from 1 January on passes the test below.
+    const CivilDay first = CivilFromDays(FirstNewMoonFrom(DayNumber(year - 1, 1, 1)));
+    DateTriple day{static_cast<int>(first.year), first.month, first.day};
     for (int n = 0; n < kNewMoonCount;) {
         const DateTriple next = AddDays(day, 1);
         if (GapAt0h(day.year, day.month, day.day) < GapAt0h(next.year, next.month, next.day)) {
             m_newMoonDates.Set(n++, SkyDay(SkyEvent::MoonPhase, 0, day));
-            day = AddDays(day, 28);
+            day = AddDays(day, 29);  // a lunation lasts more than 29.2 days: no new moon before
         } else {
             day = next;
         }

@@ -83,6 +83,8 @@ public:
 
     // 0, 90, 180 or 270 when that elongation of the moon is reached during the day, else -1.
     int MoonPhaseOfDay(int year, int month, int day) const;
+    // MoonPhaseOfDay of the day with that DayNumber.
+    int MoonPhaseOn(std::int64_t dayNumber) const;
     // Moon age at local noon, from the new-moon minute the series give on the table's day.
     // Needs the tables of the date's year.
     double MoonAgeAt(const DateTriple& date) const;
@@ -133,11 +135,24 @@ private:
 
     // Lunation in which the date lies, searching upward from the entry `from`.
     int LunationOf(const DateTriple& date, int from) const;
+    // The first new-moon entry from `from` on that begins after the day (a DayNumber), or
+    // kNewMoonCount.
+    int FirstNewMoonAfter(std::int64_t day, int from) const;
     bool LiesIn(const DateTriple& date, int lunation) const;
     // SunLongitude at 0h of the day; the day may overflow its month.
     double SunAt0h(int year, int month, int day) const;
     // Sun minus moon at 0h of the day, lifted into [0, 360); the day may overflow its month.
     double GapAt0h(int year, int month, int day) const;
+    // GapAt0h of the day with that DayNumber.
+    double GapAtDay(std::int64_t dayNumber) const;
+    // The day (a DayNumber) on which the series' elongation reaches the quarter (90 degrees
+    // times the quarter, counted from the mean elongation's zero), kept once found.
+    std::int64_t QuarterDay(std::int64_t quarter) const;
+    // The first day from the day on (DayNumbers) on which the series' gap wraps: a new moon.
+    std::int64_t FirstNewMoonFrom(std::int64_t dayNumber) const;
+    // The phase of the day by the series alone; the day's gaps at 0h are computed only on the
+    // day of a quarter.
+    int SeriesPhaseOfDay(std::int64_t dayNumber) const;
     double AgeFrom(const DateTriple& date, int n) const;
     // The table's correction of the event the series put on the day; none with SkyDays::Series.
     const SkyCorrection* CorrectionFrom(SkyEvent kind, int angle, const DateTriple& seriesDay) const;
@@ -154,6 +169,14 @@ private:
         int minute = 0;
     };
     mutable KeptMinute m_newMoonMinutes[kNewMoonCount];
+    mutable int m_newMoonHint = 0;  // the entry FirstNewMoonAfter found last
+    struct KeptQuarter {
+        std::int64_t quarter = kNoDay;
+        std::int64_t day = 0;
+    };
+    // Two lunations' quarters: a walk over the days asks for each quarter once.
+    static constexpr int kKeptQuarters = 8;
+    mutable KeptQuarter m_quarterDays[kKeptQuarters];
 };
 
 // The minute a scan from 0h of the day, minute by minute up to 48 hours, finds first with

@@ -9,11 +9,14 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -68,15 +71,23 @@ icaltimetype DateValue(const DateTriple& d)
     return t;
 }
 
-// FNV-1a, 64 bits: the same value on every machine and in every run.
-std::uint64_t Fnv1a(std::string_view bytes)
+// FNV-1a, 64 bits: the same value on every machine and in every run. Fed piece by piece, it
+// gives the hash of the pieces put together.
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325u;
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = kFnvStart)
 {
-    std::uint64_t hash = 0xcbf29ce484222325u;
     for (const char ch : bytes) {
         hash ^= static_cast<unsigned char>(ch);
         hash *= 0x100000001b3u;
     }
     return hash;
+}
+
+// The number's last `width` decimal digits, zero-padded, at `out`.
+void Digits(char* out, int number, int width)
+{
+    for (int i = width - 1; i >= 0; --i, number /= 10)
+        out[i] = static_cast<char>('0' + number % 10);
 }
 
 // One event as the export makes it; texts in UTF-8.
@@ -99,10 +110,137 @@ struct IcsEvent {
     bool uidHasBody;          // appointments: the body is part of what the UID is made from
 };
 
+// A property's or component's text as libical writes it, folded and escaped, with its line ends
+// mended.
+std::string Serialised(char* text)
+{
+    std::string copy = text ? text : "";
+    std::free(text);
+    RepairFoldedLineEnds(copy);
+    return copy;
+}
+
+// An event's text as libical writes a VEVENT of these properties in this order: UID, DTSTAMP,
+// DTSTART, DTEND, SUMMARY, DESCRIPTION when it has one, CATEGORIES, TRANSP, then the alarm. A
+// component's text is its BEGIN line, its properties' lines, its components' texts and its END
+// line; each property's line is libical's, kept while its value stays: DTSTAMP and TRANSP for
+// the run, DTSTART and DTEND for the day, CATEGORIES for each value.
+class EventText {
+public:
+    explicit EventText(const icaltimetype& stamp) : m_event(icalcomponent_new(ICAL_VEVENT_COMPONENT))
+    {
+        const std::string empty = Serialised(icalcomponent_as_ical_string_r(m_event.get()));
+        const std::size_t end = empty.find("END:");
+        m_beginLine = empty.substr(0, end);
+        m_endLine = empty.substr(end);
+        const icaltimetype day = icaltime_null_date();
+        m_uid = Added(icalproperty_new_uid(""));
+        m_stampLine = Line(Added(icalproperty_new_dtstamp(stamp)));
+        m_start = Added(icalproperty_new_dtstart(day));
+        m_end = Added(icalproperty_new_dtend(day));
+        m_summary = Added(icalproperty_new_summary(""));
+        m_description = Added(icalproperty_new_description(""));
+        m_categories = Added(icalproperty_new_categories(""));
+        m_transpLine = Line(Added(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT)));
+    }
+
+    void SetDay(const DateTriple& d)
+    {
+        icalproperty_set_dtstart(m_start, DateValue(d));
+        icalproperty_set_dtend(m_end, DateValue(AddDays(d, 1)));
+        m_dayLines = Line(m_start);
+        m_dayLines += Line(m_end);
+    }
+
+    // The event's text; `alarm` is the alarm's text or empty.
+    const std::string& Text(const char* uid, const IcsEvent& e, const std::string& alarm)
+    {
+        icalproperty_set_uid(m_uid, uid);
+        icalproperty_set_summary(m_summary, e.summary.c_str());
+        std::string& text = m_text;
+        text.assign(m_beginLine);
+        text += Line(m_uid);
+        text += m_stampLine;
+        text += m_dayLines;
+        text += Line(m_summary);
+        if (!e.description.empty()) {
+            icalproperty_set_description(m_description, e.description.c_str());
+            text += Line(m_description);
+        }
+        text += CategoriesLine(e.categories);
+        text += m_transpLine;
+        text += alarm;
+        text += m_endLine;
+        return text;
+    }
+
+private:
+    icalproperty* Added(icalproperty* p)
+    {
+        icalcomponent_add_property(m_event.get(), p);
+        return p;
+    }
+
+    static std::string Line(icalproperty* p) { return Serialised(icalproperty_as_ical_string_r(p)); }
+
+    const std::string& CategoriesLine(std::string_view categories)
+    {
+        for (const auto& [value, line] : m_categoriesLines) {
+            if (value == categories)
+                return line;
+        }
+        icalproperty_set_categories(m_categories, std::string(categories).c_str());
+        return m_categoriesLines.emplace_back(std::string(categories), Line(m_categories)).second;
+    }
+
+    Component m_event;  // owns the properties
+    icalproperty* m_uid = nullptr;
+    icalproperty* m_start = nullptr;
+    icalproperty* m_end = nullptr;
+    icalproperty* m_summary = nullptr;
+    icalproperty* m_description = nullptr;
+    icalproperty* m_categories = nullptr;
+    std::string m_beginLine, m_endLine, m_stampLine, m_transpLine, m_dayLines;
+    std::vector<std::pair<std::string, std::string>> m_categoriesLines;
+    std::string m_text;
+};
+
+// A display alarm, made once; an event with notice weeks holds it while it is written.
+class AlarmComponent {
+public:
+    AlarmComponent() : m_alarm(icalcomponent_new(ICAL_VALARM_COMPONENT))
+    {
+        icalcomponent_add_property(m_alarm.get(), icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        m_trigger = icalproperty_new_trigger(icaltriggertype_from_int(0));
+        icalcomponent_add_property(m_alarm.get(), m_trigger);
+        m_description = icalproperty_new_description("");
+        icalcomponent_add_property(m_alarm.get(), m_description);
+    }
+
+    // The alarm's text as libical writes it.
+    std::string Text(int noticeWeeks, const std::string& summary)
+    {
+        // The window lists it from 7w-1 days before on (its four-week list shows a day
+        // while the distance is below 7w).
+        icaltriggertype trigger = icaltriggertype_from_int(0);
+        trigger.duration = icaldurationtype_from_int(-(kDaysPerWeek * noticeWeeks - 1) * 24 * 60 * 60);
+        icalproperty_set_trigger(m_trigger, trigger);
+        icalproperty_set_description(m_description, summary.c_str());
+        return Serialised(icalcomponent_as_ical_string_r(m_alarm.get()));
+    }
+
+private:
+    Component m_alarm;
+    icalproperty* m_trigger = nullptr;
+    icalproperty* m_description = nullptr;
+};
+
 class IcsWriter {
 public:
     IcsWriter(std::FILE* out, std::time_t stamp)
-        : m_out(out), m_stamp(icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone()))
+        : m_out(out),
+          m_stamp(icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())),
+          m_event(m_stamp)
     {
     }
 
@@ -117,7 +255,7 @@ public:
         icalproperty* name = icalproperty_new_x(kCalendarName);
         icalproperty_set_x_name(name, "X-WR-CALNAME");
         icalcomponent_add_property(calendar.get(), name);
-        std::string text = Serialised(calendar.get());
+        std::string text = Serialised(icalcomponent_as_ical_string_r(calendar.get()));
         if (text.ends_with(kCalendarEnd))
             text.resize(text.size() - kCalendarEnd.size());
         return Put(text);
@@ -128,73 +266,78 @@ public:
     // One all-day, transparent event on the day d.
     bool Add(const DateTriple& d, const IcsEvent& e)
     {
-        const Component event(icalcomponent_new(ICAL_VEVENT_COMPONENT));
-        icalcomponent* v = event.get();
-        icalcomponent_add_property(v, icalproperty_new_uid(Uid(d, e).c_str()));
-        icalcomponent_add_property(v, icalproperty_new_dtstamp(m_stamp));
-        icalcomponent_add_property(v, icalproperty_new_dtstart(DateValue(d)));
-        icalcomponent_add_property(v, icalproperty_new_dtend(DateValue(AddDays(d, 1))));
-        icalcomponent_add_property(v, icalproperty_new_summary(e.summary.c_str()));
-        if (!e.description.empty())
-            icalcomponent_add_property(v, icalproperty_new_description(e.description.c_str()));
-        icalcomponent_add_property(v, icalproperty_new_categories(e.categories));
-        icalcomponent_add_property(v, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        if (e.noticeWeeks > 0) {
-            // The window lists it from 7w-1 days before on (its four-week list shows a day
-            // while the distance is below 7w).
-            icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-            icaltriggertype trigger = icaltriggertype_from_int(0);
-            trigger.duration = icaldurationtype_from_int(-(kDaysPerWeek * e.noticeWeeks - 1) * 24 * 60 * 60);
-            icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-            icalcomponent_add_property(alarm, icalproperty_new_description(e.summary.c_str()));
-            icalcomponent_add_component(v, alarm);
+        if (DayNumber(d) != DayNumber(m_day)) {
+            m_day = d;
+            m_seen.clear();
+            m_event.SetDay(d);
         }
-        return Put(Serialised(v));
+        const std::string& alarm = e.noticeWeeks > 0 ? m_alarm.Text(e.noticeWeeks, e.summary) : m_noAlarm;
+        return Put(m_event.Text(Uid(d, e), e, alarm));
     }
 
 private:
-    static std::string Serialised(icalcomponent* c)
-    {
-        char* text = icalcomponent_as_ical_string_r(c);
-        std::string copy = text ? text : "";
-        std::free(text);
-        RepairFoldedLineEnds(copy);
-        return copy;
-    }
-
     bool Put(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), m_out) == text.size(); }
 
     // "YYYYMMDD-" and 16 hex digits of the FNV-1a hash of the date, the kind, the summary (for an
     // appointment also its body) and the running number of identical events of the day, then
     // "@tavrine". The date in the clear keeps the days apart; the running number keeps identical
     // events of one day apart.
-    std::string Uid(const DateTriple& d, const IcsEvent& e)
+    const char* Uid(const DateTriple& d, const IcsEvent& e)
     {
-        if (DayNumber(d) != DayNumber(m_day)) {
-            m_day = d;
-            m_seen.clear();
-        }
-        std::string key = e.kind;
+        std::string& key = m_key;
+        key.assign(e.kind);
         key += '\0';
         key += e.summary;
         key += '\0';
         if (e.uidHasBody)
             key += e.description;
-        const int number = m_seen[key]++;
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.year, d.month, d.day);
-        const std::uint64_t hash = Fnv1a(std::string(date) + '\0' + key + '\0' + std::to_string(number));
-        char uid[64];
-        std::snprintf(uid, sizeof uid, "%04d%02d%02d-%016llx@tavrine", d.year, d.month, d.day,
-                      static_cast<unsigned long long>(hash));
-        return uid;
+        int number = 0;
+        const auto seen = std::find_if(m_seen.begin(), m_seen.end(), [&](const Seen& s) { return s.key == key; });
+        if (seen != m_seen.end())
+            number = ++seen->count;
+        else
+            m_seen.push_back({key, 0});
+        // The date as "%04d-%02d-%02d" for the hash and "%04d%02d%02d" for the UID (years of
+        // four digits), the hash as 16 hex digits.
+        char date[11] = {};
+        Digits(date, d.year, 4);
+        date[4] = '-';
+        Digits(date + 5, d.month, 2);
+        date[7] = '-';
+        Digits(date + 8, d.day, 2);
+        char digits[16];
+        const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        std::uint64_t hash = Fnv1a(std::string_view(date, 10));
+        hash = Fnv1a(std::string_view("\0", 1), hash);
+        hash = Fnv1a(key, hash);
+        hash = Fnv1a(std::string_view("\0", 1), hash);
+        hash = Fnv1a(std::string_view(digits, static_cast<std::size_t>(digitsEnd - digits)), hash);
+        char* uid = m_uid;
+        uid = std::copy_n(date, 4, uid);
+        uid = std::copy_n(date + 5, 2, uid);
+        uid = std::copy_n(date + 8, 2, uid);
+        *uid++ = '-';
+        for (int shift = 60; shift >= 0; shift -= 4)
+            *uid++ = "0123456789abcdef"[hash >> shift & 0xF];
+        std::strcpy(uid, "@tavrine");
+        return m_uid;
     }
+
+    // An event of the day so far, by what its UID is made from, and how many times more.
+    struct Seen {
+        std::string key;
+        int count;
+    };
 
     std::FILE* m_out;
     icaltimetype m_stamp;
+    EventText m_event;
+    AlarmComponent m_alarm;
+    const std::string m_noAlarm;
     DateTriple m_day;
-    std::unordered_map<std::string, int> m_seen;  // the day's events so far, by what their UID is made from
+    std::vector<Seen> m_seen;  // the day's events so far, a handful
+    std::string m_key;
+    char m_uid[64]{};
 };
 
 // "旧11月7日", "旧閏5月1日", "大安" or both with a blank between; empty when the day has neither.

@@ -86,66 +86,117 @@ void AppendJsonString(std::string& out, std::string_view text)
     out += '"';
 }
 
-void AppendJsonNames(std::string& out, const std::vector<std::string>& cp932Names)
+void AppendInt(std::string& out, int value)
+{
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// A number of the dump's dates, zero-padded to the width ("%04d", "%02d" of a number >= 0).
+void AppendPadded(std::string& out, int value, std::size_t width)
+{
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    if (length < width)
+        out.append(width - length, '0');
+    out.append(digits, end);
+}
+
+// The dump's texts in UTF-8, each converted once for the run where it repeats day after day:
+// the era's name and the six-day labels.
+class DumpTexts {
+public:
+    const std::string& Era(std::string_view cp932Name)
+    {
+        if (!m_eraKnown || cp932Name != m_eraCp932) {
+            m_eraCp932 = cp932Name;
+            m_eraUtf8 = cp932::ToUtf8(cp932Name);
+            m_eraKnown = true;
+        }
+        return m_eraUtf8;
+    }
+
+    const std::string& Rokuyo(int index)
+    {
+        std::string& name = m_rokuyo[static_cast<std::size_t>(index)];
+        if (name.empty())
+            name = cp932::ToUtf8(RokuyoName(index));
+        return name;
+    }
+
+private:
+    bool m_eraKnown = false;
+    std::string m_eraCp932, m_eraUtf8;
+    std::string m_rokuyo[6];
+};
+
+// The names of the day's events of a kind, as a JSON array.
+void AppendJsonNames(std::string& out, const DayFacts& facts, EventKind kind)
 {
     out += '[';
-    for (std::size_t i = 0; i < cp932Names.size(); ++i) {
-        if (i > 0)
+    bool first = true;
+    for (const Event& e : facts.events) {
+        if (e.kind != kind)
+            continue;
+        if (!first)
             out += ',';
-        AppendJsonString(out, cp932::ToUtf8(cp932Names[i]));
+        first = false;
+        AppendJsonString(out, cp932::ToUtf8(e.name));
     }
     out += ']';
 }
 
-std::string DumpLine(const DayFacts& facts)
+// The day's line of the dump, in place of what `line` held.
+void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
 {
-    std::string holiday = "null";
-    if (const Event* h = facts.Holiday()) {
-        holiday = "{\"name\":";
-        AppendJsonString(holiday, cp932::ToUtf8(h->name));
-        holiday += ",\"kind\":\"";
-        holiday += CategoryOf(*h).kind;
-        holiday += "\"}";
-    }
-    std::vector<std::string> almanac, user, schedules;
-    for (const Event& e : facts.events) {
-        if (e.kind == KindAlmanacDay)
-            almanac.push_back(e.name);
-        else if (e.kind == KindUserDay)
-            user.push_back(e.name);
-        else if (e.kind == KindSchedule)
-            schedules.push_back(e.name);
-    }
-
-    char age[32];
-    char* ageEnd = std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr;
-
     const DateTriple& d = facts.date;
-    char head[128];
-    std::snprintf(head, sizeof head, "{\"date\":\"%04d-%02d-%02d\",\"weekday\":%d,\"era\":", d.year, d.month, d.day,
-                  facts.weekday);
-    std::string line = head;
-    AppendJsonString(line, cp932::ToUtf8(facts.eraName));
-    std::snprintf(head, sizeof head,
-                  ",\"era_year\":%d,\"old_month\":%d,\"old_day\":%d,\"leap\":%s,\"rokuyo\":", facts.eraYear,
-                  facts.oldDate.MonthNumber(), facts.oldDate.day, facts.oldDate.Leap() ? "true" : "false");
-    line += head;
+    line.assign("{\"date\":\"");
+    AppendPadded(line, d.year, 4);
+    line += '-';
+    AppendPadded(line, d.month, 2);
+    line += '-';
+    AppendPadded(line, d.day, 2);
+    line += "\",\"weekday\":";
+    AppendInt(line, facts.weekday);
+    line += ",\"era\":";
+    AppendJsonString(line, texts.Era(facts.eraName));
+    line += ",\"era_year\":";
+    AppendInt(line, facts.eraYear);
+    line += ",\"old_month\":";
+    AppendInt(line, facts.oldDate.MonthNumber());
+    line += ",\"old_day\":";
+    AppendInt(line, facts.oldDate.day);
+    line += facts.oldDate.Leap() ? ",\"leap\":true,\"rokuyo\":" : ",\"leap\":false,\"rokuyo\":";
     if (facts.rokuyo >= 0)
-        AppendJsonString(line, cp932::ToUtf8(RokuyoName(facts.rokuyo)));
+        AppendJsonString(line, texts.Rokuyo(facts.rokuyo));
     else
         line += "null";
     line += ",\"moon_age\":";
-    line.append(age, ageEnd);
+    char age[32];
+    line.append(age, std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr);
     line += ",\"moon_phase\":";
-    line += facts.moonPhase >= 0 ? std::to_string(facts.moonPhase) : "null";
-    line += ",\"holiday\":" + holiday + ",\"almanac\":";
-    AppendJsonNames(line, almanac);
+    if (facts.moonPhase >= 0)
+        AppendInt(line, facts.moonPhase);
+    else
+        line += "null";
+    line += ",\"holiday\":";
+    if (const Event* h = facts.Holiday()) {
+        line += "{\"name\":";
+        AppendJsonString(line, cp932::ToUtf8(h->name));
+        line += ",\"kind\":\"";
+        line += CategoryOf(*h).kind;
+        line += "\"}";
+    } else {
+        line += "null";
+    }
+    line += ",\"almanac\":";
+    AppendJsonNames(line, facts, KindAlmanacDay);
     line += ",\"user\":";
-    AppendJsonNames(line, user);
+    AppendJsonNames(line, facts, KindUserDay);
     line += ",\"schedules\":";
-    AppendJsonNames(line, schedules);
+    AppendJsonNames(line, facts, KindSchedule);
     line += "}\n";
-    return line;
 }
 
 }  // namespace
@@ -208,8 +259,21 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
 
 void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
+    // Lines are gathered and written some 64 KiB at a time.
+    constexpr std::size_t kChunk = 64 * 1024;
+    DumpTexts texts;
+    std::string line, chunk;
+    chunk.reserve(kChunk + 1024);
+    const auto flush = [&] {
+        const bool written = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
+        chunk.clear();
+        return written;
+    };
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        if (std::fputs(DumpLine(query.Facts(d, d)).c_str(), out) == EOF)
+        DumpLine(query.Facts(d, d), texts, line);
+        chunk += line;
+        if (chunk.size() >= kChunk && !flush())
             return;  // the output is gone: the caller says so
     }
+    flush();
 }

@@ -95,8 +95,9 @@ bool ApplyOrdinal(const CYearTables& cal, const DateTriple& displayed, DayEntry&
     const int year = cal.m_year;
     const int month = e.month;
     if (keyword.kind == DayKind::MoonPhase) {
+        const std::int64_t dayZero = DayNumber(year, month, 0);
         for (int d = 0; d <= 31; ++d) {
-            if (cal.MoonPhaseOfDay(year, month, d) == n) {
+            if (cal.MoonPhaseOn(dayZero + d) == n) {
                 e.day = d;
                 break;
             }
@@ -141,8 +142,9 @@ void SeekForward(const CYearTables& cal, DayEntry& e, const DayKeyword& keyword)
     }
     // Days are walked as they come: a start past the month's end goes on in the next month.
     const int day = e.day;
+    const std::int64_t start = DayNumber(year, e.month, day);
     for (int k = 0; k < kPhaseSearchSteps; ++k) {
-        if (cal.MoonPhaseOfDay(year, e.month, day + k) == keyword.value) {
+        if (cal.MoonPhaseOn(start + k) == keyword.value) {
             e.day = day + k;
             return;
         }
@@ -163,8 +165,9 @@ void SeekBackward(const CYearTables& cal, DayEntry& e, const DayKeyword& keyword
         return;
     }
     const int day = e.day;
+    const std::int64_t start = DayNumber(year, e.month, day);
     for (int k = 0; k < kPhaseSearchSteps; ++k) {
-        if (cal.MoonPhaseOfDay(year, e.month, day - k) == keyword.value) {
+        if (cal.MoonPhaseOn(start - k) == keyword.value) {
             e.day = day - k;
             return;
         }
@@ -191,10 +194,11 @@ void SeekNearest(const CYearTables& cal, DayEntry& e, const DayKeyword& keyword)
         return;
     }
     const int day = e.day;
+    const std::int64_t start = DayNumber(year, e.month, day);
     for (int k = 0; k < kPhaseSearchSteps; ++k) {
-        for (int candidate : {day - k, day + k}) {
-            if (cal.MoonPhaseOfDay(year, e.month, candidate) == keyword.value) {
-                e.day = candidate;
+        for (int offset : {-k, k}) {
+            if (cal.MoonPhaseOn(start + offset) == keyword.value) {
+                e.day = day + offset;
                 return;
             }
         }

@@ -7,26 +7,60 @@
 namespace cp932 {
 namespace {
 
-// One conversion through a fresh iconv descriptor; stops at the first byte iconv refuses.
-// Returns the number of input bytes consumed.
-std::size_t Convert(const char* to, const char* from, std::string_view in, std::string& out)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return 0;
-    char* inp = const_cast<char*>(in.data());
-    std::size_t inLeft = in.size();
-    char buffer[1024];
-    while (inLeft > 0) {
-        char* outp = buffer;
-        std::size_t outLeft = sizeof buffer;
-        std::size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-        out.append(buffer, sizeof buffer - outLeft);
-        if (rc == static_cast<std::size_t>(-1) && outLeft == sizeof buffer)
-            break;  // refused or incomplete input, not a full buffer
+// One iconv descriptor for a direction, opened at its first use in a thread and kept for the
+// thread's life: opening one costs more than converting a line.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (Open())
+            iconv_close(m_cd);
     }
-    iconv_close(cd);
-    return in.size() - inLeft;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Open() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts in, stopping at the first byte iconv refuses; returns the bytes consumed.
+    std::size_t Convert(std::string_view in, std::string& out)
+    {
+        if (!Open())
+            return 0;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // the initial state, as a new descriptor
+        char* inp = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* outp = buffer;
+            std::size_t outLeft = sizeof buffer;
+            std::size_t rc = iconv(m_cd, &inp, &inLeft, &outp, &outLeft);
+            out.append(buffer, sizeof buffer - outLeft);
+            if (rc == static_cast<std::size_t>(-1) && outLeft == sizeof buffer)
+                break;  // refused or incomplete input, not a full buffer
+        }
+        return in.size() - inLeft;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+std::size_t ToUtf8Prefix(std::string_view in, std::string& out)
+{
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter.Convert(in, out);
+}
+
+std::size_t FromUtf8Prefix(std::string_view in, std::string& out)
+{
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter.Convert(in, out);
+}
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // The length of the UTF-8 sequence text starts with, or 1 when it starts with no valid one.
@@ -47,9 +81,11 @@ std::size_t SequenceLength(std::string_view text)
 
 std::string ToUtf8(std::string_view bytes)
 {
+    if (IsAscii(bytes))
+        return std::string(bytes);  // ASCII is the same in both
     std::string out;
     while (!bytes.empty()) {
-        std::size_t used = Convert("UTF-8", "CP932", bytes, out);
+        std::size_t used = ToUtf8Prefix(bytes, out);
         bytes.remove_prefix(used);
         if (!bytes.empty()) {
             out += "\xEF\xBF\xBD";
@@ -96,7 +132,7 @@ void LookAlikeScan::Feed(std::string_view bytes)
 bool FromUtf8(std::string_view utf8, std::string& out)
 {
     std::string converted;
-    if (Convert("CP932", "UTF-8", utf8, converted) != utf8.size())
+    if (FromUtf8Prefix(utf8, converted) != utf8.size())
         return false;
     out = std::move(converted);
     return true;
@@ -104,14 +140,14 @@ bool FromUtf8(std::string_view utf8, std::string& out)
 
 bool AppendFromUtf8(std::string_view utf8, std::string& out, LookAlikeSet others)
 {
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (IsAscii(utf8)) {
         out += utf8;  // ASCII is the same in both
         return true;
     }
     const std::size_t start = out.size();
     std::string_view rest = utf8;
     while (!rest.empty()) {
-        rest.remove_prefix(Convert("CP932", "UTF-8", rest, out));
+        rest.remove_prefix(FromUtf8Prefix(rest, out));
         if (!rest.empty()) {
             out += kUnheld.view();
             rest.remove_prefix(SequenceLength(rest));
