@@ -1,7 +1,5 @@
 #include "DayQuery.h"
 
-#include "HolidayNames.h"
-
 namespace {
 
 // A rule written with the old-calendar mark falls on its old date (a leap month never
@@ -13,26 +11,17 @@ bool FallsOn(const DayEntry& e, const DateTriple& date, const OldDate& old)
     return (e.month == 0 || e.month == date.month) && e.day == date.day;
 }
 
-}  // namespace
-
-Event EventOf(const CCalendar& c, EventKind kind, int index, const DateTriple& date)
+Event EventOf(const DayEntry& e, EventKind kind, int index, const DateTriple& date)
 {
-    const auto of = [&](const DayEntry& e) { return Event{date, kind, index, e.name, e.note, e.noticeWeeks}; };
-    switch (kind) {
-    case KindHoliday:
-        return of(c.m_holidays[index]);
-    case KindExtraHoliday:
-        return of(c.m_extraHolidays[index]);
-    case KindAlmanacDay:
-        return of(c.m_almanacDays[index]);
-    case KindUserDay:
-        return of(c.m_userDays[index]);
-    case KindSchedule:
-        break;
-    }
-    const CSchedule& s = c.m_schedules[index];
-    return Event{date, kind, index, s.title, s.body, s.noticeWeeks};
+    return Event{date, kind, index, e.name, e.note, e.noticeWeeks};
 }
+
+Event EventOf(const CSchedule& s, int index, const DateTriple& date)
+{
+    return Event{date, KindSchedule, index, s.title, s.body, s.noticeWeeks};
+}
+
+}  // namespace
 
 DayQuery::DayQuery(CCalendar& store) : m_store(store), m_kept(kTableCapacity) {}
 
@@ -116,22 +105,22 @@ const CCalendar& DayQuery::Seen(const DateTriple& displayed) const
 void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDate& old, std::vector<Event>& events)
 {
     if (const int holiday = c.FindHoliday(date.month, date.day); holiday >= 0)
-        events.push_back(EventOf(c, KindHoliday, holiday, date));
+        events.push_back(EventOf(c.m_holidays[holiday], KindHoliday, holiday, date));
     else if (const int extra = c.FindExtraHoliday(date.month, date.day); extra >= 0)
-        events.push_back(EventOf(c, KindExtraHoliday, extra, date));
+        events.push_back(EventOf(c.m_extraHolidays[extra], KindExtraHoliday, extra, date));
     for (int i = 0; i < c.m_almanacCount; ++i) {
         if (FallsOn(c.m_almanacDays[i], date, old))
-            events.push_back(EventOf(c, KindAlmanacDay, i, date));
+            events.push_back(EventOf(c.m_almanacDays[i], KindAlmanacDay, i, date));
     }
     for (int i = 0; i < c.m_userDayCount; ++i) {
         const DayEntry& e = c.m_userDays[i];
         if (date.year >= e.fromYear && FallsOn(e, date, old))
-            events.push_back(EventOf(c, KindUserDay, i, date));
+            events.push_back(EventOf(e, KindUserDay, i, date));
     }
     for (int i = 0; i < c.m_scheduleCount; ++i) {
         const CSchedule& s = c.m_schedules[i];
         if (s.year == date.year && s.month == date.month && s.day == date.day)
-            events.push_back(EventOf(c, KindSchedule, i, date));
+            events.push_back(EventOf(s, i, date));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "calendar/CivilDate.h"
 
-// The kinds, in the order of the window's colours; a list row carries the kind and the index.
+// The kinds, in the order of the window's colours.
 enum EventKind : int {
     KindAlmanacDay = 0,    // m_almanacDays
     KindHoliday = 1,       // m_holidays
@@ -21,9 +21,3 @@ struct Event {
     const char* note = "";  // CP932, the table's: an appointment's body
     int noticeWeeks = 0;    // user days 0..4, appointments 1..4, others 0
 };
-
-class CCalendar;
-
-// The event of entry `index` of the kind's table, dated `date`; the one place that goes from a
-// kind to its table.
-Event EventOf(const CCalendar& store, EventKind kind, int index, const DateTriple& date);
