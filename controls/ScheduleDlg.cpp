@@ -53,7 +53,7 @@ void CScheduleDlg::accept()
 }
 
 bool ScheduleDialogEditor::EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
-                                        const ScheduleCheck& check, ScheduleEditResult& result)
+                                        const ScheduleCheck& check, ScheduleTexts& result)
 {
     CScheduleDlg dialog;
     dialog.m_strTitle = title;

@@ -29,6 +29,6 @@ protected:
 class ScheduleDialogEditor : public ScheduleEditor {
 public:
     bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
-                      const ScheduleCheck& check, ScheduleEditResult& result) override;
+                      const ScheduleCheck& check, ScheduleTexts& result) override;
     void ShowMessage(const char* cp932Message) override;
 };

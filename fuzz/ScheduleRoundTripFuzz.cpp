@@ -22,11 +22,11 @@ public:
     void Use(fuzz::Input& input) { m_input = &input; }
 
     bool EditSchedule(const DateTriple&, const char*, const char*, int, const ScheduleCheck& check,
-                      ScheduleEditResult& result) override
+                      ScheduleTexts& result) override
     {
         if (m_input->Byte() % 8 == 0)
             return false;
-        ScheduleEditResult texts;
+        ScheduleTexts texts;
         texts.title = m_input->Text(520);
         texts.body = m_input->Text(520);
         texts.notice = m_input->Text(3);

@@ -7,10 +7,8 @@
 
 #include <functional>
 
-using ScheduleEditResult = ScheduleTexts;
-
 // Says why confirmed texts cannot be stored (a CP932 message), or nullptr when they can.
-using ScheduleCheck = std::function<const char*(const ScheduleEditResult&)>;
+using ScheduleCheck = std::function<const char*(const ScheduleTexts&)>;
 
 class ScheduleEditor {
 public:
@@ -19,7 +17,7 @@ public:
     // Texts the check refuses are not confirmed: the editor shows the check's message and keeps
     // them for the user to change or to cancel.
     virtual bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
-                              const ScheduleCheck& check, ScheduleEditResult& result) = 0;
+                              const ScheduleCheck& check, ScheduleTexts& result) = 0;
     // Tells the user why an appointment was not made or not saved (a CP932 message).
     virtual void ShowMessage(const char* cp932Message) = 0;
 };

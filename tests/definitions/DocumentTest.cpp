@@ -16,10 +16,10 @@ class ScriptedEditor : public ScheduleEditor {
 public:
     struct Answer {
         bool confirm;
-        ScheduleEditResult result;
+        ScheduleTexts result;
     };
     bool EditSchedule(const DateTriple&, const char* title, const char* body, int noticeWeeks,
-                      const ScheduleCheck& check, ScheduleEditResult& result) override
+                      const ScheduleCheck& check, ScheduleTexts& result) override
     {
         shown.push_back({title, body, std::to_string(noticeWeeks)});
         if (answers.empty())
@@ -37,7 +37,7 @@ public:
     }
     void ShowMessage(const char* message) override { messages.push_back(message); }
     std::deque<Answer> answers;
-    std::vector<ScheduleEditResult> shown;
+    std::vector<ScheduleTexts> shown;
     std::vector<std::string> refusals;
     std::vector<std::string> messages;
 };
