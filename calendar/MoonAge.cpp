@@ -237,8 +237,10 @@ int CYearTables::MoonPhaseOn(std::int64_t dayNumber) const
 int CYearTables::NewMoonMinute(int n) const
 {
     const DateTriple day = m_newMoonDates.At(n);
-    KeptMinute& kept = m_newMoonMinutes[n];
     const std::int64_t dayNumber = DayNumber(day.year, day.month, day.day);
+    // A new-moon day lies within a day and a quarter of its mean: its lunation is the nearest.
+    const auto lunation = static_cast<std::int64_t>(std::lround(MeanQuarters(dayNumber) / 4));
+    KeptMinute& kept = m_newMoonMinutes[static_cast<std::uint64_t>(lunation) % kKeptMinutes];
     if (kept.day != dayNumber) {
         kept.minute =
             NewMoonMinuteOfDay(day, GapAt0h(day.year, day.month, day.day), GapAt0h(day.year, day.month, day.day + 1));
@@ -252,9 +254,10 @@ double CYearTables::AgeFrom(const DateTriple& date, int n) const
     const int t = NewMoonMinute(n);
     const int h = t / 60, m = t % 60;
     const DateTriple newMoonDay = m_newMoonDates.At(n);
-    return (JulianDay(date.year, date.month, date.day) + 0.5) -
-           JulianDay(newMoonDay.year, newMoonDay.month, newMoonDay.day) -
-           (m * 0.0006944444444444445 + h * 0.041666666666666664);
+    // Noon of the date less 0h of the new-moon day: whole days and a half, exact in a double
+    // (the difference of the two Julian days at 0h, plus half a day).
+    const double days = static_cast<double>(DayNumber(date) - DayNumber(newMoonDay)) + 0.5;
+    return days - (m * 0.0006944444444444445 + h * 0.041666666666666664);
 }
 
 double CYearTables::MoonAgeAt(const DateTriple& date) const

@@ -130,8 +130,9 @@ private:
         };
         Slot m_slots[N];
     };
-    // Three years of days fit without two of the computed year's sharing a slot.
-    static constexpr int kMemoDays = 1024;
+    // The three years of a computed year's tables fit without two days sharing a slot, and
+    // the next year's tables find the two years they share with the last.
+    static constexpr int kMemoDays = 2048;
 
     // Lunation in which the date lies, searching upward from the entry `from`.
     int LunationOf(const DateTriple& date, int from) const;
@@ -168,14 +169,17 @@ private:
         std::int64_t day = kNoDay;  // the new-moon day the minute was found for
         int minute = 0;
     };
-    mutable KeptMinute m_newMoonMinutes[kNewMoonCount];
+    // By lunation, so that the next year's tables find the minutes of the lunations they share.
+    static constexpr int kKeptMinutes = 64;
+    mutable KeptMinute m_newMoonMinutes[kKeptMinutes];
     mutable int m_newMoonHint = 0;  // the entry FirstNewMoonAfter found last
     struct KeptQuarter {
         std::int64_t quarter = kNoDay;
         std::int64_t day = 0;
     };
-    // Two lunations' quarters: a walk over the days asks for each quarter once.
-    static constexpr int kKeptQuarters = 8;
+    // Four years' quarters: a walk over the days asks for each quarter once, and the next
+    // year's tables find the quarters they share with the last.
+    static constexpr int kKeptQuarters = 256;
     mutable KeptQuarter m_quarterDays[kKeptQuarters];
 };
 

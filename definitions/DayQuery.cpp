@@ -36,6 +36,7 @@ void DayQuery::EnterYear(int year) const
     // A year's holiday and almanac rules are seen from its first day, whatever day is displayed.
     c.EvaluateHolidays({year, 1, 1});
     c.EvaluateAlmanacDays({year, 1, 1});
+    m_index.Build(c);
     m_userRulesFor = {};
 }
 
@@ -102,16 +103,15 @@ const CCalendar& DayQuery::Seen(const DateTriple& displayed) const
     return m_store;
 }
 
-void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDate& old, std::vector<Event>& events)
+void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDate& old,
+                         std::vector<Event>& events) const
 {
-    if (const int holiday = c.FindHoliday(date.month, date.day); holiday >= 0)
+    if (const int holiday = m_index.Holiday(date); holiday >= 0)
         events.push_back(EventOf(c.m_holidays[holiday], KindHoliday, holiday, date));
-    else if (const int extra = c.FindExtraHoliday(date.month, date.day); extra >= 0)
+    else if (const int extra = m_index.ExtraHoliday(date); extra >= 0)
         events.push_back(EventOf(c.m_extraHolidays[extra], KindExtraHoliday, extra, date));
-    for (int i = 0; i < c.m_almanacCount; ++i) {
-        if (FallsOn(c.m_almanacDays[i], date, old))
-            events.push_back(EventOf(c.m_almanacDays[i], KindAlmanacDay, i, date));
-    }
+    m_index.ForAlmanacDays(date, old,
+                           [&](int i) { events.push_back(EventOf(c.m_almanacDays[i], KindAlmanacDay, i, date)); });
     for (int i = 0; i < c.m_userDayCount; ++i) {
         const DayEntry& e = c.m_userDays[i];
         if (date.year >= e.fromYear && FallsOn(e, date, old))

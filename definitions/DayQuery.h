@@ -6,6 +6,7 @@
 
 #include "CalendarStore.h"
 #include "DayFacts.h"
+#include "YearIndex.h"
 
 #include <memory>
 #include <vector>
@@ -39,7 +40,7 @@ private:
 
     void EnterYear(int year) const;
     // The day's events in their order, from the store as seen.
-    static void AddEvents(const CCalendar& seen, const DateTriple& date, const OldDate& old, std::vector<Event>& out);
+    void AddEvents(const CCalendar& seen, const DateTriple& date, const OldDate& old, std::vector<Event>& out) const;
     void EvaluateUserRules(const DateTriple& displayed) const;
     // The result of user rule `index` for a displayed date on which it does not apply: what it
     // gave on the latest day before that it applied, as if every day had been displayed in turn.
@@ -47,6 +48,7 @@ private:
     Kept EvaluateFrom(int index, const DateTriple& from) const;
 
     CCalendar& m_store;
+    mutable YearIndex m_index;            // of the store's computed year
     mutable DateTriple m_userRulesFor{};  // year 0: not evaluated
     mutable std::vector<Kept> m_kept;
     mutable std::unique_ptr<CYearTables> m_otherYear;  // tables of a year a look back reaches
