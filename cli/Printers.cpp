@@ -8,8 +8,10 @@
 #include "viewmodel/ViewNames.h"
 
 #include <charconv>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -89,7 +91,8 @@ void AppendJsonString(std::string& out, std::string_view text)
 void AppendInt(std::string& out, int value)
 {
     char digits[16];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // A number of the dump's dates, zero-padded to the width ("%04d", "%02d" of a number >= 0).
@@ -100,7 +103,7 @@ void AppendPadded(std::string& out, int value, std::size_t width)
     const auto length = static_cast<std::size_t>(end - digits);
     if (length < width)
         out.append(width - length, '0');
-    out.append(digits, end);
+    out.append(digits, length);
 }
 
 // The dump's texts in UTF-8, each converted once for the run where it repeats day after day:
@@ -125,14 +128,31 @@ public:
         return name;
     }
 
+    // An event's name: the tables' names repeat year after year.
+    const std::string& Name(std::string_view cp932Name)
+    {
+        if (const auto found = m_names.find(cp932Name); found != m_names.end())
+            return found->second;
+        if (m_names.size() >= kMaxNames)
+            m_names.clear();  // a run with more names than its files hold: keep the memory flat
+        return m_names.emplace(std::string(cp932Name), cp932::ToUtf8(cp932Name)).first->second;
+    }
+
 private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    static constexpr std::size_t kMaxNames = 4096;
+
     bool m_eraKnown = false;
     std::string m_eraCp932, m_eraUtf8;
     std::string m_rokuyo[6];
+    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> m_names;
 };
 
 // The names of the day's events of a kind, as a JSON array.
-void AppendJsonNames(std::string& out, const DayFacts& facts, EventKind kind)
+void AppendJsonNames(std::string& out, const DayFacts& facts, EventKind kind, DumpTexts& texts)
 {
     out += '[';
     bool first = true;
@@ -142,7 +162,7 @@ void AppendJsonNames(std::string& out, const DayFacts& facts, EventKind kind)
         if (!first)
             out += ',';
         first = false;
-        AppendJsonString(out, cp932::ToUtf8(e.name));
+        AppendJsonString(out, texts.Name(e.name));
     }
     out += ']';
 }
@@ -174,7 +194,8 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
         line += "null";
     line += ",\"moon_age\":";
     char age[32];
-    line.append(age, std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr);
+    const char* ageEnd = std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr;
+    line.append(age, static_cast<std::size_t>(ageEnd - age));
     line += ",\"moon_phase\":";
     if (facts.moonPhase >= 0)
         AppendInt(line, facts.moonPhase);
@@ -183,7 +204,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += ",\"holiday\":";
     if (const Event* h = facts.Holiday()) {
         line += "{\"name\":";
-        AppendJsonString(line, cp932::ToUtf8(h->name));
+        AppendJsonString(line, texts.Name(h->name));
         line += ",\"kind\":\"";
         line += CategoryOf(*h).kind;
         line += "\"}";
@@ -191,11 +212,11 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
         line += "null";
     }
     line += ",\"almanac\":";
-    AppendJsonNames(line, facts, KindAlmanacDay);
+    AppendJsonNames(line, facts, KindAlmanacDay, texts);
     line += ",\"user\":";
-    AppendJsonNames(line, facts, KindUserDay);
+    AppendJsonNames(line, facts, KindUserDay, texts);
     line += ",\"schedules\":";
-    AppendJsonNames(line, facts, KindSchedule);
+    AppendJsonNames(line, facts, KindSchedule, texts);
     line += "}\n";
 }
 
