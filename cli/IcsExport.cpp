@@ -2,6 +2,7 @@
 
 #include "calendar/MoonPhaseNames.h"
 #include "cli/EventCategory.h"
+#include "cli/TextCache.h"
 #include "definitions/DayQuery.h"
 #include "io/Cp932.h"
 #include "io/TerminalText.h"
@@ -156,16 +157,20 @@ public:
     const std::string& Text(const char* uid, const IcsEvent& e, const std::string& alarm)
     {
         icalproperty_set_uid(m_uid, uid);
-        icalproperty_set_summary(m_summary, e.summary.c_str());
         std::string& text = m_text;
         text.assign(m_beginLine);
         text += Line(m_uid);
         text += m_stampLine;
         text += m_dayLines;
-        text += Line(m_summary);
+        text += m_summaryLines.Get(e.summary, [&](std::string_view) {
+            icalproperty_set_summary(m_summary, e.summary.c_str());
+            return Line(m_summary);
+        });
         if (!e.description.empty()) {
-            icalproperty_set_description(m_description, e.description.c_str());
-            text += Line(m_description);
+            text += m_descriptionLines.Get(e.description, [&](std::string_view) {
+                icalproperty_set_description(m_description, e.description.c_str());
+                return Line(m_description);
+            });
         }
         text += CategoriesLine(e.categories);
         text += m_transpLine;
@@ -201,6 +206,7 @@ private:
     icalproperty* m_description = nullptr;
     icalproperty* m_categories = nullptr;
     std::string m_beginLine, m_endLine, m_stampLine, m_transpLine, m_dayLines;
+    TextCache m_summaryLines, m_descriptionLines;  // by value: names and labels repeat
     std::vector<std::pair<std::string, std::string>> m_categoriesLines;
     std::string m_text;
 };
@@ -359,15 +365,19 @@ std::string OldDateSummary(const DayFacts& facts, bool old, bool rokuyo)
 // The item of --include that holds an event, by its kind.
 constexpr IcsItem kItemOfKind[] = {kIcsAlmanac, kIcsHoliday, kIcsHoliday, kIcsUser, kIcsSchedule};
 
-// The day's events, in the order of the items; false when a write failed.
-bool AddDay(IcsWriter& writer, const DayFacts& facts, unsigned items)
+// The day's events, in the order of the items; false when a write failed. Texts are the
+// values of the tables' texts, made once for the run.
+bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned items)
 {
     const DateTriple& d = facts.date;
+    const auto value = [&](std::string_view cp932Text) -> const std::string& {
+        return texts.Get(cp932Text, TextValue);
+    };
     for (const Event& e : facts.events) {
         if (!(items & kItemOfKind[e.kind]))
             continue;
         const EventCategory category = CategoryOf(e);
-        if (!writer.Add(d, {category.kind, category.category, TextValue(e.name), TextValue(e.note), e.noticeWeeks,
+        if (!writer.Add(d, {category.kind, category.category, value(e.name), value(e.note), e.noticeWeeks,
                             e.kind == KindSchedule}))
             return false;
     }
@@ -394,8 +404,9 @@ void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& t
     IcsWriter writer(out, stamp);
     if (!writer.Begin())
         return;
+    TextCache texts;
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        if (!AddDay(writer, query.Facts(d, d), items))
+        if (!AddDay(writer, texts, query.Facts(d, d), items))
             return;  // the output is gone: the caller says so
     }
     writer.End();

@@ -1,6 +1,7 @@
 #include "cli/Printers.h"
 
 #include "cli/EventCategory.h"
+#include "cli/TextCache.h"
 #include "definitions/DayQuery.h"
 #include "io/Cp932.h"
 #include "io/TerminalText.h"
@@ -8,10 +9,8 @@
 #include "viewmodel/ViewNames.h"
 
 #include <charconv>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -107,17 +106,12 @@ void AppendPadded(std::string& out, int value, std::size_t width)
 }
 
 // The dump's texts in UTF-8, each converted once for the run where it repeats day after day:
-// the era's name and the six-day labels.
+// the era's names, the six-day labels and the events' names.
 class DumpTexts {
 public:
-    const std::string& Era(std::string_view cp932Name)
+    const std::string& Utf8(std::string_view cp932Text)
     {
-        if (!m_eraKnown || cp932Name != m_eraCp932) {
-            m_eraCp932 = cp932Name;
-            m_eraUtf8 = cp932::ToUtf8(cp932Name);
-            m_eraKnown = true;
-        }
-        return m_eraUtf8;
+        return m_texts.Get(cp932Text, [](std::string_view text) { return cp932::ToUtf8(text); });
     }
 
     const std::string& Rokuyo(int index)
@@ -128,27 +122,9 @@ public:
         return name;
     }
 
-    // An event's name: the tables' names repeat year after year.
-    const std::string& Name(std::string_view cp932Name)
-    {
-        if (const auto found = m_names.find(cp932Name); found != m_names.end())
-            return found->second;
-        if (m_names.size() >= kMaxNames)
-            m_names.clear();  // a run with more names than its files hold: keep the memory flat
-        return m_names.emplace(std::string(cp932Name), cp932::ToUtf8(cp932Name)).first->second;
-    }
-
 private:
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    static constexpr std::size_t kMaxNames = 4096;
-
-    bool m_eraKnown = false;
-    std::string m_eraCp932, m_eraUtf8;
     std::string m_rokuyo[6];
-    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> m_names;
+    TextCache m_texts;
 };
 
 // The names of the day's events of a kind, as a JSON array.
@@ -162,7 +138,7 @@ void AppendJsonNames(std::string& out, const DayFacts& facts, EventKind kind, Du
         if (!first)
             out += ',';
         first = false;
-        AppendJsonString(out, texts.Name(e.name));
+        AppendJsonString(out, texts.Utf8(e.name));
     }
     out += ']';
 }
@@ -180,7 +156,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += "\",\"weekday\":";
     AppendInt(line, facts.weekday);
     line += ",\"era\":";
-    AppendJsonString(line, texts.Era(facts.eraName));
+    AppendJsonString(line, texts.Utf8(facts.eraName));
     line += ",\"era_year\":";
     AppendInt(line, facts.eraYear);
     line += ",\"old_month\":";
@@ -204,7 +180,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += ",\"holiday\":";
     if (const Event* h = facts.Holiday()) {
         line += "{\"name\":";
-        AppendJsonString(line, texts.Name(h->name));
+        AppendJsonString(line, texts.Utf8(h->name));
         line += ",\"kind\":\"";
         line += CategoryOf(*h).kind;
         line += "\"}";
