@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,14 +144,28 @@ public:
         m_description = Added(icalproperty_new_description(""));
         m_categories = Added(icalproperty_new_categories(""));
         m_transpLine = Line(Added(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT)));
+        SplitDateLines();
     }
 
     void SetDay(const DateTriple& d)
     {
+        const DateTriple next = AddDays(d, 1);
         icalproperty_set_dtstart(m_start, DateValue(d));
-        icalproperty_set_dtend(m_end, DateValue(AddDays(d, 1)));
-        m_dayLines = Line(m_start);
-        m_dayLines += Line(m_end);
+        icalproperty_set_dtend(m_end, DateValue(next));
+        if (!m_datesSplit) {
+            m_dayLines = Line(m_start);
+            m_dayLines += Line(m_end);
+            return;
+        }
+        // The day's DTSTART value is the DTEND value of the day before, when that came last.
+        if (DayNumber(d) != DayNumber(m_endDay) || m_endValue.empty())
+            m_startValue = ValueText(m_start);
+        else
+            m_startValue.swap(m_endValue);
+        m_endValue = ValueText(m_end);
+        m_endDay = next;
+        m_dayLines.assign(m_startPrefix).append(m_startValue).append("\r\n");
+        m_dayLines.append(m_endPrefix).append(m_endValue).append("\r\n");
     }
 
     // The event's text; `alarm` is the alarm's text or empty.
@@ -187,6 +202,34 @@ private:
     }
 
     static std::string Line(icalproperty* p) { return Serialised(icalproperty_as_ical_string_r(p)); }
+    static std::string ValueText(icalproperty* p)
+    {
+        return Serialised(icalvalue_as_ical_string_r(icalproperty_get_value(p)));
+    }
+
+    // A date's line is its name and parameters, its value and the line end: a value of eight
+    // digits, nothing to escape, and a line far below the fold. The date lines are then made
+    // from libical's text of the two values, between the rest of libical's own lines; unless
+    // libical's line of a sample day is not made that way.
+    void SplitDateLines()
+    {
+        const DateTriple sample{2000, 1, 1};
+        icalproperty_set_dtstart(m_start, DateValue(sample));
+        icalproperty_set_dtend(m_end, DateValue(sample));
+        const auto prefix = [](icalproperty* p) -> std::optional<std::string> {
+            const std::string line = Line(p), value = ValueText(p);
+            const std::string end = value + "\r\n";
+            if (value.empty() || !line.ends_with(end) || line.size() - end.size() > 60)
+                return std::nullopt;
+            return line.substr(0, line.size() - end.size());
+        };
+        const auto start = prefix(m_start), end = prefix(m_end);
+        m_datesSplit = start && end;
+        if (m_datesSplit) {
+            m_startPrefix = *start;
+            m_endPrefix = *end;
+        }
+    }
 
     const std::string& CategoriesLine(std::string_view categories)
     {
@@ -206,6 +249,10 @@ private:
     icalproperty* m_description = nullptr;
     icalproperty* m_categories = nullptr;
     std::string m_beginLine, m_endLine, m_stampLine, m_transpLine, m_dayLines;
+    bool m_datesSplit = false;
+    std::string m_startPrefix, m_endPrefix;  // "DTSTART;VALUE=DATE:", "DTEND;VALUE=DATE:"
+    std::string m_startValue, m_endValue;
+    DateTriple m_endDay{};                         // the day m_endValue holds
     TextCache m_summaryLines, m_descriptionLines;  // by value: names and labels repeat
     std::vector<std::pair<std::string, std::string>> m_categoriesLines;
     std::string m_text;
