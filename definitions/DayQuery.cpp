@@ -1,5 +1,7 @@
 #include "DayQuery.h"
 
+#include "calendar/Kanshi.h"
+
 namespace {
 
 // A rule written with the old-calendar mark falls on its old date (a leap month never
@@ -146,6 +148,8 @@ DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date) co
     facts.era = c.FindEra(date.year, date.month, date.day);
     facts.eraName = c.EraName(facts.era);
     facts.eraYear = date.year - c.EraStartYear(facts.era) + 1;
+    facts.kanshi = KanshiOf(date);
+    facts.solarMonth = SolarMonthOf(c, date);
 
     AddEvents(c, date, facts.oldDate, facts.events);
     return facts;
