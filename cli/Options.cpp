@@ -29,7 +29,7 @@ constexpr const char* kUsageFormat =
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
     "  --include=LIST         what ics writes, a comma-separated list of holiday, almanac, user,\n"
     "                         schedule, rokuyo, old, moon (default holiday,almanac,user,schedule)\n"
-    "  --json                 JSON Lines output (dump)\n"
+    "  --json                 JSON Lines output (dump, find)\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
@@ -50,6 +50,7 @@ constexpr std::array kCommands{
     CommandName{"day", Command::Day, 1},
     CommandName{"dump", Command::Dump, 2},
     CommandName{"ics", Command::Ics, 2},
+    CommandName{"find", Command::Find, 2},  // then the conditions
 };
 
 struct ColorName {
@@ -208,7 +209,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     const std::vector<std::string> words(argv + optind, argv + argc);
     if (words.empty()) {
         if (json)
-            return Error("--json goes with dump");
+            return Error("--json goes with dump and find");
         if (include)
             return Error("--include goes with ics");
         return options;
@@ -218,7 +219,18 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     if (it == kCommands.end())
         return Error("unknown command '" + words[0] + "'");
     options.command = it->command;
-    const std::size_t dates = words.size() - 1;
+    std::size_t dates = words.size() - 1;
+    if (options.command == Command::Find) {
+        if (dates < 3)
+            return Error("find needs FROM, TO (YYYY-MM-DD) and a condition");
+        for (std::size_t i = 3; i < words.size(); ++i) {
+            if (std::find(words.begin() + 3, words.begin() + static_cast<std::ptrdiff_t>(i), words[i]) !=
+                words.begin() + static_cast<std::ptrdiff_t>(i))
+                return Error("find names the condition '" + words[i] + "' twice");
+        }
+        options.conditions.assign(words.begin() + 3, words.end());
+        dates = 2;
+    }
     if (dates > static_cast<std::size_t>(it->dates))
         return Error("too many arguments for " + words[0] + ": '" + words[it->dates + 1] + "'");
     if (options.command == Command::Dump) {
@@ -226,9 +238,10 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return Error("dump needs FROM and TO (YYYY-MM-DD)");
         if (!json)
             return Error("dump writes JSON Lines only: add --json");
-    } else if (json) {
-        return Error("--json goes with dump");
+    } else if (json && options.command != Command::Find) {
+        return Error("--json goes with dump and find");
     }
+    options.json = json;
     if (options.command == Command::Ics) {
         if (dates < 2)
             return Error("ics needs FROM and TO (YYYY-MM-DD)");
@@ -243,7 +256,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return *error;
         *slots[i] = std::get<DateTriple>(date);
     }
-    if ((options.command == Command::Dump || options.command == Command::Ics) &&
+    if ((options.command == Command::Dump || options.command == Command::Ics || options.command == Command::Find) &&
         DayNumber(*options.from) > DayNumber(*options.to))
         return Error("FROM " + words[1] + " is after TO " + words[2]);
     return options;

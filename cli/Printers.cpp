@@ -1,5 +1,6 @@
 #include "cli/Printers.h"
 
+#include "cli/DayConditions.h"
 #include "cli/EventCategory.h"
 #include "definitions/DayQuery.h"
 #include "io/Cp932.h"
@@ -103,6 +104,16 @@ void AppendPadded(std::string& out, int value, std::size_t width)
     out.append(digits, end);
 }
 
+// "YYYY-MM-DD" appended.
+void AppendDate(std::string& out, const DateTriple& d)
+{
+    AppendPadded(out, d.year, 4);
+    out += '-';
+    AppendPadded(out, d.month, 2);
+    out += '-';
+    AppendPadded(out, d.day, 2);
+}
+
 // The dump's texts in UTF-8, each converted once for the run where it repeats day after day:
 // the era's name and the six-day labels.
 class DumpTexts {
@@ -152,11 +163,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
 {
     const DateTriple& d = facts.date;
     line.assign("{\"date\":\"");
-    AppendPadded(line, d.year, 4);
-    line += '-';
-    AppendPadded(line, d.month, 2);
-    line += '-';
-    AppendPadded(line, d.day, 2);
+    AppendDate(line, d);
     line += "\",\"weekday\":";
     AppendInt(line, facts.weekday);
     line += ",\"era\":";
@@ -197,6 +204,28 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += ",\"schedules\":";
     AppendJsonNames(line, facts, KindSchedule);
     line += "}\n";
+}
+
+// The lines `make` gives for the days from..to (it may leave one empty), written some 64 KiB at
+// a time; stops at the first write that fails (the caller finds it with ferror).
+template <typename MakeLine>
+void WriteDayLines(const DateTriple& from, const DateTriple& to, std::FILE* out, MakeLine make)
+{
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string line, chunk;
+    chunk.reserve(kChunk + 1024);
+    const auto flush = [&] {
+        const bool written = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
+        chunk.clear();
+        return written;
+    };
+    for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
+        make(d, line);
+        chunk += line;
+        if (chunk.size() >= kChunk && !flush())
+            return;  // the output is gone: the caller says so
+    }
+    flush();
 }
 
 }  // namespace
@@ -259,21 +288,46 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
 
 void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
-    // Lines are gathered and written some 64 KiB at a time.
-    constexpr std::size_t kChunk = 64 * 1024;
     DumpTexts texts;
-    std::string line, chunk;
-    chunk.reserve(kChunk + 1024);
-    const auto flush = [&] {
-        const bool written = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
-        chunk.clear();
-        return written;
-    };
-    for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        DumpLine(query.Facts(d, d), texts, line);
-        chunk += line;
-        if (chunk.size() >= kChunk && !flush())
-            return;  // the output is gone: the caller says so
-    }
-    flush();
+    WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) { DumpLine(query.Facts(d, d), texts, line); });
+}
+
+void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& to,
+               const std::vector<DayCondition>& conditions, bool json, std::FILE* out)
+{
+    std::vector<std::string_view> found(conditions.size());
+    WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) {
+        line.clear();
+        const DayFacts facts = query.Facts(d, d);
+        for (std::size_t i = 0; i < conditions.size(); ++i) {
+            found[i] = Satisfied(facts, conditions[i]);
+            if (found[i].empty())
+                return;
+        }
+        if (json) {
+            line += "{\"date\":\"";
+            AppendDate(line, d);
+            line += "\",\"weekday\":";
+            AppendInt(line, facts.weekday);
+            line += ",\"matched\":[";
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                if (i > 0)
+                    line += ',';
+                AppendJsonString(line, cp932::ToUtf8(found[i]));
+            }
+            line += "]}\n";
+            return;
+        }
+        AppendDate(line, d);
+        line += '(';
+        line += Shown(WeekdayName(facts.weekday));
+        line += ')';
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (conditions[i].kind == ConditionKind::Weekday)
+                continue;  // shown with the date
+            line += ' ';
+            line += Shown(found[i]);
+        }
+        line += '\n';
+    });
 }
