@@ -1,5 +1,6 @@
 #include "cli/Printers.h"
 
+#include "calendar/Kanshi.h"
 #include "cli/DayConditions.h"
 #include "cli/EventCategory.h"
 #include "definitions/DayQuery.h"
@@ -115,7 +116,7 @@ void AppendDate(std::string& out, const DateTriple& d)
 }
 
 // The dump's texts in UTF-8, each converted once for the run where it repeats day after day:
-// the era's name and the six-day labels.
+// the era's name, the six-day labels and the signs of the sixty-day cycle.
 class DumpTexts {
 public:
     const std::string& Era(std::string_view cp932Name)
@@ -136,10 +137,19 @@ public:
         return name;
     }
 
+    const std::string& Kanshi(int place)
+    {
+        std::string& name = m_kanshi[static_cast<std::size_t>(place)];
+        if (name.empty())
+            name = cp932::ToUtf8(KanshiName(place));
+        return name;
+    }
+
 private:
     bool m_eraKnown = false;
     std::string m_eraCp932, m_eraUtf8;
     std::string m_rokuyo[6];
+    std::string m_kanshi[kKanshiCycle];
 };
 
 // The names of the day's events of a kind, as a JSON array.
@@ -179,6 +189,8 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
         AppendJsonString(line, texts.Rokuyo(facts.rokuyo));
     else
         line += "null";
+    line += ",\"kanshi\":";
+    AppendJsonString(line, texts.Kanshi(facts.kanshi));
     line += ",\"moon_age\":";
     char age[32];
     line.append(age, std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr);
@@ -272,7 +284,10 @@ void PrintMonth(const DayQuery& query, const DateTriple& displayed, bool color, 
 void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out)
 {
     const InfoPanel panel = FillInfoPanel(query, displayed);
-    for (const std::string* text : {&panel.header, &panel.japanese, &panel.oldDate, &panel.moon})
+    const DayFacts facts = query.Facts(displayed, displayed);
+    // The day's sign of the sixty-day cycle follows the old date and its six-day label.
+    const std::string oldDate = panel.oldDate + " " + KanshiName(facts.kanshi);
+    for (const std::string* text : {&panel.header, &panel.japanese, &oldDate, &panel.moon})
         PrintLine(out, Shown(*text));
 
     PrintLine(out, "\n" + Shown(kEventListCaption.view()));

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -103,6 +104,27 @@ std::vector<std::string> ClockAt(const std::string& localTime)
             "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
 }
 
+// The sign of the sixty-day cycle counted from 2024-01-01, a 甲子 day.
+std::string KanshiCounted(const DateTriple& d)
+{
+    static const char* const stems[] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
+    static const char* const branches[] = {"子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
+    const auto days = std::chrono::sys_days(std::chrono::year(d.year) / d.month / d.day) -
+                      std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
+    const int place = static_cast<int>((days.count() % 60 + 60) % 60);
+    return std::string(stems[place % 10]) + branches[place % 12];
+}
+
+// The dump's lines of a range as JSON objects.
+std::vector<nlohmann::json> DumpDays(const Result& r)
+{
+    std::vector<nlohmann::json> days;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        days.push_back(nlohmann::json::parse(line));
+    return days;
+}
+
 class CalCliTest : public testing::Test {
 protected:
     void SetUp() override
@@ -183,7 +205,7 @@ TEST_F(CalCliTest, PanelOfALeapMonthDay)
     EXPECT_EQ(r.out,
               " 2009 / 平成21年 7月\n"
               " 丑年  文月 \n"
-              " 旧 閏 5月 9日 先勝\n"
+              " 旧 閏 5月 9日 先勝 丁未\n"
               " 月齢:8.3\n"
               "\n"
               "当 日 の 出 来 事\n"
@@ -204,9 +226,9 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
     host.programFolder = folder.Folder();
     CTavrineDoc doc(ScheduleWriteBack::Never);
     const char* const rokuyo[] = {"先勝", "友引", "先負", "仏滅", "大安", "赤口"};
-    const std::vector<std::string> keys = {"date",    "weekday", "era",    "era_year", "old_month",
-                                           "old_day", "leap",    "rokuyo", "moon_age", "moon_phase",
-                                           "holiday", "almanac", "user",   "schedules"};
+    const std::vector<std::string> keys = {"date",     "weekday",   "era",     "era_year", "old_month",
+                                           "old_day",  "leap",      "rokuyo",  "kanshi",   "moon_age",
+                                           "moon_phase", "holiday", "almanac", "user",     "schedules"};
     std::istringstream lines(r.out);
     std::string line;
     int days = 0;
@@ -234,6 +256,7 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
         EXPECT_EQ(j["old_day"], old.day);
         EXPECT_EQ(j["leap"], old.month < 0);
         EXPECT_EQ(j["rokuyo"], rokuyo[RokuyoOf(old)]);
+        EXPECT_EQ(j["kanshi"], KanshiCounted(d));
         EXPECT_NEAR(j["moon_age"].get<double>(), c.MoonAgeAt(d), 0.00005);
         const int phase = c.MoonPhaseOfDay(d.year, d.month, d.day);
         EXPECT_EQ(j["moon_phase"], phase < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(phase));
@@ -270,6 +293,97 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
     EXPECT_EQ(holidayKinds, (std::map<std::string, int>{{"between", 1}, {"holiday", 5}, {"substitute", 1}}));
 }
 
+// find lists exactly the days the dump of the same range says hold every condition, as text
+// and as JSON Lines.
+TEST_F(CalCliTest, FindListsTheDaysTheDumpSays)
+{
+    using Day = nlohmann::json;
+    const auto holiday = [](const Day& j) { return !j["holiday"].is_null(); };
+    const auto kind = [](const Day& j, const char* k) { return !j["holiday"].is_null() && j["holiday"]["kind"] == k; };
+    const struct {
+        std::vector<std::string> conditions;
+        std::function<bool(const Day&)> holds;
+    } cases[] = {
+        {{"大安", "土"}, [](const Day& j) { return j["rokuyo"] == "大安" && j["weekday"] == 6; }},
+        {{"祝日"}, holiday},
+        {{"振替休日"}, [&](const Day& j) { return kind(j, "substitute"); }},
+        {{"国民の休日", "火曜日"}, [&](const Day& j) { return kind(j, "between") && j["weekday"] == 2; }},
+        {{"敬老の日"}, [](const Day& j) { return !j["holiday"].is_null() && j["holiday"]["name"] == "敬老の日"; }},
+        {{"友引", "祝日", "月"}, [&](const Day& j) { return holiday(j) && j["rokuyo"] == "友引" && j["weekday"] == 1; }},
+    };
+    const std::vector<Day> days = DumpDays(RunCal(With({"dump", "2009-01-01", "2010-12-31", "--json"})));
+    ASSERT_EQ(days.size(), 730u);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.conditions[0]);
+        std::vector<std::string> expected;
+        for (const Day& j : days) {
+            if (k.holds(j))
+                expected.push_back(j["date"]);
+        }
+        ASSERT_FALSE(expected.empty());
+        std::vector<std::string> args = {"find", "2009-01-01", "2010-12-31"};
+        args.insert(args.end(), k.conditions.begin(), k.conditions.end());
+        const Result text = RunCal(With(args));
+        ASSERT_EQ(text.status, 0) << text.err;
+        std::vector<std::string> listed;
+        std::istringstream lines(text.out);
+        for (std::string line; std::getline(lines, line);)
+            listed.push_back(line.substr(0, 10));
+        EXPECT_EQ(listed, expected);
+
+        args.push_back("--json");
+        const Result json = RunCal(With(args));
+        ASSERT_EQ(json.status, 0) << json.err;
+        listed.clear();
+        for (const Day& j : DumpDays(json)) {
+            listed.push_back(j["date"]);
+            EXPECT_EQ(j["matched"].size(), k.conditions.size());
+        }
+        EXPECT_EQ(listed, expected);
+    }
+    // A line: the date, its weekday and what matched but the weekday.
+    const Result line = RunCal(With({"find", "2009-05-01", "2009-05-31", "振替休日", "水"}));
+    EXPECT_EQ(line.out, "2009-05-06(水) 振り替え休日\n");
+    const Result json = RunCal(With({"find", "2009-05-01", "2009-05-31", "振替休日", "水", "--json"}));
+    EXPECT_EQ(json.out, "{\"date\":\"2009-05-06\",\"weekday\":3,\"matched\":[\"振り替え休日\",\"水\"]}\n");
+}
+
+// Conditions that never meet print nothing; a word that names no condition is a mistake.
+TEST_F(CalCliTest, FindConditions)
+{
+    for (const std::vector<std::string>& never : {std::vector<std::string>{"大安", "仏滅"},
+                                                  std::vector<std::string>{"振替休日", "日"},
+                                                  std::vector<std::string>{"敬老の日", "土曜日"}}) {
+        std::vector<std::string> args = {"find", "2009-01-01", "2009-12-31"};
+        args.insert(args.end(), never.begin(), never.end());
+        const Result r = RunCal(With(args));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* message;  // the start of the one line
+    } mistakes[] = {
+        {{"大吉"}, "tavrine-cal: unknown condition '大吉' ("},
+        {{"大安", "Sat"}, "tavrine-cal: unknown condition 'Sat' ("},
+        {{"土曜"}, "tavrine-cal: unknown condition '土曜' ("},
+        {{""}, "tavrine-cal: unknown condition '' ("},
+        {{"\xff\x1b"}, "tavrine-cal: unknown condition '\xff\\x1b' ("},
+        {{"大安", "大安"}, "tavrine-cal: find names the condition '大安' twice"},
+        {{}, "tavrine-cal: find needs FROM, TO (YYYY-MM-DD) and a condition"},
+    };
+    for (const auto& k : mistakes) {
+        std::vector<std::string> args = {"find", "2009-01-01", "2009-12-31"};
+        args.insert(args.end(), k.args.begin(), k.args.end());
+        const Result r = RunCal(With(args));
+        EXPECT_EQ(r.status, 2) << k.message;
+        EXPECT_EQ(r.err.rfind(k.message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST_F(CalCliTest, DumpEscapesNamesForJson)
 {
     folder.WriteBytes("暦日.Def", "q\"b\\s\x01x 1/1\n");
@@ -294,7 +408,11 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"dump", "2009-01-02", "2009-01-01", "--json"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
         {{"dump", "2009-01-01", "--json"}, "tavrine-cal: dump needs FROM and TO"},
         {{"dump", "2009-01-01", "2009-01-02"}, "tavrine-cal: dump writes JSON Lines only"},
-        {{"day", "--json"}, "tavrine-cal: --json goes with dump"},
+        {{"day", "--json"}, "tavrine-cal: --json goes with dump and find"},
+        {{"find", "2009-01-01", "2009-12-31"}, "tavrine-cal: find needs FROM, TO (YYYY-MM-DD) and a condition"},
+        {{"find", "2009-12-31", "2009-01-01", "大安"}, "tavrine-cal: FROM 2009-12-31 is after TO 2009-01-01"},
+        {{"find", "2009-01-01", "2009-13-01", "大安"}, "tavrine-cal: no such date '2009-13-01'"},
+        {{"find", "2009-01-01", "2009-12-31", "大安", "--include=moon"}, "tavrine-cal: --include goes with ics"},
         {{"day", "2009-01-01", "2009-01-02"}, "tavrine-cal: too many arguments for day: '2009-01-02'"},
         {{"week"}, "tavrine-cal: unknown command 'week'"},
         {{"--colour=always"}, "tavrine-cal: unknown option '--colour=always'"},
