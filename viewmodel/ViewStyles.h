@@ -54,4 +54,5 @@ inline constexpr Rgb kDisplayedDayBackground{180, 255, 255};
 inline constexpr Rgb kTodayBackground{255, 255, 180};
 
 // Row text colours, indexed by EventKind.
-inline constexpr Rgb kEventKindColors[] = {{0, 0, 0}, {255, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 140, 0}};
+inline constexpr Rgb kEventKindColors[] = {{0, 0, 0},   {255, 0, 0}, {255, 0, 0},
+                                           {0, 0, 255}, {0, 140, 0}, {0, 0, 0}};
