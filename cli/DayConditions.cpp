@@ -31,12 +31,17 @@ std::optional<DayCondition> ParseCondition(std::string_view word, const CCalenda
         return std::nullopt;
     for (int weekday = 0; weekday < kDaysPerWeek; ++weekday) {
         const std::string_view day = WeekdayName(weekday);
-        if (name == day || (name.starts_with(day) && std::string_view(name).substr(day.size()) == kWeekdaySuffix.view()))
+        if (name == day ||
+            (name.starts_with(day) && std::string_view(name).substr(day.size()) == kWeekdaySuffix.view()))
             return DayCondition{ConditionKind::Weekday, weekday, {}};
     }
     for (int label = 0; label < 6; ++label) {
         if (name == RokuyoName(label))
             return DayCondition{ConditionKind::Rokuyo, label, {}};
+    }
+    for (int i = 0; i < store.m_selectedDayCount; ++i) {
+        if (name == store.m_selectedDays[i].name)
+            return DayCondition{ConditionKind::SelectedDay, -1, name};
     }
     for (int i = 0; i < store.m_holidayCount; ++i) {
         if (name == store.m_holidays[i].name)
@@ -59,6 +64,12 @@ std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition)
         return holiday && condition.name == CategoryOf(*holiday).category ? holiday->name : std::string_view{};
     case ConditionKind::HolidayName:
         return holiday && condition.name == holiday->name ? holiday->name : std::string_view{};
+    case ConditionKind::SelectedDay:
+        for (const Event& e : facts.events) {
+            if (e.kind == KindSelectedDay && condition.name == e.name)
+                return e.name;
+        }
+        return {};
     }
     return {};
 }

@@ -23,12 +23,17 @@ constexpr const char* kUsageFormat =
     "  day [YYYY-MM-DD]       the information panel of the date, as the window shows it\n"
     "  dump FROM TO --json    one JSON object per day from FROM to TO (YYYY-MM-DD), JSON Lines\n"
     "  ics FROM TO            the days FROM to TO as an iCalendar file (RFC 5545) to import elsewhere\n"
+    "  find FROM TO CONDITION...\n"
+    "                         the days FROM to TO on which every condition holds, one a line: a\n"
+    "                         six-day label (大安), a selected day (一粒万倍日), 祝日 (any holiday),\n"
+    "                         振替休日, 国民の休日, a holiday's name, a weekday (土 or 土曜日)\n"
     "\n"
     "Options:\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
     "  --include=LIST         what ics writes, a comma-separated list of holiday, almanac, user,\n"
-    "                         schedule, rokuyo, old, moon (default holiday,almanac,user,schedule)\n"
+    "                         schedule, rokuyo, old, selected, moon (default\n"
+    "                         holiday,almanac,user,schedule)\n"
     "  --json                 JSON Lines output (dump, find)\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
@@ -46,10 +51,8 @@ struct CommandName {
     int dates;  // how many date arguments it takes at most
 };
 constexpr std::array kCommands{
-    CommandName{"month", Command::Month, 1},
-    CommandName{"day", Command::Day, 1},
-    CommandName{"dump", Command::Dump, 2},
-    CommandName{"ics", Command::Ics, 2},
+    CommandName{"month", Command::Month, 1}, CommandName{"day", Command::Day, 1},
+    CommandName{"dump", Command::Dump, 2},   CommandName{"ics", Command::Ics, 2},
     CommandName{"find", Command::Find, 2},  // then the conditions
 };
 
@@ -100,7 +103,7 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
         const auto it = std::find_if(kIcsItemNames.begin(), kIcsItemNames.end(),
                                      [&](const IcsItemName& n) { return n.name == word; });
         if (it == kIcsItemNames.end())
-            return Error("--include takes holiday, almanac, user, schedule, rokuyo, old and moon, not '" +
+            return Error("--include takes holiday, almanac, user, schedule, rokuyo, old, selected and moon, not '" +
                          std::string(word) + "'");
         if (items & it->item)
             return Error("--include names '" + std::string(word) + "' twice");

@@ -9,6 +9,7 @@
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/ViewNames.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -16,9 +17,9 @@
 namespace {
 
 // ANSI attributes of the window's colours, readable on light and dark terminals alike.
-constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};  // by CellTone
-constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32", ""};   // by EventKind
-constexpr const char* kTodaySgr = ";7";                            // reverse video
+constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};     // by CellTone
+constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32", ""};  // by EventKind
+constexpr const char* kTodaySgr = ";7";                               // reverse video
 
 // Calendar text for the terminal: a control character from a file shows as "?".
 std::string Shown(std::string_view cp932Text)
@@ -116,7 +117,7 @@ void AppendDate(std::string& out, const DateTriple& d)
 }
 
 // The dump's texts in UTF-8, each converted once for the run where it repeats day after day:
-// the era's name, the six-day labels and the signs of the sixty-day cycle.
+// the era's name, the six-day labels, the signs of the sixty-day cycle and the selected days.
 class DumpTexts {
 public:
     const std::string& Era(std::string_view cp932Name)
@@ -137,6 +138,16 @@ public:
         return name;
     }
 
+    // A selected day's name, by the table's text it points to.
+    const std::string& Selected(const char* cp932Name)
+    {
+        for (const auto& [name, utf8] : m_selected) {
+            if (name == cp932Name)
+                return utf8;
+        }
+        return m_selected.emplace_back(cp932Name, cp932::ToUtf8(cp932Name)).second;
+    }
+
     const std::string& Kanshi(int place)
     {
         std::string& name = m_kanshi[static_cast<std::size_t>(place)];
@@ -150,6 +161,7 @@ private:
     std::string m_eraCp932, m_eraUtf8;
     std::string m_rokuyo[6];
     std::string m_kanshi[kKanshiCycle];
+    std::vector<std::pair<const char*, std::string>> m_selected;
 };
 
 // The names of the day's events of a kind, as a JSON array.
@@ -211,7 +223,17 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     }
     line += ",\"almanac\":";
     AppendJsonNames(line, facts, KindAlmanacDay);
-    line += ",\"user\":";
+    line += ",\"selected_days\":[";
+    bool first = true;
+    for (const Event& e : facts.events) {
+        if (e.kind != KindSelectedDay)
+            continue;
+        if (!first)
+            line += ',';
+        first = false;
+        AppendJsonString(line, texts.Selected(e.name));
+    }
+    line += "],\"user\":";
     AppendJsonNames(line, facts, KindUserDay);
     line += ",\"schedules\":";
     AppendJsonNames(line, facts, KindSchedule);
@@ -290,8 +312,17 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
     for (const std::string* text : {&panel.header, &panel.japanese, &oldDate, &panel.moon})
         PrintLine(out, Shown(*text));
 
+    // The day's selected days join its list after the almanac days, as the day query orders them.
+    std::vector<EventRow> rows = panel.events;
+    if (std::none_of(rows.begin(), rows.end(), [](const EventRow& r) { return r.event.kind == KindSelectedDay; })) {
+        auto at = std::find_if(rows.begin(), rows.end(), [](const EventRow& r) { return r.event.kind == KindUserDay; });
+        for (const Event& e : facts.events) {
+            if (e.kind == KindSelectedDay)
+                at = rows.insert(at, EventRow{e, e.name}) + 1;
+        }
+    }
     PrintLine(out, "\n" + Shown(kEventListCaption.view()));
-    PrintEventRows(out, panel.events, "  ", color);
+    PrintEventRows(out, rows, "  ", color);
 
     PrintLine(out, "\n" + Shown(kScheduleDayCaption.view()) + "  " + Shown(kScheduleListCaption.view()));
     for (const ScheduleRow& row : panel.schedules) {
@@ -304,7 +335,8 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
 void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
     DumpTexts texts;
-    WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) { DumpLine(query.Facts(d, d), texts, line); });
+    WriteDayLines(from, to, out,
+                  [&](const DateTriple& d, std::string& line) { DumpLine(query.Facts(d, d), texts, line); });
 }
 
 void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& to,
