@@ -3,6 +3,7 @@
 
 #include "support/DateText.h"
 #include "support/DocumentFixture.h"
+#include "viewmodel/InfoPanelModel.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,26 @@ TEST_F(SelectedDaysTest, NoFileNoSelectedDays)
         message = cp932::ToUtf8(fatal.message);
     }
     EXPECT_EQ(message, "暦注定義ファイルが開けません");
+}
+
+// The window's panel does not show them yet: the day's list and the four weeks' list are what
+// they are without the file.
+TEST_F(SelectedDaysTest, ThePanelDoesNotShowThemYet)
+{
+    DefinitionTexts texts{.almanac = "立春 Deg315\n", .user = "記念日 2000 / 2/4 1\n"};
+    const auto rows = [](const InfoPanel& panel) {
+        std::string said;
+        for (const EventRow& row : panel.events)
+            said += std::to_string(row.event.kind) + row.text + ";";
+        for (const ScheduleRow& row : panel.schedules)
+            said += std::to_string(row.event.kind) + row.dayText + row.text + ";";
+        return said;
+    };
+    const std::string without = rows(FillInfoPanel(Open(texts, ScheduleWriteBack::Never)->Query(), {2024, 2, 4}));
+    texts.selected = "戌の日 戌\n寅の日 寅\n";
+    auto doc = Open(texts, ScheduleWriteBack::Never);
+    ASSERT_EQ(On(*doc, {2024, 2, 4}), "戌の日");
+    EXPECT_EQ(rows(FillInfoPanel(doc->Query(), {2024, 2, 4})), without);
 }
 
 }  // namespace
