@@ -69,10 +69,8 @@ protected:
 
 // The rule files' messages, for a file that cannot be opened or holds a line that cannot be taken.
 const std::map<std::string, std::string> kRuleFileMessages = {
-    {"元号.Def", "元号定義ファイルが開けません"},
-    {"祝日.Def", "祝日定義ファイルが開けません"},
-    {"暦日.Def", "暦日定義ファイルが開けません"},
-    {"暦注.Def", "暦注定義ファイルが開けません"},
+    {"元号.Def", "元号定義ファイルが開けません"},    {"祝日.Def", "祝日定義ファイルが開けません"},
+    {"暦日.Def", "暦日定義ファイルが開けません"},    {"暦注.Def", "暦注定義ファイルが開けません"},
     {"Usr.Def", "ユーザー定義ファイルが開けません"},
 };
 
@@ -108,10 +106,9 @@ TEST_F(HostileFileTest, ATenMegabyteLineIsOneLineThatCannotBeTaken)
 TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
 {
     const std::map<std::string, std::string> lines = {
-        {"元号.Def", "平成 1989/01/07\n"},       {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n"},
-        {"暦日.Def", "冬至 Deg270\n"},           {"Usr.Def", "記念日 2000 / 6/15 1\n"},
-        {"暦注.Def", "寅の日 寅\n"},
-        {"Schedule.Def", "予定 2009/07/01 1\n"},
+        {"元号.Def", "平成 1989/01/07\n"}, {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n"},
+        {"暦日.Def", "冬至 Deg270\n"},     {"Usr.Def", "記念日 2000 / 6/15 1\n"},
+        {"暦注.Def", "寅の日 寅\n"},       {"Schedule.Def", "予定 2009/07/01 1\n"},
     };
     for (const auto& [file, line] : lines) {
         SCOPED_TRACE(file);
@@ -174,8 +171,8 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
         {"Schedule.Def", odd + " 2009/06/20 2\n" + Sjis("出張 2009/07/01 1\n")},
     };
     const std::map<std::string, std::string> lastNames = {
-        {"元号.Def", "平成"},  {"祝日.Def", "文化の日"}, {"暦日.Def", "夏至"}, {"暦注.Def", "巳の日"},
-        {"Usr.Def", "記念日"}, {"Schedule.Def", "出張"},
+        {"元号.Def", "平成"},   {"祝日.Def", "文化の日"}, {"暦日.Def", "夏至"},
+        {"暦注.Def", "巳の日"}, {"Usr.Def", "記念日"},    {"Schedule.Def", "出張"},
     };
     for (const auto& [file, bytes] : files) {
         SCOPED_TRACE(file);
@@ -300,12 +297,9 @@ TEST_F(HostileFileTest, AFileThatIsNotARegularFileIsNotOpened)
         {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
     };
     const std::map<std::string, const char*> messages = {
-        {"元号.Def", "元号定義ファイルが開けません"},
-        {"祝日.Def", "祝日定義ファイルが開けません"},
-        {"暦日.Def", "暦日定義ファイルが開けません"},
-        {"暦注.Def", "暦注定義ファイルが開けません"},
-        {"Usr.Def", "ユーザー定義ファイルが開けません"},
-        {"Schedule.Def", "スケジュール定義ファイルが開けません."},
+        {"元号.Def", "元号定義ファイルが開けません"},    {"祝日.Def", "祝日定義ファイルが開けません"},
+        {"暦日.Def", "暦日定義ファイルが開けません"},    {"暦注.Def", "暦注定義ファイルが開けません"},
+        {"Usr.Def", "ユーザー定義ファイルが開けません"}, {"Schedule.Def", "スケジュール定義ファイルが開けません."},
     };
     for (const auto& kind : kinds) {
         for (const auto& [name, message] : messages) {
