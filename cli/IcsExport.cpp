@@ -410,7 +410,7 @@ std::string OldDateSummary(const DayFacts& facts, bool old, bool rokuyo)
 }
 
 // The item of --include that holds an event, by its kind.
-constexpr IcsItem kItemOfKind[] = {kIcsAlmanac, kIcsHoliday, kIcsHoliday, kIcsUser, kIcsSchedule};
+constexpr IcsItem kItemOfKind[] = {kIcsAlmanac, kIcsHoliday, kIcsHoliday, kIcsUser, kIcsSchedule, kIcsSelected};
 
 // The day's events, in the order of the items; false when a write failed. Texts are the
 // values of the tables' texts, made once for the run.

@@ -21,6 +21,7 @@ enum IcsItem : unsigned {
     kIcsRokuyo = 1u << 4,    // the six-day label of every day
     kIcsOld = 1u << 5,       // the old date of every day
     kIcsMoon = 1u << 6,      // the four principal phases of the moon
+    kIcsSelected = 1u << 7,  // the selected days (暦注.Def)
 };
 
 struct IcsItemName {
@@ -31,7 +32,7 @@ struct IcsItemName {
 inline constexpr std::array kIcsItemNames{
     IcsItemName{"holiday", kIcsHoliday},   IcsItemName{"almanac", kIcsAlmanac}, IcsItemName{"user", kIcsUser},
     IcsItemName{"schedule", kIcsSchedule}, IcsItemName{"rokuyo", kIcsRokuyo},   IcsItemName{"old", kIcsOld},
-    IcsItemName{"moon", kIcsMoon},
+    IcsItemName{"selected", kIcsSelected}, IcsItemName{"moon", kIcsMoon},
 };
 inline constexpr unsigned kDefaultIcsItems = kIcsHoliday | kIcsAlmanac | kIcsUser | kIcsSchedule;
 

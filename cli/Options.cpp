@@ -23,13 +23,18 @@ constexpr const char* kUsageFormat =
     "  day [YYYY-MM-DD]       the information panel of the date, as the window shows it\n"
     "  dump FROM TO --json    one JSON object per day from FROM to TO (YYYY-MM-DD), JSON Lines\n"
     "  ics FROM TO            the days FROM to TO as an iCalendar file (RFC 5545) to import elsewhere\n"
+    "  find FROM TO CONDITION...\n"
+    "                         the days FROM to TO on which every condition holds, one a line: a\n"
+    "                         six-day label (大安), a selected day (一粒万倍日), 祝日 (any holiday),\n"
+    "                         振替休日, 国民の休日, a holiday's name, a weekday (土 or 土曜日)\n"
     "\n"
     "Options:\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
     "  --include=LIST         what ics writes, a comma-separated list of holiday, almanac, user,\n"
-    "                         schedule, rokuyo, old, moon (default holiday,almanac,user,schedule)\n"
-    "  --json                 JSON Lines output (dump)\n"
+    "                         schedule, rokuyo, old, selected, moon (default\n"
+    "                         holiday,almanac,user,schedule)\n"
+    "  --json                 JSON Lines output (dump, find)\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
@@ -46,10 +51,9 @@ struct CommandName {
     int dates;  // how many date arguments it takes at most
 };
 constexpr std::array kCommands{
-    CommandName{"month", Command::Month, 1},
-    CommandName{"day", Command::Day, 1},
-    CommandName{"dump", Command::Dump, 2},
-    CommandName{"ics", Command::Ics, 2},
+    CommandName{"month", Command::Month, 1}, CommandName{"day", Command::Day, 1},
+    CommandName{"dump", Command::Dump, 2},   CommandName{"ics", Command::Ics, 2},
+    CommandName{"find", Command::Find, 2},  // then the conditions
 };
 
 struct ColorName {
@@ -99,7 +103,7 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
         const auto it = std::find_if(kIcsItemNames.begin(), kIcsItemNames.end(),
                                      [&](const IcsItemName& n) { return n.name == word; });
         if (it == kIcsItemNames.end())
-            return Error("--include takes holiday, almanac, user, schedule, rokuyo, old and moon, not '" +
+            return Error("--include takes holiday, almanac, user, schedule, rokuyo, old, selected and moon, not '" +
                          std::string(word) + "'");
         if (items & it->item)
             return Error("--include names '" + std::string(word) + "' twice");
@@ -208,7 +212,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     const std::vector<std::string> words(argv + optind, argv + argc);
     if (words.empty()) {
         if (json)
-            return Error("--json goes with dump");
+            return Error("--json goes with dump and find");
         if (include)
             return Error("--include goes with ics");
         return options;
@@ -218,7 +222,18 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     if (it == kCommands.end())
         return Error("unknown command '" + words[0] + "'");
     options.command = it->command;
-    const std::size_t dates = words.size() - 1;
+    std::size_t dates = words.size() - 1;
+    if (options.command == Command::Find) {
+        if (dates < 3)
+            return Error("find needs FROM, TO (YYYY-MM-DD) and a condition");
+        for (std::size_t i = 3; i < words.size(); ++i) {
+            if (std::find(words.begin() + 3, words.begin() + static_cast<std::ptrdiff_t>(i), words[i]) !=
+                words.begin() + static_cast<std::ptrdiff_t>(i))
+                return Error("find names the condition '" + words[i] + "' twice");
+        }
+        options.conditions.assign(words.begin() + 3, words.end());
+        dates = 2;
+    }
     if (dates > static_cast<std::size_t>(it->dates))
         return Error("too many arguments for " + words[0] + ": '" + words[it->dates + 1] + "'");
     if (options.command == Command::Dump) {
@@ -226,9 +241,10 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return Error("dump needs FROM and TO (YYYY-MM-DD)");
         if (!json)
             return Error("dump writes JSON Lines only: add --json");
-    } else if (json) {
-        return Error("--json goes with dump");
+    } else if (json && options.command != Command::Find) {
+        return Error("--json goes with dump and find");
     }
+    options.json = json;
     if (options.command == Command::Ics) {
         if (dates < 2)
             return Error("ics needs FROM and TO (YYYY-MM-DD)");
@@ -243,7 +259,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return *error;
         *slots[i] = std::get<DateTriple>(date);
     }
-    if ((options.command == Command::Dump || options.command == Command::Ics) &&
+    if ((options.command == Command::Dump || options.command == Command::Ics || options.command == Command::Find) &&
         DayNumber(*options.from) > DayNumber(*options.to))
         return Error("FROM " + words[1] + " is after TO " + words[2]);
     return options;

@@ -1,5 +1,7 @@
 #include "cli/Printers.h"
 
+#include "calendar/Kanshi.h"
+#include "cli/DayConditions.h"
 #include "cli/EventCategory.h"
 #include "cli/TextCache.h"
 #include "definitions/DayQuery.h"
@@ -8,6 +10,7 @@
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/ViewNames.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -15,9 +18,9 @@
 namespace {
 
 // ANSI attributes of the window's colours, readable on light and dark terminals alike.
-constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};  // by CellTone
-constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32"};   // by EventKind
-constexpr const char* kTodaySgr = ";7";                            // reverse video
+constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};     // by CellTone
+constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32", ""};  // by EventKind
+constexpr const char* kTodaySgr = ";7";                               // reverse video
 
 // Calendar text for the terminal: a control character from a file shows as "?".
 std::string Shown(std::string_view cp932Text)
@@ -105,8 +108,18 @@ void AppendPadded(std::string& out, int value, std::size_t width)
     out.append(digits, length);
 }
 
+// "YYYY-MM-DD" appended.
+void AppendDate(std::string& out, const DateTriple& d)
+{
+    AppendPadded(out, d.year, 4);
+    out += '-';
+    AppendPadded(out, d.month, 2);
+    out += '-';
+    AppendPadded(out, d.day, 2);
+}
+
 // The dump's texts in UTF-8, each converted once for the run where it repeats day after day:
-// the era's names, the six-day labels and the events' names.
+// the era's names, the six-day labels, the signs of the sixty-day cycle and the events' names.
 class DumpTexts {
 public:
     const std::string& Utf8(std::string_view cp932Text)
@@ -122,8 +135,17 @@ public:
         return name;
     }
 
+    const std::string& Kanshi(int place)
+    {
+        std::string& name = m_kanshi[static_cast<std::size_t>(place)];
+        if (name.empty())
+            name = cp932::ToUtf8(KanshiName(place));
+        return name;
+    }
+
 private:
     std::string m_rokuyo[6];
+    std::string m_kanshi[kKanshiCycle];
     TextCache m_texts;
 };
 
@@ -148,11 +170,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
 {
     const DateTriple& d = facts.date;
     line.assign("{\"date\":\"");
-    AppendPadded(line, d.year, 4);
-    line += '-';
-    AppendPadded(line, d.month, 2);
-    line += '-';
-    AppendPadded(line, d.day, 2);
+    AppendDate(line, d);
     line += "\",\"weekday\":";
     AppendInt(line, facts.weekday);
     line += ",\"era\":";
@@ -168,6 +186,8 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
         AppendJsonString(line, texts.Rokuyo(facts.rokuyo));
     else
         line += "null";
+    line += ",\"kanshi\":";
+    AppendJsonString(line, texts.Kanshi(facts.kanshi));
     line += ",\"moon_age\":";
     char age[32];
     const char* ageEnd = std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr;
@@ -189,11 +209,35 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     }
     line += ",\"almanac\":";
     AppendJsonNames(line, facts, KindAlmanacDay, texts);
+    line += ",\"selected_days\":";
+    AppendJsonNames(line, facts, KindSelectedDay, texts);
     line += ",\"user\":";
     AppendJsonNames(line, facts, KindUserDay, texts);
     line += ",\"schedules\":";
     AppendJsonNames(line, facts, KindSchedule, texts);
     line += "}\n";
+}
+
+// The lines `make` gives for the days from..to (it may leave one empty), written some 64 KiB at
+// a time; stops at the first write that fails (the caller finds it with ferror).
+template <typename MakeLine>
+void WriteDayLines(const DateTriple& from, const DateTriple& to, std::FILE* out, MakeLine make)
+{
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string line, chunk;
+    chunk.reserve(kChunk + 1024);
+    const auto flush = [&] {
+        const bool written = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
+        chunk.clear();
+        return written;
+    };
+    for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
+        make(d, line);
+        chunk += line;
+        if (chunk.size() >= kChunk && !flush())
+            return;  // the output is gone: the caller says so
+    }
+    flush();
 }
 
 }  // namespace
@@ -240,11 +284,23 @@ void PrintMonth(const DayQuery& query, const DateTriple& displayed, bool color, 
 void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out)
 {
     const InfoPanel panel = FillInfoPanel(query, displayed);
-    for (const std::string* text : {&panel.header, &panel.japanese, &panel.oldDate, &panel.moon})
+    const DayFacts facts = query.Facts(displayed, displayed);
+    // The day's sign of the sixty-day cycle follows the old date and its six-day label.
+    const std::string oldDate = panel.oldDate + " " + KanshiName(facts.kanshi);
+    for (const std::string* text : {&panel.header, &panel.japanese, &oldDate, &panel.moon})
         PrintLine(out, Shown(*text));
 
+    // The day's selected days join its list after the almanac days, as the day query orders them.
+    std::vector<EventRow> rows = panel.events;
+    if (std::none_of(rows.begin(), rows.end(), [](const EventRow& r) { return r.event.kind == KindSelectedDay; })) {
+        auto at = std::find_if(rows.begin(), rows.end(), [](const EventRow& r) { return r.event.kind == KindUserDay; });
+        for (const Event& e : facts.events) {
+            if (e.kind == KindSelectedDay)
+                at = rows.insert(at, EventRow{e, e.name}) + 1;
+        }
+    }
     PrintLine(out, "\n" + Shown(kEventListCaption.view()));
-    PrintEventRows(out, panel.events, "  ", color);
+    PrintEventRows(out, rows, "  ", color);
 
     PrintLine(out, "\n" + Shown(kScheduleDayCaption.view()) + "  " + Shown(kScheduleListCaption.view()));
     for (const ScheduleRow& row : panel.schedules) {
@@ -256,21 +312,47 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
 
 void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
-    // Lines are gathered and written some 64 KiB at a time.
-    constexpr std::size_t kChunk = 64 * 1024;
     DumpTexts texts;
-    std::string line, chunk;
-    chunk.reserve(kChunk + 1024);
-    const auto flush = [&] {
-        const bool written = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
-        chunk.clear();
-        return written;
-    };
-    for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        DumpLine(query.Facts(d, d), texts, line);
-        chunk += line;
-        if (chunk.size() >= kChunk && !flush())
-            return;  // the output is gone: the caller says so
-    }
-    flush();
+    WriteDayLines(from, to, out,
+                  [&](const DateTriple& d, std::string& line) { DumpLine(query.Facts(d, d), texts, line); });
+}
+
+void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& to,
+               const std::vector<DayCondition>& conditions, bool json, std::FILE* out)
+{
+    std::vector<std::string_view> found(conditions.size());
+    WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) {
+        line.clear();
+        const DayFacts facts = query.Facts(d, d);
+        for (std::size_t i = 0; i < conditions.size(); ++i) {
+            found[i] = Satisfied(facts, conditions[i]);
+            if (found[i].empty())
+                return;
+        }
+        if (json) {
+            line += "{\"date\":\"";
+            AppendDate(line, d);
+            line += "\",\"weekday\":";
+            AppendInt(line, facts.weekday);
+            line += ",\"matched\":[";
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                if (i > 0)
+                    line += ',';
+                AppendJsonString(line, cp932::ToUtf8(found[i]));
+            }
+            line += "]}\n";
+            return;
+        }
+        AppendDate(line, d);
+        line += '(';
+        line += Shown(WeekdayName(facts.weekday));
+        line += ')';
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (conditions[i].kind == ConditionKind::Weekday)
+                continue;  // shown with the date
+            line += ' ';
+            line += Shown(found[i]);
+        }
+        line += '\n';
+    });
 }

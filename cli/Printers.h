@@ -5,8 +5,10 @@
 #include "calendar/CivilDate.h"
 
 #include <cstdio>
+#include <vector>
 
 class DayQuery;
+struct DayCondition;
 
 // The grid of the displayed date's month with its today mark, then the month's holidays and
 // almanac days by date.
@@ -17,3 +19,9 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
 
 // One JSON object per day from `from` to `to`, each day asked about as the displayed date.
 void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out);
+
+// The days from `from` to `to` on which every condition holds, one a line: "2026-01-11(日) 大安
+// 一粒万倍日", the date, its weekday and what satisfied each condition but a weekday; with
+// `json` one object a line with the date, the weekday and what satisfied each condition.
+void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& to,
+               const std::vector<DayCondition>& conditions, bool json, std::FILE* out);

@@ -1,6 +1,7 @@
 // tavrine-cal: the calendar of the window in a terminal and as data. It opens the document
 // read-only, so no file is ever written.
 
+#include "cli/DayConditions.h"
 #include "cli/IcsExport.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,7 +100,21 @@ int Run(const Options& options)
                      kFirstCalendarYear, kLastCalendarYear);
         return kNoTodayExitCode;
     }
-    query.Seen(shown);  // a rule that cannot be evaluated ends the program before any output
+    const CCalendar& store = query.Seen(shown);  // a rule that cannot be evaluated ends the program before any output
+
+    // The conditions of find are names of the files as well: known once they are read.
+    std::vector<DayCondition> conditions;
+    for (const std::string& word : options.conditions) {
+        std::optional<DayCondition> condition = ParseCondition(word, store);
+        if (!condition) {
+            std::fprintf(stderr,
+                         "tavrine-cal: unknown condition '%s' (a six-day label, a selected day, 祝日, 振替休日, "
+                         "国民の休日, a holiday's name or a weekday)\n",
+                         EscapeControls(word).c_str());
+            return kUsageExitCode;
+        }
+        conditions.push_back(std::move(*condition));
+    }
 
     switch (options.command) {
     case Command::Month:
@@ -112,6 +128,9 @@ int Run(const Options& options)
         break;
     case Command::Ics:
         WriteIcs(query, *options.from, *options.to, options.include, std::time(nullptr), stdout);
+        break;
+    case Command::Find:
+        PrintFind(query, *options.from, *options.to, conditions, options.json, stdout);
         break;
     default:
         PrintMonth(query, shown, color, stdout);

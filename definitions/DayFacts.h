@@ -20,8 +20,10 @@ struct DayFacts {
     int era = -1;              // index in the era table, -1 when it is empty
     const char* eraName = "";  // the era table's name, "" when it is empty
     int eraYear = 0;           // year of the era, counted from 1
-    // The holiday or else the extra holiday, then the almanac days, the user days and the
-    // appointments, each kind in table order.
+    int kanshi = 0;            // KanshiOf(date): 0 甲子 .. 59 癸亥
+    int solarMonth = -1;       // SolarMonthOf(date): the branch of the solar month
+    // The holiday or else the extra holiday, then the almanac days, the selected days (each
+    // name once), the user days and the appointments, each kind in table order.
     std::vector<Event> events;
 
     // The day's holiday or extra holiday, or nullptr.

@@ -84,7 +84,7 @@ std::vector<EventRow> DayEvents(const DayFacts& facts)
 {
     std::vector<EventRow> rows;
     for (const Event& e : facts.events) {
-        if (e.kind != KindSchedule)
+        if (e.kind != KindSchedule && e.kind != KindSelectedDay)  // selected days are not shown yet
             Append(rows, EventRow{e, e.name});
     }
     return rows;

@@ -2,6 +2,7 @@
 // The fixed name tables of the calendar view as CP932 text. Each table is one literal of
 // names of equal byte width, so a name is a slice of it.
 
+#include "calendar/Kanshi.h"
 #include "io/Cp932.h"
 
 #include <string_view>
@@ -10,7 +11,6 @@ namespace viewnames {
 
 inline constexpr Cp932Literal kWeekdays{"日月火水木金土"};
 inline constexpr Cp932Literal kRokuyo{"先勝友引先負仏滅大安赤口"};
-inline constexpr Cp932Literal kBranches{"子丑寅卯辰巳午未申酉戌亥"};
 // Two-character names padded with one blank on each side.
 inline constexpr Cp932Literal kMonths{
     " 睦月 "
@@ -26,7 +26,7 @@ inline constexpr Cp932Literal kMonths{
     " 霜月 "
     " 師走 "};
 
-static_assert(kWeekdays.size() == 7 * 2 && kRokuyo.size() == 6 * 4 && kBranches.size() == 12 * 2);
+static_assert(kWeekdays.size() == 7 * 2 && kRokuyo.size() == 6 * 4);
 static_assert(kMonths.size() == 12 * 6);
 
 // Entry `index` of a table of `count` names; empty outside 0..count-1.
@@ -49,11 +49,6 @@ constexpr std::string_view WeekdayName(int weekday)
 constexpr std::string_view RokuyoName(int index)
 {
     return viewnames::Slice(viewnames::kRokuyo, 6, index);
-}
-// Earthly branch 0 (子) .. 11 (亥).
-constexpr std::string_view BranchName(int index)
-{
-    return viewnames::Slice(viewnames::kBranches, 12, index);
 }
 // Traditional month name of month 1..12, six bytes.
 constexpr std::string_view MonthName(int month)

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -103,6 +104,27 @@ std::vector<std::string> ClockAt(const std::string& localTime)
             "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0"};
 }
 
+// The sign of the sixty-day cycle counted from 2024-01-01, a 甲子 day.
+std::string KanshiCounted(const DateTriple& d)
+{
+    static const char* const stems[] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
+    static const char* const branches[] = {"子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
+    const auto days = std::chrono::sys_days(std::chrono::year(d.year) / d.month / d.day) -
+                      std::chrono::sys_days(std::chrono::year(2024) / 1 / 1);
+    const int place = static_cast<int>((days.count() % 60 + 60) % 60);
+    return std::string(stems[place % 10]) + branches[place % 12];
+}
+
+// The dump's lines of a range as JSON objects.
+std::vector<nlohmann::json> DumpDays(const Result& r)
+{
+    std::vector<nlohmann::json> days;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        days.push_back(nlohmann::json::parse(line));
+    return days;
+}
+
 class CalCliTest : public testing::Test {
 protected:
     void SetUp() override
@@ -183,7 +205,7 @@ TEST_F(CalCliTest, PanelOfALeapMonthDay)
     EXPECT_EQ(r.out,
               " 2009 / 平成21年 7月\n"
               " 丑年  文月 \n"
-              " 旧 閏 5月 9日 先勝\n"
+              " 旧 閏 5月 9日 先勝 丁未\n"
               " 月齢:8.3\n"
               "\n"
               "当 日 の 出 来 事\n"
@@ -197,6 +219,7 @@ TEST_F(CalCliTest, PanelOfALeapMonthDay)
 // Each day of the dump against what the engine's tables and the day query give for it.
 TEST_F(CalCliTest, DumpAgreesWithTheEngine)
 {
+    std::filesystem::copy_file(TAVRINE_DATA_DIR "暦注.Def", folder.Path("暦注.Def"));
     const Result r = RunCal(With({"dump", "2009-04-30", "2009-10-01", "--json"}));
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -204,13 +227,14 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
     host.programFolder = folder.Folder();
     CTavrineDoc doc(ScheduleWriteBack::Never);
     const char* const rokuyo[] = {"先勝", "友引", "先負", "仏滅", "大安", "赤口"};
-    const std::vector<std::string> keys = {"date",    "weekday", "era",    "era_year", "old_month",
-                                           "old_day", "leap",    "rokuyo", "moon_age", "moon_phase",
-                                           "holiday", "almanac", "user",   "schedules"};
+    const std::vector<std::string> keys = {"date",    "weekday",       "era",    "era_year", "old_month",  "old_day",
+                                           "leap",    "rokuyo",        "kanshi", "moon_age", "moon_phase", "holiday",
+                                           "almanac", "selected_days", "user",   "schedules"};
     std::istringstream lines(r.out);
     std::string line;
     int days = 0;
     std::map<std::string, int> holidayKinds;
+    int selectedDays = 0;
     for (DateTriple d{2009, 4, 30}; DayNumber(d) <= DayNumber(DateTriple{2009, 10, 1}); d = AddDays(d, 1), ++days) {
         ASSERT_TRUE(std::getline(lines, line)) << "missing day " << days;
         const auto j = nlohmann::ordered_json::parse(line);
@@ -234,6 +258,7 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
         EXPECT_EQ(j["old_day"], old.day);
         EXPECT_EQ(j["leap"], old.month < 0);
         EXPECT_EQ(j["rokuyo"], rokuyo[RokuyoOf(old)]);
+        EXPECT_EQ(j["kanshi"], KanshiCounted(d));
         EXPECT_NEAR(j["moon_age"].get<double>(), c.MoonAgeAt(d), 0.00005);
         const int phase = c.MoonPhaseOfDay(d.year, d.month, d.day);
         EXPECT_EQ(j["moon_phase"], phase < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(phase));
@@ -252,22 +277,184 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
         if (!j["holiday"].is_null())
             ++holidayKinds[j["holiday"]["kind"]];
 
-        std::vector<std::string> almanac, user, schedules;
+        std::vector<std::string> almanac, selected, user, schedules;
         for (const Event& e : facts.events) {
-            std::vector<std::string>* list = e.kind == KindAlmanacDay ? &almanac
-                                             : e.kind == KindUserDay  ? &user
-                                             : e.kind == KindSchedule ? &schedules
-                                                                      : nullptr;
+            std::vector<std::string>* list = e.kind == KindAlmanacDay    ? &almanac
+                                             : e.kind == KindSelectedDay ? &selected
+                                             : e.kind == KindUserDay     ? &user
+                                             : e.kind == KindSchedule    ? &schedules
+                                                                         : nullptr;
             if (list)
                 list->push_back(cp932::ToUtf8(e.name));
         }
         EXPECT_EQ(j["almanac"], almanac);
+        EXPECT_EQ(j["selected_days"], selected);
+        selectedDays += static_cast<int>(selected.size());
         EXPECT_EQ(j["user"], user);
         EXPECT_EQ(j["schedules"], schedules);
     }
     EXPECT_FALSE(std::getline(lines, line)) << "a day after TO";
+    EXPECT_GT(selectedDays, 100);
     // The range holds every kind of holiday (5/6 substitute, 9/22 in-between).
     EXPECT_EQ(holidayKinds, (std::map<std::string, int>{{"between", 1}, {"holiday", 5}, {"substitute", 1}}));
+}
+
+// find lists exactly the days the dump of the same range says hold every condition, as text
+// and as JSON Lines.
+TEST_F(CalCliTest, FindListsTheDaysTheDumpSays)
+{
+    using Day = nlohmann::json;
+    const auto holiday = [](const Day& j) { return !j["holiday"].is_null(); };
+    const auto kind = [](const Day& j, const char* k) { return !j["holiday"].is_null() && j["holiday"]["kind"] == k; };
+    const struct {
+        std::vector<std::string> conditions;
+        std::function<bool(const Day&)> holds;
+    } cases[] = {
+        {{"大安", "土"}, [](const Day& j) { return j["rokuyo"] == "大安" && j["weekday"] == 6; }},
+        {{"祝日"}, holiday},
+        {{"振替休日"}, [&](const Day& j) { return kind(j, "substitute"); }},
+        {{"国民の休日", "火曜日"}, [&](const Day& j) { return kind(j, "between") && j["weekday"] == 2; }},
+        {{"敬老の日"}, [](const Day& j) { return !j["holiday"].is_null() && j["holiday"]["name"] == "敬老の日"; }},
+        {{"友引", "祝日", "月"},
+         [&](const Day& j) { return holiday(j) && j["rokuyo"] == "友引" && j["weekday"] == 1; }},
+    };
+    const std::vector<Day> days = DumpDays(RunCal(With({"dump", "2009-01-01", "2010-12-31", "--json"})));
+    ASSERT_EQ(days.size(), 730u);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.conditions[0]);
+        std::vector<std::string> expected;
+        for (const Day& j : days) {
+            if (k.holds(j))
+                expected.push_back(j["date"]);
+        }
+        ASSERT_FALSE(expected.empty());
+        std::vector<std::string> args = {"find", "2009-01-01", "2010-12-31"};
+        args.insert(args.end(), k.conditions.begin(), k.conditions.end());
+        const Result text = RunCal(With(args));
+        ASSERT_EQ(text.status, 0) << text.err;
+        std::vector<std::string> listed;
+        std::istringstream lines(text.out);
+        for (std::string line; std::getline(lines, line);)
+            listed.push_back(line.substr(0, 10));
+        EXPECT_EQ(listed, expected);
+
+        args.push_back("--json");
+        const Result json = RunCal(With(args));
+        ASSERT_EQ(json.status, 0) << json.err;
+        listed.clear();
+        for (const Day& j : DumpDays(json)) {
+            listed.push_back(j["date"]);
+            EXPECT_EQ(j["matched"].size(), k.conditions.size());
+        }
+        EXPECT_EQ(listed, expected);
+    }
+    // A line: the date, its weekday and what matched but the weekday.
+    const Result line = RunCal(With({"find", "2009-05-01", "2009-05-31", "振替休日", "水"}));
+    EXPECT_EQ(line.out, "2009-05-06(水) 振り替え休日\n");
+    const Result json = RunCal(With({"find", "2009-05-01", "2009-05-31", "振替休日", "水", "--json"}));
+    EXPECT_EQ(json.out, "{\"date\":\"2009-05-06\",\"weekday\":3,\"matched\":[\"振り替え休日\",\"水\"]}\n");
+}
+
+// Conditions that never meet print nothing; a word that names no condition is a mistake.
+TEST_F(CalCliTest, FindConditions)
+{
+    for (const std::vector<std::string>& never :
+         {std::vector<std::string>{"大安", "仏滅"}, std::vector<std::string>{"振替休日", "日"},
+          std::vector<std::string>{"敬老の日", "土曜日"}}) {
+        std::vector<std::string> args = {"find", "2009-01-01", "2009-12-31"};
+        args.insert(args.end(), never.begin(), never.end());
+        const Result r = RunCal(With(args));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* message;  // the start of the one line
+    } mistakes[] = {
+        {{"大吉"}, "tavrine-cal: unknown condition '大吉' ("},
+        {{"大安", "Sat"}, "tavrine-cal: unknown condition 'Sat' ("},
+        {{"土曜"}, "tavrine-cal: unknown condition '土曜' ("},
+        {{""}, "tavrine-cal: unknown condition '' ("},
+        {{"\xff\x1b"}, "tavrine-cal: unknown condition '\xff\\x1b' ("},
+        {{"大安", "大安"}, "tavrine-cal: find names the condition '大安' twice"},
+        {{}, "tavrine-cal: find needs FROM, TO (YYYY-MM-DD) and a condition"},
+    };
+    for (const auto& k : mistakes) {
+        std::vector<std::string> args = {"find", "2009-01-01", "2009-12-31"};
+        args.insert(args.end(), k.args.begin(), k.args.end());
+        const Result r = RunCal(With(args));
+        EXPECT_EQ(r.status, 2) << k.message;
+        EXPECT_EQ(r.err.rfind(k.message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// The shipped files at published anchors: the day's sign of the sixty-day cycle and its
+// selected days, in the dump and in the panel.
+TEST(CalShippedFiles, SignAndSelectedDaysAtAnchors)
+{
+    const struct {
+        const char* date;
+        const char* kanshi;
+        std::vector<std::string> selected;  // among the day's selected days
+    } anchors[] = {
+        {"2024-01-01", "甲子", {"一粒万倍日", "天赦日"}},
+        {"2026-02-19", "甲子", {"甲子の日"}},
+        {"2026-01-01", "乙亥", {"一粒万倍日"}},
+        {"2026-12-31", "己卯", {}},
+        {"2000-01-01", "戊午", {}},
+    };
+    for (const auto& k : anchors) {
+        SCOPED_TRACE(k.date);
+        const Result r = RunCal({"--dir", TAVRINE_DATA_DIR, "dump", k.date, k.date, "--json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["kanshi"], k.kanshi);
+        const std::vector<std::string> selected = j["selected_days"];
+        for (const std::string& name : k.selected)
+            EXPECT_NE(std::find(selected.begin(), selected.end(), name), selected.end()) << name;
+    }
+    const Result day = RunCal({"--dir", TAVRINE_DATA_DIR, "--color=never", "day", "2024-01-01"});
+    ASSERT_EQ(day.status, 0) << day.err;
+    EXPECT_NE(day.out.find("\n 旧 11月20日 赤口 甲子\n"), std::string::npos) << day.out;
+    // After the holiday, in the file's order.
+    EXPECT_NE(day.out.find("  元日\n  一粒万倍日\n  天赦日\n"), std::string::npos) << day.out;
+}
+
+// find of the shipped files against the dump of the same year, which says the six-day label
+// and the selected days of each day.
+TEST(CalShippedFiles, FindTheDaysOfTwoConditions)
+{
+    const Result year = RunCal({"--dir", TAVRINE_DATA_DIR, "dump", "2026-01-01", "2026-12-31", "--json"});
+    ASSERT_EQ(year.status, 0) << year.err;
+    std::string expected;
+    int selectedDays = 0;
+    for (const nlohmann::json& j : DumpDays(year)) {
+        const std::vector<std::string> selected = j["selected_days"];
+        const bool lucky = std::find(selected.begin(), selected.end(), "一粒万倍日") != selected.end();
+        selectedDays += lucky;
+        if (lucky && j["rokuyo"] == "大安") {
+            static const char* const weekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
+            expected += j["date"].get<std::string>() + "(" + weekdays[j["weekday"].get<int>()] + ") 大安 一粒万倍日\n";
+        }
+    }
+    EXPECT_EQ(selectedDays, 64);  // as the almanacs publish the year
+    ASSERT_FALSE(expected.empty());
+    const Result found = RunCal({"--dir", TAVRINE_DATA_DIR, "find", "2026-01-01", "2026-12-31", "大安", "一粒万倍日"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, expected);
+    EXPECT_EQ(found.err, "");
+
+    const Result none = RunCal({"--dir", TAVRINE_DATA_DIR, "find", "2026-01-01", "2026-12-31", "天赦日", "仏滅", "土"});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "");
+    const Result bad = RunCal({"--dir", TAVRINE_DATA_DIR, "find", "2026-01-01", "2026-12-31", "大安", "一粒万倍"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind("tavrine-cal: unknown condition '一粒万倍' (", 0), 0u) << bad.err;
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_EQ(bad.out, "");
 }
 
 TEST_F(CalCliTest, DumpEscapesNamesForJson)
@@ -294,7 +481,11 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"dump", "2009-01-02", "2009-01-01", "--json"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
         {{"dump", "2009-01-01", "--json"}, "tavrine-cal: dump needs FROM and TO"},
         {{"dump", "2009-01-01", "2009-01-02"}, "tavrine-cal: dump writes JSON Lines only"},
-        {{"day", "--json"}, "tavrine-cal: --json goes with dump"},
+        {{"day", "--json"}, "tavrine-cal: --json goes with dump and find"},
+        {{"find", "2009-01-01", "2009-12-31"}, "tavrine-cal: find needs FROM, TO (YYYY-MM-DD) and a condition"},
+        {{"find", "2009-12-31", "2009-01-01", "大安"}, "tavrine-cal: FROM 2009-12-31 is after TO 2009-01-01"},
+        {{"find", "2009-01-01", "2009-13-01", "大安"}, "tavrine-cal: no such date '2009-13-01'"},
+        {{"find", "2009-01-01", "2009-12-31", "大安", "--include=moon"}, "tavrine-cal: --include goes with ics"},
         {{"day", "2009-01-01", "2009-01-02"}, "tavrine-cal: too many arguments for day: '2009-01-02'"},
         {{"week"}, "tavrine-cal: unknown command 'week'"},
         {{"--colour=always"}, "tavrine-cal: unknown option '--colour=always'"},
@@ -310,7 +501,7 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"ics", "2009-1-01", "2009-01-02"}, "tavrine-cal: malformed date '2009-1-01'"},
         {{"ics", "2009-01-01", "2009-01-02", "2009-01-03"}, "tavrine-cal: too many arguments for ics: '2009-01-03'"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=holiday,star"},
-         "tavrine-cal: --include takes holiday, almanac, user, schedule, rokuyo, old and moon, not 'star'"},
+         "tavrine-cal: --include takes holiday, almanac, user, schedule, rokuyo, old, selected and moon, not 'star'"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=Holiday"}, "tavrine-cal: --include takes"},
         {{"ics", "2009-01-01", "2009-01-02", "--include="}, "tavrine-cal: --include needs a list of items"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=holiday,,moon"},
@@ -408,6 +599,7 @@ TEST_F(CalCliTest, HelpAndVersion)
     EXPECT_EQ(help.out.rfind("Usage: tavrine-cal", 0), 0u);
     EXPECT_NE(help.out.find("  ics FROM TO "), std::string::npos);
     EXPECT_NE(help.out.find("  --include=LIST "), std::string::npos);
+    EXPECT_NE(help.out.find("  find FROM TO CONDITION...\n"), std::string::npos);
 }
 
 // Bytes and modification times of every file, and no file more or less, after every command.
@@ -768,4 +960,20 @@ TEST_F(CalCliTest, ANulByteInARuleFileIsTold)
     const Result r = RunCal(With({"day", "2009-07-03"}));
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("祝日定義ファイルが開けません（2行目を読めません）\n"), std::string::npos) << r.err;
+}
+
+// A line of the selected-day file that is not a rule ends the start with the file's message and
+// the line; without the file the calendar runs as before.
+TEST_F(CalCliTest, ALineOfTheSelectedDayFileThatIsNoRuleIsTold)
+{
+    const Result before = RunCal(With({"day", "2009-07-03"}));
+    folder.Write("暦注.Def", "寅の日 寅\n巳の日 旧1月 巳\n");
+    const Result r = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("暦注定義ファイルが開けません（2行目を読めません）\n"), std::string::npos) << r.err;
+    folder.Write("暦注.Def", "寅の日 寅\n");
+    const Result read = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, before.out);
 }

@@ -23,7 +23,7 @@ import icalendar
 CAL = None
 DATA = None
 
-ALL_ITEMS = "holiday,almanac,user,schedule,rokuyo,old,moon"
+ALL_ITEMS = "holiday,almanac,user,schedule,rokuyo,old,selected,moon"
 HOLIDAY_CATEGORY = {"holiday": "祝日", "substitute": "振替休日", "between": "国民の休日"}
 MOON_NAMES = {0: "新月", 90: "上弦", 180: "満月", 270: "下弦"}
 UID = re.compile(r"^\d{8}-[0-9a-f]{16}@tavrine$")
@@ -162,6 +162,26 @@ class ShippedFiles(Checks):
         self.assertEqual([(day_of(e), text(e, "SUMMARY")) for e in found],
                          [(d["date"], MOON_NAMES[d["moon_phase"]]) for d in days if d["moon_phase"] is not None])
         self.assertEqual({c for e in found for c in categories(e)}, {"月相"})
+
+    def test_selected_days_are_the_dumps_with_the_files_notes(self):
+        days = dump(DATA, "2026-01-01", "2026-12-31")
+        found = self.assert_events_well_formed(ics(DATA, "2026-01-01", "2026-12-31", "selected"))
+        self.assertEqual([(day_of(e), text(e, "SUMMARY")) for e in found],
+                         [(d["date"], name) for d in days for name in d["selected_days"]])
+        self.assertEqual({c for e in found for c in categories(e)}, {"暦注"})
+        # Each name's note block of the file, the first word of each line, on every day of the name.
+        with open(os.path.join(DATA, "暦注.Def"), encoding="cp932") as f:
+            blocks = re.findall(r"^([^\s;{}]+)[ \t][^\n]*\n\{\n(.*?)\n\}", f.read(), re.M | re.S)
+        notes = {}
+        for name, block in blocks:
+            notes.setdefault(name, "\n".join(line.split()[0] for line in block.splitlines() if line.split()))
+        self.assertIn("天赦日", notes)
+        for e in found:
+            self.assertEqual(text(e, "DESCRIPTION"), notes.get(text(e, "SUMMARY")), text(e, "SUMMARY"))
+        # Not in the default list; with everything, after the day's almanac days.
+        self.assertNotIn("暦注", {c for e in events(ics(DATA, "2026-02-01", "2026-02-28")) for c in categories(e)})
+        day = [(categories(e), text(e, "SUMMARY")) for e in events(ics(DATA, "2026-02-19", "2026-02-19", ALL_ITEMS))]
+        self.assertEqual(day[:3], [(["暦日"], "雨水"), (["暦注"], "甲子の日"), (["暦注"], "不成就日")])
 
     def test_uids_unique_and_equal_across_runs(self):
         first = self.assert_events_well_formed(ics(DATA, "2009-01-01", "2010-12-31", ALL_ITEMS))

@@ -1,0 +1,75 @@
+#include "cli/DayConditions.h"
+
+#include "cli/EventCategory.h"
+#include "definitions/CalendarStore.h"
+#include "definitions/DayFacts.h"
+#include "io/Cp932.h"
+#include "viewmodel/ViewNames.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+inline constexpr Cp932Literal kWeekdaySuffix{"曜日"};
+inline constexpr std::string_view kAnyHoliday = "祝日";
+// The extra holidays by the categories the export gives them.
+constexpr std::array kExtraHolidayCategories{std::string_view("振替休日"), std::string_view("国民の休日")};
+
+}  // namespace
+
+std::optional<DayCondition> ParseCondition(std::string_view word, const CCalendar& store)
+{
+    if (word == kAnyHoliday)
+        return DayCondition{ConditionKind::AnyHoliday, -1, {}};
+    for (const std::string_view category : kExtraHolidayCategories) {
+        if (word == category)
+            return DayCondition{ConditionKind::HolidayCategory, -1, std::string(category)};
+    }
+    std::string name;
+    if (word.empty() || !cp932::FromUtf8(word, name))
+        return std::nullopt;
+    for (int weekday = 0; weekday < kDaysPerWeek; ++weekday) {
+        const std::string_view day = WeekdayName(weekday);
+        if (name == day ||
+            (name.starts_with(day) && std::string_view(name).substr(day.size()) == kWeekdaySuffix.view()))
+            return DayCondition{ConditionKind::Weekday, weekday, {}};
+    }
+    for (int label = 0; label < 6; ++label) {
+        if (name == RokuyoName(label))
+            return DayCondition{ConditionKind::Rokuyo, label, {}};
+    }
+    for (int i = 0; i < store.m_selectedDayCount; ++i) {
+        if (name == store.m_selectedDays[i].name)
+            return DayCondition{ConditionKind::SelectedDay, -1, name};
+    }
+    for (int i = 0; i < store.m_holidayCount; ++i) {
+        if (name == store.m_holidays[i].name)
+            return DayCondition{ConditionKind::HolidayName, -1, name};
+    }
+    return std::nullopt;
+}
+
+std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition)
+{
+    const Event* holiday = facts.Holiday();
+    switch (condition.kind) {
+    case ConditionKind::Weekday:
+        return facts.weekday == condition.value ? WeekdayName(facts.weekday) : std::string_view{};
+    case ConditionKind::Rokuyo:
+        return facts.rokuyo == condition.value ? RokuyoName(facts.rokuyo) : std::string_view{};
+    case ConditionKind::AnyHoliday:
+        return holiday ? holiday->name : std::string_view{};
+    case ConditionKind::HolidayCategory:
+        return holiday && condition.name == CategoryOf(*holiday).category ? holiday->name : std::string_view{};
+    case ConditionKind::HolidayName:
+        return holiday && condition.name == holiday->name ? holiday->name : std::string_view{};
+    case ConditionKind::SelectedDay:
+        for (const Event& e : facts.events) {
+            if (e.kind == KindSelectedDay && condition.name == e.name)
+                return e.name;
+        }
+        return {};
+    }
+    return {};
+}
