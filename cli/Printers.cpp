@@ -3,6 +3,7 @@
 #include "calendar/Kanshi.h"
 #include "cli/DayConditions.h"
 #include "cli/EventCategory.h"
+#include "cli/FixedDecimal.h"
 #include "cli/TextCache.h"
 #include "definitions/DayQuery.h"
 #include "io/Cp932.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -118,32 +120,31 @@ void AppendDate(std::string& out, const DateTriple& d)
     AppendPadded(out, d.day, 2);
 }
 
-// The dump's texts in UTF-8, each converted once for the run where it repeats day after day:
-// the era's names, the six-day labels, the signs of the sixty-day cycle and the events' names.
+// The dump's texts as JSON strings (UTF-8, quoted, escaped), each made once for the run where
+// it repeats day after day: the era's names, the six-day labels, the signs of the sixty-day
+// cycle and the events' names.
 class DumpTexts {
 public:
-    const std::string& Utf8(std::string_view cp932Text)
-    {
-        return m_texts.Get(cp932Text, [](std::string_view text) { return cp932::ToUtf8(text); });
-    }
+    const std::string& Json(std::string_view cp932Text) { return m_texts.Get(cp932Text, JsonOf); }
 
-    const std::string& Rokuyo(int index)
-    {
-        std::string& name = m_rokuyo[static_cast<std::size_t>(index)];
-        if (name.empty())
-            name = cp932::ToUtf8(RokuyoName(index));
-        return name;
-    }
+    const std::string& Rokuyo(int index) { return Kept(m_rokuyo[static_cast<std::size_t>(index)], RokuyoName(index)); }
 
-    const std::string& Kanshi(int place)
-    {
-        std::string& name = m_kanshi[static_cast<std::size_t>(place)];
-        if (name.empty())
-            name = cp932::ToUtf8(KanshiName(place));
-        return name;
-    }
+    const std::string& Kanshi(int place) { return Kept(m_kanshi[static_cast<std::size_t>(place)], KanshiName(place)); }
 
 private:
+    static std::string JsonOf(std::string_view cp932Text)
+    {
+        std::string json;
+        AppendJsonString(json, cp932::ToUtf8(cp932Text));
+        return json;
+    }
+    static const std::string& Kept(std::string& json, std::string_view cp932Text)
+    {
+        if (json.empty())
+            json = JsonOf(cp932Text);
+        return json;
+    }
+
     std::string m_rokuyo[6];
     std::string m_kanshi[kKanshiCycle];
     TextCache m_texts;
@@ -160,7 +161,7 @@ void AppendJsonNames(std::string& out, const DayFacts& facts, EventKind kind, Du
         if (!first)
             out += ',';
         first = false;
-        AppendJsonString(out, texts.Utf8(e.name));
+        out += texts.Json(e.name);
     }
     out += ']';
 }
@@ -174,7 +175,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += "\",\"weekday\":";
     AppendInt(line, facts.weekday);
     line += ",\"era\":";
-    AppendJsonString(line, texts.Utf8(facts.eraName));
+    line += texts.Json(facts.eraName);
     line += ",\"era_year\":";
     AppendInt(line, facts.eraYear);
     line += ",\"old_month\":";
@@ -183,15 +184,14 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     AppendInt(line, facts.oldDate.day);
     line += facts.oldDate.Leap() ? ",\"leap\":true,\"rokuyo\":" : ",\"leap\":false,\"rokuyo\":";
     if (facts.rokuyo >= 0)
-        AppendJsonString(line, texts.Rokuyo(facts.rokuyo));
+        line += texts.Rokuyo(facts.rokuyo);
     else
         line += "null";
     line += ",\"kanshi\":";
-    AppendJsonString(line, texts.Kanshi(facts.kanshi));
+    line += texts.Kanshi(facts.kanshi);
     line += ",\"moon_age\":";
     char age[32];
-    const char* ageEnd = std::to_chars(age, age + sizeof age, facts.moonAge, std::chars_format::fixed, 4).ptr;
-    line.append(age, static_cast<std::size_t>(ageEnd - age));
+    line.append(age, static_cast<std::size_t>(FixedFour(age, facts.moonAge) - age));
     line += ",\"moon_phase\":";
     if (facts.moonPhase >= 0)
         AppendInt(line, facts.moonPhase);
@@ -200,7 +200,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += ",\"holiday\":";
     if (const Event* h = facts.Holiday()) {
         line += "{\"name\":";
-        AppendJsonString(line, texts.Utf8(h->name));
+        line += texts.Json(h->name);
         line += ",\"kind\":\"";
         line += CategoryOf(*h).kind;
         line += "\"}";
@@ -231,8 +231,9 @@ void WriteDayLines(const DateTriple& from, const DateTriple& to, std::FILE* out,
         chunk.clear();
         return written;
     };
-    for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        make(d, line);
+    for (std::int64_t day = DayNumber(from); day <= DayNumber(to); ++day) {
+        const CivilDay c = CivilFromDays(day);
+        make(DateTriple{static_cast<int>(c.year), c.month, c.day}, line);
         chunk += line;
         if (chunk.size() >= kChunk && !flush())
             return;  // the output is gone: the caller says so

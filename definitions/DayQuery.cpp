@@ -25,25 +25,6 @@ Event EventOf(const CSchedule& s, int index, const DateTriple& date)
     return Event{date, KindSchedule, index, s.title, s.body, s.noticeWeeks};
 }
 
-// The selected days of the date, each name once: the first of its rules that falls on the day,
-// with the name's note.
-void AddSelectedDays(const CCalendar& c, const DateTriple& date, const OldDate& old, int solarMonth,
-                     std::vector<Event>& events)
-{
-    const int kanshi = KanshiOf(date);
-    const std::size_t start = events.size();
-    for (int i = 0; i < c.m_selectedDayCount; ++i) {
-        const SelectedDayRule& rule = c.m_selectedDays[i];
-        if (!rule.FallsOn(kanshi, solarMonth, old))
-            continue;
-        const SelectedDayRule& named = c.m_selectedDays[rule.first];
-        const bool seen = std::any_of(events.begin() + static_cast<std::ptrdiff_t>(start), events.end(),
-                                      [&](const Event& e) { return e.name == named.name; });
-        if (!seen)
-            events.push_back(Event{date, KindSelectedDay, i, named.name, named.note, 0});
-    }
-}
-
 }  // namespace
 
 DayQuery::DayQuery(CCalendar& store) : m_store(store), m_kept(kTableCapacity) {}
@@ -135,7 +116,16 @@ void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDa
         events.push_back(EventOf(c.m_extraHolidays[extra], KindExtraHoliday, extra, date));
     m_index.ForAlmanacDays(date, old,
                            [&](int i) { events.push_back(EventOf(c.m_almanacDays[i], KindAlmanacDay, i, date)); });
-    AddSelectedDays(c, date, old, solarMonth, events);
+    // The selected days, each name once: the first of its rules that falls on the day, with
+    // the name's note.
+    const std::size_t selected = events.size();
+    m_index.ForSelectedDays(KanshiOf(date), solarMonth, old, [&](int i) {
+        const SelectedDayRule& named = c.m_selectedDays[c.m_selectedDays[i].first];
+        const bool seen = std::any_of(events.begin() + static_cast<std::ptrdiff_t>(selected), events.end(),
+                                      [&](const Event& e) { return e.name == named.name; });
+        if (!seen)
+            events.push_back(Event{date, KindSelectedDay, i, named.name, named.note, 0});
+    });
     for (int i = 0; i < c.m_userDayCount; ++i) {
         const DayEntry& e = c.m_userDays[i];
         if (date.year >= e.fromYear && FallsOn(e, date, old))
