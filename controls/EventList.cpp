@@ -49,7 +49,7 @@ void CEventList::AddRow(const QStringList& texts, const Event& event)
     m_events.resize(static_cast<std::size_t>(row));
     m_events.push_back(event);
     InsertRow(row, texts);
-    if (event.kind >= KindAlmanacDay && event.kind <= KindSchedule)
+    if (event.kind >= KindAlmanacDay && event.kind <= KindSelectedDay)
         SetRowColours(row, ToQColor(kEventKindColors[event.kind]), kRowBackground);
 }
 

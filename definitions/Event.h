@@ -11,6 +11,7 @@ enum EventKind : int {
     KindExtraHoliday = 2,  // m_extraHolidays: substitute or in-between holiday
     KindUserDay = 3,       // m_userDays
     KindSchedule = 4,      // m_schedules
+    KindSelectedDay = 5,   // the almanac's selected days
 };
 
 struct Event {

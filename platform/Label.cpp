@@ -1,6 +1,7 @@
 #include "Label.h"
 
 #include <QAccessibleWidget>
+#include <QImage>
 #include <QPainter>
 #include <QTextOption>
 
@@ -88,6 +89,39 @@ void Label::SetMultiLine(bool multiLine)
     update();
 }
 
+QRectF Label::TextArea() const
+{
+    return QRectF(contentsRect().adjusted(kTextMargin, kTextMargin, -kTextMargin, 0));
+}
+
+QTextOption Label::TextOption() const
+{
+    QTextOption option(HorizontalOf(m_align) | Qt::AlignTop);
+    option.setWrapMode(m_multiLine ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
+}
+
+QString Label::Shown(const QString& text) const
+{
+    QString shown = text;
+    if (!m_multiLine)
+        shown.replace(u'\n', u' ');
+    return shown;
+}
+
+bool Label::Fits(const QString& text) const
+{
+    // Measured as painted, on an image of the widget's resolution.
+    QImage canvas(1, 1, QImage::Format_ARGB32);
+    canvas.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    canvas.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    QPainter painter(&canvas);
+    painter.setFont(font());
+    const QRectF area = TextArea();
+    const QRectF needed = painter.boundingRect(area, Shown(text), TextOption());
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
 void Label::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
@@ -96,12 +130,7 @@ void Label::paintEvent(QPaintEvent* event)
     painter.fillRect(inside, m_background);
     painter.setClipRect(inside);
     painter.setPen(m_textColour);
-    QTextOption option(HorizontalOf(m_align) | Qt::AlignTop);
-    option.setWrapMode(m_multiLine ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    QString text = m_text;
-    if (!m_multiLine)
-        text.replace(u'\n', u' ');
-    painter.drawText(QRectF(inside.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0)), text, option);
+    painter.drawText(TextArea(), Shown(m_text), TextOption());
     if (m_focusFrame && hasFocus()) {
         // Always shown, also before the first key: the grid's focus is where the keys act.
         painter.setPen(QPen(m_textColour, 1, Qt::DotLine));

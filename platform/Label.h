@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QString>
+#include <QTextOption>
 
 class Label : public QFrame {
     Q_OBJECT
@@ -37,6 +38,10 @@ public:
     bool MultiLine() const { return m_multiLine; }
     void SetMultiLine(bool multiLine);
 
+    // Whether a text would show whole: on one line within the width, or wrapped (multi-line)
+    // within the height, in the label's font.
+    bool Fits(const QString& text) const;
+
     // A dotted frame inside the edge while it has the focus.
     void SetFocusFrame(bool shown) { m_focusFrame = shown; }
 
@@ -44,6 +49,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the text is drawn, how, and what of it (one line: line breaks as blanks).
+    QRectF TextArea() const;
+    QTextOption TextOption() const;
+    QString Shown(const QString& text) const;
+
     QString m_text;
     QColor m_textColour{Qt::black};
     QColor m_background{Qt::white};

@@ -1,0 +1,69 @@
+#include "viewmodel/KoyomiLayer.h"
+
+#include "calendar/Kanshi.h"
+#include "definitions/DayQuery.h"
+#include "viewmodel/DayNames.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct WeekMark {
+    std::string_view name;  // the selected day's name, as its file spells it
+    std::string_view mark;
+};
+
+inline constexpr Cp932Literal kTenshanichi{"天赦日"};
+inline constexpr Cp932Literal kTenshanichiMark{"天"};
+inline constexpr Cp932Literal kIchiryuManbaibi{"一粒万倍日"};
+inline constexpr Cp932Literal kIchiryuManbaibiMark{"万"};
+
+// The days to begin things on, the strongest first: a day with both shows the first mark.
+inline constexpr WeekMark kWeekMarks[] = {
+    {kTenshanichi, kTenshanichiMark},
+    {kIchiryuManbaibi, kIchiryuManbaibiMark},
+};
+
+bool IsNamed(const Event& event, const WeekMark& mark)
+{
+    return event.kind == KindSelectedDay && mark.name == event.name;
+}
+
+}  // namespace
+
+std::string KanshiOldDateLine(const std::string& oldDate, int kanshi)
+{
+    return oldDate + ' ' + KanshiName(kanshi);
+}
+
+std::string_view WeekMarkOf(const Event& event)
+{
+    for (const WeekMark& mark : kWeekMarks) {
+        if (IsNamed(event, mark))
+            return mark.mark;
+    }
+    return {};
+}
+
+void MarkWeek(WeekRow& week, const DayQuery& query, const DateTriple& displayed)
+{
+    const CCalendar& seen = query.Seen(displayed);
+    for (WeekCell& cell : week) {
+        const DayFacts facts = query.Facts(displayed, cell.date);
+        std::string_view first;
+        for (const WeekMark& mark : kWeekMarks) {
+            if (std::none_of(facts.events.begin(), facts.events.end(),
+                             [&mark](const Event& e) { return IsNamed(e, mark); }))
+                continue;
+            if (first.empty())
+                first = mark.mark;
+            cell.marks.emplace_back(mark.name);
+        }
+        if (first.empty())
+            continue;
+        cell.markedText = cell.text + '\n';
+        cell.markedText += first;
+        cell.name = WeekCellName(seen, cell);
+    }
+}
