@@ -119,7 +119,7 @@ bool Label::Fits(const QString& text) const
     painter.setFont(font());
     const QRectF area = TextArea();
     const QRectF needed = painter.boundingRect(area, Shown(text), TextOption());
-    return needed.width() <= area.width() && needed.height() <= area.height();
+    return m_multiLine ? needed.height() <= area.height() : needed.width() <= area.width();
 }
 
 void Label::paintEvent(QPaintEvent* event)
