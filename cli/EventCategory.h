@@ -5,7 +5,7 @@
 #include "definitions/HolidayNames.h"
 
 struct EventCategory {
-    const char* kind;      // "holiday", "substitute", "between", "almanac", "user", "schedule"
+    const char* kind;      // "holiday", "substitute", "between", "almanac", "user", "schedule", "selected"
     const char* category;  // the iCalendar CATEGORIES
 };
 
@@ -14,6 +14,7 @@ inline EventCategory CategoryOf(const Event& event)
 {
     static constexpr EventCategory kByKind[] = {
         {"almanac", "暦日"}, {"holiday", "祝日"}, {"substitute", "振替休日"}, {"user", "記念日"}, {"schedule", "予定"},
+        {"selected", "暦注"},
     };
     if (event.kind == KindExtraHoliday && IsInBetweenHoliday(event.name))
         return {"between", "国民の休日"};

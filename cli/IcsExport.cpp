@@ -356,8 +356,8 @@ std::string OldDateSummary(const DayFacts& facts, bool old, bool rokuyo)
     return summary;
 }
 
-// The item of --include that holds an event, by its kind.
-constexpr IcsItem kItemOfKind[] = {kIcsAlmanac, kIcsHoliday, kIcsHoliday, kIcsUser, kIcsSchedule};
+// The item of --include that holds an event, by its kind; none yet for the selected days.
+constexpr unsigned kItemOfKind[] = {kIcsAlmanac, kIcsHoliday, kIcsHoliday, kIcsUser, kIcsSchedule, 0};
 
 // The day's events, in the order of the items; false when a write failed.
 bool AddDay(IcsWriter& writer, const DayFacts& facts, unsigned items)

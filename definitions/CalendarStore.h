@@ -8,6 +8,7 @@
 #include "calendar/YearTables.h"
 #include "io/Cp932.h"
 
+#include <cstdint>
 #include <string>
 
 inline constexpr int kTableCapacity = 512;
@@ -39,6 +40,26 @@ struct DayEntry {
     int lunar;                   // 1 when the expression begins with the old-calendar mark
     int noticeWeeks;             // user days: weeks of notice 0..4
     DateRule rule;               // the expression parsed (ParseDateRule) as its file is read
+};
+
+// One rule of the selected-day file (暦注.Def), kept as masks so that a day is matched without
+// any text: the rule falls on a day whose 干支 place p has bit p set in the mask of the day's
+// solar month, or whose old day d has bit d set in the mask of its old month (a leap month
+// counts as its month).
+struct SelectedDayRule {
+    char name[kTextSize];
+    char note[kTextSize];                  // the name's note, on the first rule of the name only
+    int first;                             // the place of the first rule of the same name
+    std::uint64_t inSolarMonth[12];        // by the branch of the solar month
+    std::uint32_t oldDays[12];             // by old month 1..12 at place 0..11
+
+    bool FallsOn(int kanshi, int solarMonth, const OldDate& old) const
+    {
+        if (solarMonth >= 0 && solarMonth < 12 && kanshi >= 0 && kanshi < 60 && (inSolarMonth[solarMonth] >> kanshi & 1u))
+            return true;
+        const int month = old.MonthNumber();
+        return month >= 1 && month <= 12 && old.day >= 0 && old.day < 32 && (oldDays[month - 1] >> old.day & 1u);
+    }
 };
 
 // One appointment; a plain record, copied field by field.
@@ -131,6 +152,10 @@ public:
     void ReadAlmanacFile(const char* path);
     void EvaluateAlmanacDays(const DateTriple& displayed);
 
+    // Selected days (SelectedDays.cpp). A file that is not there holds no rules; a line that
+    // is not a rule is fatal with the file's message and its line number.
+    void ReadSelectedDayFile(const char* path);
+
     // User days (UserDays.cpp).
     // The rules are evaluated by the day query (DayQuery.h), which keeps what each last gave.
     void ReadUserFile(const char* path);
@@ -171,6 +196,8 @@ public:
     int m_extraHolidayCount = -1;
     DayEntry m_almanacDays[kTableCapacity];
     int m_almanacCount = -1;
+    SelectedDayRule m_selectedDays[kTableCapacity];
+    int m_selectedDayCount = 0;
     DayEntry m_userDays[kTableCapacity];
     int m_userDayCount = 0;
     CSchedule m_schedules[kTableCapacity];

@@ -22,8 +22,8 @@ struct DayFacts {
     int eraYear = 0;           // year of the era, counted from 1
     int kanshi = 0;            // KanshiOf(date): 0 甲子 .. 59 癸亥
     int solarMonth = -1;       // SolarMonthOf(date): the branch of the solar month
-    // The holiday or else the extra holiday, then the almanac days, the user days and the
-    // appointments, each kind in table order.
+    // The holiday or else the extra holiday, then the almanac days, the selected days (each
+    // name once), the user days and the appointments, each kind in table order.
     std::vector<Event> events;
 
     // The day's holiday or extra holiday, or nullptr.

@@ -2,6 +2,8 @@
 
 #include "calendar/Kanshi.h"
 
+#include <algorithm>
+
 namespace {
 
 // A rule written with the old-calendar mark falls on its old date (a leap month never
@@ -21,6 +23,25 @@ Event EventOf(const DayEntry& e, EventKind kind, int index, const DateTriple& da
 Event EventOf(const CSchedule& s, int index, const DateTriple& date)
 {
     return Event{date, KindSchedule, index, s.title, s.body, s.noticeWeeks};
+}
+
+// The selected days of the date, each name once: the first of its rules that falls on the day,
+// with the name's note.
+void AddSelectedDays(const CCalendar& c, const DateTriple& date, const OldDate& old, int solarMonth,
+                     std::vector<Event>& events)
+{
+    const int kanshi = KanshiOf(date);
+    const std::size_t start = events.size();
+    for (int i = 0; i < c.m_selectedDayCount; ++i) {
+        const SelectedDayRule& rule = c.m_selectedDays[i];
+        if (!rule.FallsOn(kanshi, solarMonth, old))
+            continue;
+        const SelectedDayRule& named = c.m_selectedDays[rule.first];
+        const bool seen = std::any_of(events.begin() + static_cast<std::ptrdiff_t>(start), events.end(),
+                                      [&](const Event& e) { return e.name == named.name; });
+        if (!seen)
+            events.push_back(Event{date, KindSelectedDay, i, named.name, named.note, 0});
+    }
 }
 
 }  // namespace
@@ -104,7 +125,8 @@ const CCalendar& DayQuery::Seen(const DateTriple& displayed) const
     return m_store;
 }
 
-void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDate& old, std::vector<Event>& events)
+void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDate& old, int solarMonth,
+                         std::vector<Event>& events)
 {
     if (const int holiday = c.FindHoliday(date.month, date.day); holiday >= 0)
         events.push_back(EventOf(c.m_holidays[holiday], KindHoliday, holiday, date));
@@ -114,6 +136,7 @@ void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDa
         if (FallsOn(c.m_almanacDays[i], date, old))
             events.push_back(EventOf(c.m_almanacDays[i], KindAlmanacDay, i, date));
     }
+    AddSelectedDays(c, date, old, solarMonth, events);
     for (int i = 0; i < c.m_userDayCount; ++i) {
         const DayEntry& e = c.m_userDays[i];
         if (date.year >= e.fromYear && FallsOn(e, date, old))
@@ -131,7 +154,7 @@ std::vector<Event> DayQuery::Events(const DateTriple& displayed, const DateTripl
     const CCalendar& c = Seen(displayed);
     std::vector<Event> events;
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1))
-        AddEvents(c, d, c.OldDateOf(d), events);
+        AddEvents(c, d, c.OldDateOf(d), c.m_selectedDayCount > 0 ? SolarMonthOf(c, d) : -1, events);
     return events;
 }
 
@@ -151,6 +174,6 @@ DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date) co
     facts.kanshi = KanshiOf(date);
     facts.solarMonth = SolarMonthOf(c, date);
 
-    AddEvents(c, date, facts.oldDate, facts.events);
+    AddEvents(c, date, facts.oldDate, facts.solarMonth, facts.events);
     return facts;
 }

@@ -39,7 +39,8 @@ private:
 
     void EnterYear(int year) const;
     // The day's events in their order, from the store as seen.
-    static void AddEvents(const CCalendar& seen, const DateTriple& date, const OldDate& old, std::vector<Event>& out);
+    static void AddEvents(const CCalendar& seen, const DateTriple& date, const OldDate& old, int solarMonth,
+                          std::vector<Event>& out);
     void EvaluateUserRules(const DateTriple& displayed) const;
     // The result of user rule `index` for a displayed date on which it does not apply: what it
     // gave on the latest day before that it applied, as if every day had been displayed in turn.

@@ -1,6 +1,6 @@
 #pragma once
-// One thing that lies on a day, as the day query finds it: a holiday, an almanac day, a user
-// day or an appointment, with the texts its table holds.
+// One thing that lies on a day, as the day query finds it: a holiday, an almanac day, a
+// selected day, a user day or an appointment, with the texts its table holds.
 
 #include "calendar/CivilDate.h"
 
@@ -11,7 +11,7 @@ enum EventKind : int {
     KindExtraHoliday = 2,  // m_extraHolidays: substitute or in-between holiday
     KindUserDay = 3,       // m_userDays
     KindSchedule = 4,      // m_schedules
-    KindSelectedDay = 5,   // the almanac's selected days
+    KindSelectedDay = 5,   // m_selectedDays: the first rule of its name that falls on the day
 };
 
 struct Event {

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kEraFile = "元号.Def";
 constexpr const char* kHolidayFile = "祝日.Def";
 constexpr const char* kAlmanacFile = "暦日.Def";
+constexpr const char* kSelectedFile = "暦注.Def";
 constexpr const char* kUserFile = "Usr.Def";
 constexpr const char* kScheduleFile = "Schedule.Def";
 constexpr const char* kSettingsFile = "Tavrine.Ini";
@@ -137,6 +138,7 @@ FileLocations FilesBeside(const std::string& folder)
     files.eraPath = folder + kEraFile;
     files.holidayPath = folder + kHolidayFile;
     files.almanacPath = folder + kAlmanacFile;
+    files.selectedPath = folder + kSelectedFile;
     files.userPath = folder + kUserFile;
     files.schedulePath = folder + kScheduleFile;
     files.settingsPath = folder + kSettingsFile;
@@ -201,6 +203,7 @@ LocationDecision DecideFileLocations(const std::string& programFolder, FileUse u
     files.eraPath = pick(kEraFile);
     files.holidayPath = pick(kHolidayFile);
     files.almanacPath = pick(kAlmanacFile);
+    files.selectedPath = pick(kSelectedFile);
     files.userPath = pick(kUserFile);  // the shipped one when the user removed theirs
     files.schedulePath = use == FileUse::Window ? user + kScheduleFile : pick(kScheduleFile);
     return decision;

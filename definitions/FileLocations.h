@@ -19,6 +19,7 @@ struct FileLocations {
     std::string eraPath;
     std::string holidayPath;
     std::string almanacPath;
+    std::string selectedPath;  // 暦注.Def: the selected days
     std::string userPath;
     std::string schedulePath;  // its archive and backup lie beside it
     std::string settingsPath;  // Tavrine.Ini

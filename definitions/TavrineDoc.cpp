@@ -10,11 +10,13 @@ CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack)
     m_eraPath = files.eraPath;
     m_holidayPath = files.holidayPath;
     m_almanacPath = files.almanacPath;
+    m_selectedPath = files.selectedPath;
     m_userPath = files.userPath;
     m_schedulePath = files.schedulePath;
     m_calendar.ReadEraFile(m_eraPath.c_str());
     m_calendar.ReadHolidayFile(m_holidayPath.c_str());
     m_calendar.ReadAlmanacFile(m_almanacPath.c_str());
+    m_calendar.ReadSelectedDayFile(m_selectedPath.c_str());
     m_calendar.ReadUserFile(m_userPath.c_str());
     m_schedules = std::make_unique<ScheduleStore>(m_calendar, m_schedulePath, writeBack);
 }

@@ -42,6 +42,7 @@ public:
     std::string m_eraPath;
     std::string m_holidayPath;
     std::string m_almanacPath;
+    std::string m_selectedPath;
     std::string m_userPath;
     std::string m_schedulePath;
 

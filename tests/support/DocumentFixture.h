@@ -12,11 +12,12 @@
 #include <memory>
 #include <string>
 
-// The five files as readable UTF-8 text.
+// The definition files as readable UTF-8 text.
 struct DefinitionTexts {
     std::string eras = "令和 2019/04/30\n平成 1989/01/07\n昭和 1926/12/24\n";
     std::string holidays;
     std::string almanac;
+    std::string selected;
     std::string user;
     std::string schedule;
 };
@@ -29,6 +30,7 @@ protected:
         for (const auto& [name, text] : {std::pair{"元号.Def", &texts.eras},
                                          {"祝日.Def", &texts.holidays},
                                          {"暦日.Def", &texts.almanac},
+                                         {"暦注.Def", &texts.selected},
                                          {"Usr.Def", &texts.user},
                                          {"Schedule.Def", &texts.schedule}}) {
             if (const auto bytes = bytesOf.find(name); bytes != bytesOf.end())
