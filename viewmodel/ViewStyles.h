@@ -53,6 +53,6 @@ inline constexpr TextStyle kPanelLineStyles[] = {
 inline constexpr Rgb kDisplayedDayBackground{180, 255, 255};
 inline constexpr Rgb kTodayBackground{255, 255, 180};
 
-// Row text colours, indexed by EventKind; a selected day takes the almanac days\' colour.
+// Row text colours, indexed by EventKind; a selected day takes the almanac days' colour.
 inline constexpr Rgb kEventKindColors[] = {{0, 0, 0},   {255, 0, 0}, {255, 0, 0},
                                            {0, 0, 255}, {0, 140, 0}, {0, 0, 0}};

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,78 @@ TEST(KoyomiLayer, SelectedDayRowsAndMarks)
     EXPECT_EQ(marks, (std::vector<std::string>{"", "天", "万", "", "", ""}));
     // A user day of the same name marks nothing.
     EXPECT_EQ(WeekMarkOf({.kind = KindUserDay, .name = tensha.c_str()}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped selected days, with the layer on and off.
+class ShippedKoyomiTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        std::ifstream file(std::string(TAVRINE_DATA_DIR) + "暦注.Def", std::ios::binary);
+        bytesOf["暦注.Def"] = {std::istreambuf_iterator<char>(file), {}};
+        ASSERT_FALSE(bytesOf["暦注.Def"].empty());
+        host.today = {2009, 6, 15, 1};
+        doc = Open({});
+    }
+    std::unique_ptr<CTavrineDoc> doc;
+};
+
+std::vector<std::string> SelectedRows(const std::vector<EventRow>& rows)
+{
+    std::vector<std::string> out;
+    for (const EventRow& r : rows) {
+        if (r.event.kind == KindSelectedDay)
+            out.push_back(cp932::ToUtf8(r.text));
+    }
+    return out;
+}
+
+TEST_F(ShippedKoyomiTest, PanelListsTheDaysSelectedDays)
+{
+    const struct {
+        DateTriple date;
+        std::vector<std::string> selected;
+    } cases[] = {
+        {{2024, 1, 1}, {"一粒万倍日", "天赦日", "甲子の日"}},
+        {{2026, 12, 16}, {"一粒万倍日", "天赦日", "甲子の日"}},
+        // 啓蟄: the day begins the new solar month.
+        {{2026, 3, 5}, {"一粒万倍日", "三隣亡", "天赦日", "寅の日"}},
+        {{2026, 1, 2}, {"一粒万倍日"}},
+        {{2026, 1, 3}, {}},
+    };
+    for (const auto& k : cases) {
+        const InfoPanel on = RefreshView(doc->Query(), k.date, kOn).panel;
+        const InfoPanel off = RefreshView(doc->Query(), k.date, kOff).panel;
+        EXPECT_EQ(SelectedRows(on.events), k.selected) << k.date.month << '-' << k.date.day;
+        EXPECT_EQ(SelectedRows(off.events), std::vector<std::string>{});
+        // The other rows stay as they are, in their order, before and after the selected days.
+        std::vector<EventRow> others = on.events;
+        std::erase_if(others, [](const EventRow& r) { return r.event.kind == KindSelectedDay; });
+        EXPECT_EQ(Rows(others), Rows(off.events));
+    }
+}
+
+// Week mode marks the days that begin things well: 天赦日 before 一粒万倍日, both named.
+TEST_F(ShippedKoyomiTest, WeekCellsMarkTenshanichiAndIchiryuManbaibi)
+{
+    const DateTriple shown{2024, 1, 3};  // the week of 2023-12-31 to 2024-01-06
+    const WeekRow off = RefreshView(doc->Query(), shown, kOff).week;
+    const WeekRow on = RefreshView(doc->Query(), shown, kOn).week;
+    std::vector<std::string> texts, names;
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        EXPECT_EQ(on[i].text, off[i].text);  // the text the view falls back on
+        EXPECT_TRUE(off[i].marks.empty() && off[i].markedText.empty());
+        texts.push_back(cp932::ToUtf8(on[i].markedText));
+        names.push_back(cp932::ToUtf8(on[i].name));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"31大安\n万", " 1赤口\n天", "", "", "", "", ""}));
+    EXPECT_EQ(names[0], "12月31日 日曜日 大安 一粒万倍日");
+    EXPECT_EQ(names[1], "1月1日 月曜日 赤口 天赦日 一粒万倍日");
+    EXPECT_EQ(names[2], cp932::ToUtf8(off[2].name));
 }
 
 }  // namespace
