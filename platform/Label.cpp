@@ -9,6 +9,9 @@ namespace {
 
 // Space between the edge and the text, as an edit control leaves it.
 constexpr int kTextMargin = 1;
+// The mark's ring, and the mark's characters in it.
+constexpr int kMarkSize = 17;
+constexpr int kMarkPixels = 11;
 
 Qt::Alignment HorizontalOf(Label::Align align)
 {
@@ -109,7 +112,22 @@ QString Label::Shown(const QString& text) const
     return shown;
 }
 
-bool Label::Fits(const QString& text) const
+void Label::SetMark(const QString& mark, const QColor& colour)
+{
+    if (mark == m_mark && colour == m_markColour)
+        return;
+    m_mark = mark;
+    m_markColour = colour;
+    update();
+}
+
+QRectF Label::MarkArea() const
+{
+    const QRectF area = TextArea();
+    return QRectF(area.center().x() - kMarkSize / 2.0, area.bottom() - kMarkSize - kTextMargin, kMarkSize, kMarkSize);
+}
+
+bool Label::Fits(const QString& text, const QString& mark) const
 {
     // Measured as painted, on an image of the widget's resolution.
     QImage canvas(1, 1, QImage::Format_ARGB32);
@@ -117,7 +135,9 @@ bool Label::Fits(const QString& text) const
     canvas.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
     QPainter painter(&canvas);
     painter.setFont(font());
-    const QRectF area = TextArea();
+    QRectF area = TextArea();
+    if (!mark.isEmpty())
+        area.setBottom(MarkArea().top());
     const QRectF needed = painter.boundingRect(area, Shown(text), TextOption());
     return m_multiLine ? needed.height() <= area.height() : needed.width() <= area.width();
 }
@@ -131,6 +151,19 @@ void Label::paintEvent(QPaintEvent* event)
     painter.setClipRect(inside);
     painter.setPen(m_textColour);
     painter.drawText(TextArea(), Shown(m_text), TextOption());
+    if (!m_mark.isEmpty()) {
+        const QRectF ring = MarkArea();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_markColour, 1.2));
+        painter.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
+        QFont small = font();
+        small.setPixelSize(kMarkPixels);
+        small.setBold(true);
+        painter.setFont(small);
+        painter.drawText(ring, Qt::AlignCenter, m_mark);
+        painter.restore();
+    }
     if (m_focusFrame && hasFocus()) {
         // Always shown, also before the first key: the grid's focus is where the keys act.
         painter.setPen(QPen(m_textColour, 1, Qt::DotLine));

@@ -38,9 +38,14 @@ public:
     bool MultiLine() const { return m_multiLine; }
     void SetMultiLine(bool multiLine);
 
+    // A mark drawn apart from the text, centred at the bottom inside a ring of its colour (a
+    // character or two, like a seal); empty for none.
+    QString Mark() const { return m_mark; }
+    void SetMark(const QString& mark, const QColor& colour);
+
     // Whether a text would show whole: on one line within the width, or wrapped (multi-line)
-    // within the height, in the label's font.
-    bool Fits(const QString& text) const;
+    // within the height left above a mark, in the label's font.
+    bool Fits(const QString& text, const QString& mark = {}) const;
 
     // A dotted frame inside the edge while it has the focus.
     void SetFocusFrame(bool shown) { m_focusFrame = shown; }
@@ -53,8 +58,12 @@ private:
     QRectF TextArea() const;
     QTextOption TextOption() const;
     QString Shown(const QString& text) const;
+    // The square of the mark, at the bottom of the text area.
+    QRectF MarkArea() const;
 
     QString m_text;
+    QString m_mark;
+    QColor m_markColour;
     QColor m_textColour{Qt::black};
     QColor m_background{Qt::white};
     Align m_align = Align::Centre;

@@ -250,7 +250,12 @@ void CTavrineView::FillDayGrid(const DayGrid& grid)
 void CTavrineView::FillWeekCells(const WeekRow& week)
 {
     for (std::size_t i = 0; i < week.size(); ++i) {
-        m_weekCells[i]->SetText(FittingText(*m_weekCells[i], week[i].markedText, week[i].text));
+        // The mark where the text leaves room for it below.
+        const QString text = FromCp932(week[i].text);
+        const QString mark = FromCp932(week[i].mark);
+        const bool room = !mark.isEmpty() && m_weekCells[i]->Fits(text, mark);
+        m_weekCells[i]->SetText(text);
+        m_weekCells[i]->SetMark(room ? mark : QString(), ToQColor(kWeekMarkColour));
         m_weekCells[i]->ApplyStyle(week[i].style);
         m_weekCells[i]->setAccessibleName(FromCp932(week[i].name));
     }

@@ -62,8 +62,7 @@ void MarkWeek(WeekRow& week, const DayQuery& query, const DateTriple& displayed)
         }
         if (first.empty())
             continue;
-        cell.markedText = cell.text + '\n';
-        cell.markedText += first;
+        cell.mark = first;
         cell.name = WeekCellName(seen, cell);
     }
 }

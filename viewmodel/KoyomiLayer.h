@@ -18,6 +18,6 @@ std::string KanshiOldDateLine(const std::string& oldDate, int kanshi);
 // 一粒万倍日); empty for any other event.
 std::string_view WeekMarkOf(const Event& event);
 
-// The week row with the layer: each cell whose day has a marking selected day gets its names
-// (and so its spoken name) and a text with the first mark on a line of its own.
+// The week row with the layer: each cell whose day has a marking selected day gets their names
+// (and so its spoken name) and the first one's mark.
 void MarkWeek(WeekRow& week, const DayQuery& query, const DateTriple& displayed);

@@ -135,14 +135,14 @@ TEST_F(ShippedKoyomiTest, WeekCellsMarkTenshanichiAndIchiryuManbaibi)
     const DateTriple shown{2024, 1, 3};  // the week of 2023-12-31 to 2024-01-06
     const WeekRow off = RefreshView(doc->Query(), shown, kOff).week;
     const WeekRow on = RefreshView(doc->Query(), shown, kOn).week;
-    std::vector<std::string> texts, names;
+    std::vector<std::string> marks, names;
     for (std::size_t i = 0; i < on.size(); ++i) {
         EXPECT_EQ(on[i].text, off[i].text);  // the text the view falls back on
-        EXPECT_TRUE(off[i].marks.empty() && off[i].markedText.empty());
-        texts.push_back(cp932::ToUtf8(on[i].markedText));
+        EXPECT_TRUE(off[i].marks.empty() && off[i].mark.empty());
+        marks.push_back(cp932::ToUtf8(on[i].mark));
         names.push_back(cp932::ToUtf8(on[i].name));
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"31大安\n万", " 1赤口\n天", "", "", "", "", ""}));
+    EXPECT_EQ(marks, (std::vector<std::string>{"万", "天", "", "", "", "", ""}));
     EXPECT_EQ(names[0], "12月31日 日曜日 大安 一粒万倍日");
     EXPECT_EQ(names[1], "1月1日 月曜日 赤口 天赦日 一粒万倍日");
     EXPECT_EQ(names[2], cp932::ToUtf8(off[2].name));
