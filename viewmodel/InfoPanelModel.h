@@ -33,9 +33,9 @@ struct InfoPanel {
     std::string header;                  // " %4d / %s%2d年%2d月": year, era name, era year, month
     std::string japanese;                // " %s年 %s": earthly branch of the year, traditional month name
     std::string oldDate;                 // " 旧 %2d月%2d日 %s", "閏" before a leap month's number, six-day label
-    std::string oldDateKanshi;           // with the 暦注 layer: oldDate and the day's 干支, where it fits; else empty
+    std::string oldDateKanshi;           // 暦注 layer: oldDate and the day's 干支; else empty
     std::string moon;                    // " 月齢:%1.1f" moon age at noon, then the phase text on a phase day
-    std::vector<EventRow> events;        // holiday or extra holiday first, almanac days, (selected days,) user days
+    std::vector<EventRow> events;        // holiday or extra holiday, almanac, (selected,) user days
     std::vector<ScheduleRow> schedules;  // by date from the displayed day, within a day by table index
 };
 

@@ -57,5 +57,4 @@ inline constexpr Rgb kTodayBackground{255, 255, 180};
 inline constexpr Rgb kWeekMarkColour{160, 80, 0};
 
 // Row text colours, indexed by EventKind; a selected day takes the almanac days' colour.
-inline constexpr Rgb kEventKindColors[] = {{0, 0, 0},   {255, 0, 0}, {255, 0, 0},
-                                           {0, 0, 255}, {0, 140, 0}, {0, 0, 0}};
+inline constexpr Rgb kEventKindColors[] = {{0, 0, 0}, {255, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 140, 0}, {0, 0, 0}};
