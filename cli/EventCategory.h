@@ -13,8 +13,8 @@ struct EventCategory {
 inline EventCategory CategoryOf(const Event& event)
 {
     static constexpr EventCategory kByKind[] = {
-        {"almanac", "暦日"}, {"holiday", "祝日"}, {"substitute", "振替休日"}, {"user", "記念日"}, {"schedule", "予定"},
-        {"selected", "暦注"},
+        {"almanac", "暦日"}, {"holiday", "祝日"},  {"substitute", "振替休日"},
+        {"user", "記念日"},  {"schedule", "予定"}, {"selected", "暦注"},
     };
     if (event.kind == KindExtraHoliday && IsInBetweenHoliday(event.name))
         return {"between", "国民の休日"};

@@ -14,9 +14,9 @@
 namespace {
 
 // ANSI attributes of the window's colours, readable on light and dark terminals alike.
-constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};  // by CellTone
-constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32", ""};   // by EventKind
-constexpr const char* kTodaySgr = ";7";                            // reverse video
+constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};     // by CellTone
+constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32", ""};  // by EventKind
+constexpr const char* kTodaySgr = ";7";                               // reverse video
 
 // Calendar text for the terminal: a control character from a file shows as "?".
 std::string Shown(std::string_view cp932Text)

@@ -197,7 +197,7 @@ protected:
         if (!subfolder.empty())
             fs::create_directory(m_home);
         fs::copy_file(executable, m_home + "tavrine");
-        for (const char* name : {"元号.Def", "祝日.Def", "暦日.Def"})
+        for (const char* name : {"元号.Def", "祝日.Def", "暦日.Def", "暦注.Def"})
             fs::copy_file(std::string(TAVRINE_DATA_DIR) + name, m_home + name);
         folder.Write(subfolder + "Usr.Def", "");
         folder.Write(subfolder + "Schedule.Def", schedule);

@@ -86,8 +86,8 @@ TEST(Kanshi, EveryDayAgreesWithAPlainCount)
             if (KanshiOf(d) != place && ++wrongPlaces <= 5)
                 ADD_FAILURE() << d.year << '-' << d.month << '-' << d.day << " place " << KanshiOf(d);
             if (SolarMonthOf(*tables, d) != branch && ++wrongMonths <= 5)
-                ADD_FAILURE() << d.year << '-' << d.month << '-' << d.day << " solar month "
-                              << SolarMonthOf(*tables, d) << ", the table's " << branch;
+                ADD_FAILURE() << d.year << '-' << d.month << '-' << d.day << " solar month " << SolarMonthOf(*tables, d)
+                              << ", the table's " << branch;
         }
     }
     EXPECT_EQ(wrongPlaces, 0);

@@ -769,3 +769,19 @@ TEST_F(CalCliTest, ANulByteInARuleFileIsTold)
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("祝日定義ファイルが開けません（2行目を読めません）\n"), std::string::npos) << r.err;
 }
+
+// A line of the selected-day file that is not a rule ends the start with the file's message and
+// the line; without the file the calendar runs as before.
+TEST_F(CalCliTest, ALineOfTheSelectedDayFileThatIsNoRuleIsTold)
+{
+    const Result before = RunCal(With({"day", "2009-07-03"}));
+    folder.Write("暦注.Def", "寅の日 寅\n巳の日 旧1月 巳\n");
+    const Result r = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("暦注定義ファイルが開けません（2行目を読めません）\n"), std::string::npos) << r.err;
+    folder.Write("暦注.Def", "寅の日 寅\n");
+    const Result read = RunCal(With({"day", "2009-07-03"}));
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, before.out);
+}

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kShippedFiles[] = {"元号.Def", "祝日.Def", "暦日.Def", "Usr.Def", "Schedule.Def"};
+constexpr const char* kShippedFiles[] = {"元号.Def", "祝日.Def", "暦日.Def", "暦注.Def", "Usr.Def", "Schedule.Def"};
 
 std::string ReadBytes(const std::string& path)
 {

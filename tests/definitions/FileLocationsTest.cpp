@@ -65,6 +65,7 @@ protected:
         program.Write("元号.Def", "令和 2019/04/30\n平成 1989/01/07\n");
         program.Write("祝日.Def", "");
         program.Write("暦日.Def", "");
+        program.Write("暦注.Def", "");
         program.Write("Usr.Def", "; 出荷時の例\n");
         program.Write("Schedule.Def", "");
         home = scratch.Path("home");
@@ -189,9 +190,11 @@ TEST_F(FileLocationsTest, DefinitionFilesTheUserPutInTheirFolderAreReadFromThere
     ScopedVariable xdgVariable("XDG_DATA_HOME", std::nullopt);
     fs::create_directories(DataFolder());
     std::ofstream(DataFolder() + "祝日.Def") << "";
+    std::ofstream(DataFolder() + "暦注.Def") << "";
     for (FileUse use : {FileUse::ReadOnly, FileUse::Window}) {
         const FileLocations files = DecideFileLocations(program.Folder(), use).files;
         EXPECT_EQ(files.holidayPath, DataFolder() + "祝日.Def");
+        EXPECT_EQ(files.selectedPath, DataFolder() + "暦注.Def");
         EXPECT_EQ(files.eraPath, program.Path("元号.Def"));
         EXPECT_EQ(files.almanacPath, program.Path("暦日.Def"));
     }

@@ -33,6 +33,9 @@ const std::map<std::string, Table> kTables = {
     {"暦日.Def",
      {[](const CCalendar& c) { return c.m_almanacCount; },
       [](const CCalendar& c) { return std::string(c.m_almanacDays[c.m_almanacCount - 1].name); }}},
+    {"暦注.Def",
+     {[](const CCalendar& c) { return c.m_selectedDayCount; },
+      [](const CCalendar& c) { return std::string(c.m_selectedDays[c.m_selectedDayCount - 1].name); }}},
     {"Usr.Def",
      {[](const CCalendar& c) { return c.m_userDayCount; },
       [](const CCalendar& c) { return std::string(c.m_userDays[c.m_userDayCount - 1].name); }}},
@@ -66,9 +69,8 @@ protected:
 
 // The rule files' messages, for a file that cannot be opened or holds a line that cannot be taken.
 const std::map<std::string, std::string> kRuleFileMessages = {
-    {"元号.Def", "元号定義ファイルが開けません"},
-    {"祝日.Def", "祝日定義ファイルが開けません"},
-    {"暦日.Def", "暦日定義ファイルが開けません"},
+    {"元号.Def", "元号定義ファイルが開けません"},    {"祝日.Def", "祝日定義ファイルが開けません"},
+    {"暦日.Def", "暦日定義ファイルが開けません"},    {"暦注.Def", "暦注定義ファイルが開けません"},
     {"Usr.Def", "ユーザー定義ファイルが開けません"},
 };
 
@@ -104,9 +106,9 @@ TEST_F(HostileFileTest, ATenMegabyteLineIsOneLineThatCannotBeTaken)
 TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
 {
     const std::map<std::string, std::string> lines = {
-        {"元号.Def", "平成 1989/01/07\n"},       {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n"},
-        {"暦日.Def", "冬至 Deg270\n"},           {"Usr.Def", "記念日 2000 / 6/15 1\n"},
-        {"Schedule.Def", "予定 2009/07/01 1\n"},
+        {"元号.Def", "平成 1989/01/07\n"}, {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n"},
+        {"暦日.Def", "冬至 Deg270\n"},     {"Usr.Def", "記念日 2000 / 6/15 1\n"},
+        {"暦注.Def", "寅の日 寅\n"},       {"Schedule.Def", "予定 2009/07/01 1\n"},
     };
     for (const auto& [file, line] : lines) {
         SCOPED_TRACE(file);
@@ -133,6 +135,7 @@ TEST_F(HostileFileTest, ANulByteEndsNothingSilently)
         {"祝日.Def", "元日 ( 1949 - 3000 ) / 1/1\n成人\0の日 ( 2000 - 3000 ) / 1/Mon2\n"s, 2},
         {"祝日.Def", "\0\n元日 ( 1949 - 3000 ) / 1/1\n"s, 1},
         {"暦日.Def", "冬至 Deg270\n{\n注\0の行\n}\n夏至 Deg90\n"s, 3},
+        {"暦注.Def", "寅の日 寅\n巳の日\0 巳\n"s, 2},
         {"Usr.Def", "記念日 2000 / 6/15 1\n誕生日 2000 / 5/10\0 2\n"s, 2},
     };
     for (const auto& c : cases) {
@@ -163,12 +166,13 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
         {"元号.Def", odd + " 2019/04/30\n" + Sjis("平成 1989/01/07\n")},
         {"祝日.Def", odd + " ( 1949 - 3000 ) / 1/1\n" + Sjis("文化の日 ( 1948 - 3000 ) / 11/3\n")},
         {"暦日.Def", odd + " 1/1\n{\n" + odd + "\n}\n" + Sjis("夏至 Deg90\n")},
+        {"暦注.Def", odd + Sjis(" 寅\n{\n") + odd + "\n}\n" + Sjis("巳の日 巳\n")},
         {"Usr.Def", odd + " 2000 / 1/1 0\n" + Sjis("記念日 2000 / 6/15 1\n")},
         {"Schedule.Def", odd + " 2009/06/20 2\n" + Sjis("出張 2009/07/01 1\n")},
     };
     const std::map<std::string, std::string> lastNames = {
-        {"元号.Def", "平成"},  {"祝日.Def", "文化の日"}, {"暦日.Def", "夏至"},
-        {"Usr.Def", "記念日"}, {"Schedule.Def", "出張"},
+        {"元号.Def", "平成"},   {"祝日.Def", "文化の日"}, {"暦日.Def", "夏至"},
+        {"暦注.Def", "巳の日"}, {"Usr.Def", "記念日"},    {"Schedule.Def", "出張"},
     };
     for (const auto& [file, bytes] : files) {
         SCOPED_TRACE(file);
@@ -209,6 +213,8 @@ TEST_F(HostileFileTest, BlocksWithoutAnEntryOrAnEnd)
         std::string expected;
     } cases[] = {
         {"暦日.Def", "冬至 Deg270", [](const CCalendar& c) { return std::string(c.m_almanacDays[0].note); },
+         "一行目\n二行目\n"},
+        {"暦注.Def", "寅の日 寅", [](const CCalendar& c) { return std::string(c.m_selectedDays[0].note); },
          "一行目\n二行目\n"},
         {"Usr.Def", "記念日 2000 / 6/15 1", [](const CCalendar& c) { return std::string(c.m_userDays[0].note); },
          "一行目\n二行目"},
@@ -291,11 +297,9 @@ TEST_F(HostileFileTest, AFileThatIsNotARegularFileIsNotOpened)
         {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
     };
     const std::map<std::string, const char*> messages = {
-        {"元号.Def", "元号定義ファイルが開けません"},
-        {"祝日.Def", "祝日定義ファイルが開けません"},
-        {"暦日.Def", "暦日定義ファイルが開けません"},
-        {"Usr.Def", "ユーザー定義ファイルが開けません"},
-        {"Schedule.Def", "スケジュール定義ファイルが開けません."},
+        {"元号.Def", "元号定義ファイルが開けません"},    {"祝日.Def", "祝日定義ファイルが開けません"},
+        {"暦日.Def", "暦日定義ファイルが開けません"},    {"暦注.Def", "暦注定義ファイルが開けません"},
+        {"Usr.Def", "ユーザー定義ファイルが開けません"}, {"Schedule.Def", "スケジュール定義ファイルが開けません."},
     };
     for (const auto& kind : kinds) {
         for (const auto& [name, message] : messages) {

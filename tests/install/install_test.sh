@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$source_dir/scripts/install" "$prefix" >/dev/null || fail "install failed"
 folder="$prefix/lib/tavrine"
-for f in tavrine tavrine-cal 元号.Def 祝日.Def 暦日.Def Usr.Def Schedule.Def; do
+for f in tavrine tavrine-cal 元号.Def 祝日.Def 暦日.Def 暦注.Def Usr.Def Schedule.Def; do
   [ -e "$folder/$f" ] || fail "missing $f"
 done
 [ -x "$prefix/bin/tavrine" ] && [ -x "$prefix/bin/tavrine-cal" ] || fail "programs not on the prefix's bin"
@@ -54,7 +54,7 @@ after=$(cat "$folder/Schedule.Def" "$folder/Usr.Def" "$folder/Tavrine.Ini" | sha
 [ ! -e "$prefix/share/icons/hicolor/48x48/apps/tavrine.png" ] || fail "uninstall left the icon"
 [ ! -e "$prefix/share/man/man1/tavrine.1.gz" ] && [ ! -e "$prefix/share/man/man1/tavrine-cal.1.gz" ] \
   || fail "uninstall left a manual page"
-for f in tavrine-cal 元号.Def 祝日.Def 暦日.Def .installed; do
+for f in tavrine-cal 元号.Def 祝日.Def 暦日.Def 暦注.Def .installed; do
   [ ! -e "$folder/$f" ] || fail "uninstall left $f"
 done
 for f in Usr.Def Schedule.Def Tavrine.Ini; do

@@ -31,10 +31,10 @@ dpkg -x "$deb" "$root"
 lib="$root/usr/lib/tavrine"
 
 # The program's folder: programs, shipped files, help, and the mark of a system install.
-for f in tavrine tavrine-cal 元号.Def 祝日.Def 暦日.Def Usr.Def Schedule.Def Help/index.html; do
+for f in tavrine tavrine-cal 元号.Def 祝日.Def 暦日.Def 暦注.Def Usr.Def Schedule.Def Help/index.html; do
   [ -f "$lib/$f" ] || fail "missing /usr/lib/tavrine/$f"
 done
-for f in 元号.Def 祝日.Def 暦日.Def Usr.Def Schedule.Def Help/index.html; do
+for f in 元号.Def 祝日.Def 暦日.Def 暦注.Def Usr.Def Schedule.Def Help/index.html; do
   cmp -s "$lib/$f" "$source_dir/data/$f" || fail "/usr/lib/tavrine/$f differs from data/$f"
 done
 [ -f "$lib/system-install" ] && [ ! -s "$lib/system-install" ] || fail "no empty mark file system-install"
