@@ -5,7 +5,6 @@
 #include "viewmodel/DayNames.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -25,11 +24,6 @@ inline constexpr WeekMark kWeekMarks[] = {
     {kIchiryuManbaibi, kIchiryuManbaibiMark},
 };
 
-bool IsNamed(const Event& event, const WeekMark& mark)
-{
-    return event.kind == KindSelectedDay && mark.name == event.name;
-}
-
 }  // namespace
 
 std::string KanshiOldDateLine(const std::string& oldDate, int kanshi)
@@ -39,8 +33,10 @@ std::string KanshiOldDateLine(const std::string& oldDate, int kanshi)
 
 std::string_view WeekMarkOf(const Event& event)
 {
+    if (event.kind != KindSelectedDay)
+        return {};
     for (const WeekMark& mark : kWeekMarks) {
-        if (IsNamed(event, mark))
+        if (mark.name == event.name)
             return mark.mark;
     }
     return {};
@@ -54,7 +50,7 @@ void MarkWeek(WeekRow& week, const DayQuery& query, const DateTriple& displayed)
         std::string_view first;
         for (const WeekMark& mark : kWeekMarks) {
             if (std::none_of(facts.events.begin(), facts.events.end(),
-                             [&mark](const Event& e) { return IsNamed(e, mark); }))
+                             [&mark](const Event& e) { return WeekMarkOf(e) == mark.mark; }))
                 continue;
             if (first.empty())
                 first = mark.mark;
