@@ -148,6 +148,7 @@ TEST_F(MainFrameTest, KoyomiToggleIsCheckedInBothMenusAndKept)
     toggles[0]->trigger();
     EXPECT_EQ(told, (std::vector<bool>{true, false, true}));
     frame->close();
+    Commands().SetTargets({});  // the frame is gone
     frame.reset();
     const std::string saved = folder.Read("Tavrine.Ini");
     EXPECT_EQ(saved.substr(saved.find("[Frame]")), "[Frame]\n40,50,0\n\n[Koyomi]\n1\n\n");
