@@ -46,6 +46,8 @@ CMainFrame::CMainFrame()
     m_menuCompact = BuildMenus(ids::kMenuCompact, this);
     SetMenu(m_menuFull);
     new AcceleratorFilter(this);
+    OnToggle(
+        ids::kShowKoyomi, [this] { SetKoyomi(!m_bKoyomi); }, [this] { return m_bKoyomi; });
 }
 
 CMainFrame::~CMainFrame()
@@ -61,12 +63,20 @@ bool CMainFrame::LoadSettings()
     m_nLeft = settings.left;
     m_nTop = settings.top;
     m_nDisplayMode = settings.mode;
+    m_bKoyomi = settings.koyomi;
     return ok;
 }
 
 bool CMainFrame::SaveSettings()
 {
-    return WriteSettingsFile(m_szIniPath, {m_nLeft, m_nTop, m_nDisplayMode});
+    return WriteSettingsFile(m_szIniPath, {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi});
+}
+
+void CMainFrame::SetKoyomi(bool shown)
+{
+    m_bKoyomi = shown;
+    emit KoyomiChanged(shown);
+    Commands().UpdateAll();
 }
 
 void CMainFrame::RecordPosition()

@@ -1,6 +1,7 @@
 #pragma once
-// The single top-level window: menus, three fixed toolbars, the three display modes and the
-// settings file that keeps the position and the mode between runs.
+// The single top-level window: menus, three fixed toolbars, the three display modes, the 暦注
+// layer's toggle and the settings file that keeps the position, the mode and the toggle
+// between runs.
 
 #include "platform/CommandRouter.h"
 
@@ -27,6 +28,8 @@ public:
     int SetDisplayMode(int mode);
     // Log-off or shut-down: keep the position and save the settings.
     void OnQueryEndSession();
+    // Shows or hides the 暦注 layer (the toggle's command).
+    void SetKoyomi(bool shown);
 
     QToolBar* m_wndFullBar = nullptr;   // top, full mode
     QToolBar* m_wndModeBar = nullptr;   // top, month and week modes
@@ -36,6 +39,7 @@ public:
     int m_nLeft = 300;
     int m_nTop = 200;
     int m_nDisplayMode = 0;
+    bool m_bKoyomi = false;  // the 暦注 layer shown
     std::string m_szIniPath;
 
     // The toolbars are fixed: no menu to hide them.
@@ -44,6 +48,8 @@ public:
 signals:
     // The mode the frame now shows, after every switch.
     void DisplayModeChanged(int mode);
+    // The 暦注 layer shown or hidden, after every toggle.
+    void KoyomiChanged(bool shown);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -14,6 +14,8 @@ namespace {
 inline constexpr Cp932Literal kCommentLine{";\tTavrine.Ini : Tavrine 初期化ファイル.\n"};
 const std::string kSeparator = ";" + std::string(94, '=') + "\n";
 constexpr const char* kSection = "[Frame]";
+// Its value line is "1" when the layer is shown; anything else, or no line, is off.
+constexpr const char* kKoyomiSection = "[Koyomi]";
 
 // Reads "%d,%d,%d" as scanf would, stopping at the first field it cannot read; a number
 // that does not fit an int stops it too.
@@ -53,8 +55,20 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
     if (!file.Open(path.c_str()))
         return false;
     char line[kLineSize];
+    bool koyomiValue = false;  // the line after "[Koyomi]"; a section line there is no value
     while (file.ReadLine(line)) {
-        if (line[0] != '[' || std::strcmp(line, kSection) != 0)
+        if (koyomiValue) {
+            koyomiValue = false;
+            settings.koyomi = std::strcmp(line, "1") == 0;
+        }
+        if (line[0] != '[')
+            continue;
+        if (std::strcmp(line, kKoyomiSection) == 0) {
+            settings.koyomi = false;
+            koyomiValue = true;
+            continue;
+        }
+        if (std::strcmp(line, kSection) != 0)
             continue;
         if (!file.ReadLine(line))
             return false;
@@ -78,6 +92,10 @@ std::string FormatSettings(const FrameSettings& settings)
     text +=
         std::to_string(settings.left) + "," + std::to_string(settings.top) + "," + std::to_string(settings.mode) + "\n";
     text += '\n';
+    if (settings.koyomi) {
+        text += kKoyomiSection;
+        text += "\n1\n\n";
+    }
     return text;
 }
 

@@ -1,19 +1,20 @@
 #pragma once
-// "Tavrine.Ini": the window position and the display mode between runs.
+// "Tavrine.Ini": the window position, the display mode and the 暦注 layer between runs.
 
 #include <string>
 
 struct FrameSettings {
     int left = 300;
     int top = 200;
-    int mode = 0;  // ModeFull
+    int mode = 0;         // ModeFull
+    bool koyomi = false;  // the 暦注 layer shown: its own section, written only when on
 };
 
 // Reads the settings; an absent file is created empty and gives the defaults. False when
 // the file cannot be read or created, or ends right after its "[Frame]" line.
 bool ReadSettingsFile(const std::string& path, FrameSettings& settings);
 
-// The file's six lines (CP932).
+// The file's six lines (CP932), then the 暦注 section when the layer is on.
 std::string FormatSettings(const FrameSettings& settings);
 
 // Writes the six lines atomically; false when the file cannot be written.

@@ -38,6 +38,8 @@ CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame)
     auto* view = new CTavrineView(doc, frame.centralWidget());
     QObject::connect(view, &CTavrineView::DisplayModeRequested, &frame, &CMainFrame::SetDisplayMode);
     QObject::connect(&frame, &CMainFrame::DisplayModeChanged, view, &CTavrineView::OnDisplayModeChanged);
+    QObject::connect(&frame, &CMainFrame::KoyomiChanged, view, &CTavrineView::SetKoyomi);
+    view->SetKoyomi(frame.m_bKoyomi);
     frame.ApplyDisplayMode();
     view->OnDisplayModeChanged(frame.m_nDisplayMode);
     return view;

@@ -13,7 +13,8 @@ class CTavrineView;
 class SessionEndWatcher;
 
 // Makes the view of the document inside the frame and wires the two: the view's mode requests
-// go to the frame, the modes the frame takes (first its saved one) to the view. The caller
+// go to the frame, the modes the frame takes (first its saved one) and its 暦注 toggle to the
+// view. The caller
 // sets the command targets, then calls the view's OnInitialUpdate.
 CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame);
 

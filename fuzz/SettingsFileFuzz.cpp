@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Violated("cannot write the settings back");
     FrameSettings again;
     if (!ReadSettingsFile(path, again) || again.left != settings.left || again.top != settings.top ||
-        again.mode != settings.mode)
+        again.mode != settings.mode || again.koyomi != settings.koyomi)
         fuzz::Violated("the settings do not read back as written");
     return 0;
 }

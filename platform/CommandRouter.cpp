@@ -10,7 +10,12 @@ const CommandTarget::Entry* CommandTarget::FindCommand(int id) const
 
 void CommandTarget::OnCommand(int id, std::function<void()> handler, std::function<bool()> enabled)
 {
-    m_commands[id] = {std::move(handler), std::move(enabled)};
+    m_commands[id] = {std::move(handler), std::move(enabled), {}};
+}
+
+void CommandTarget::OnToggle(int id, std::function<void()> handler, std::function<bool()> checked)
+{
+    m_commands[id] = {std::move(handler), {}, std::move(checked)};
 }
 
 void CommandTarget::OnCommandRange(int first, int last, const std::function<void(int)>& handler)
@@ -47,6 +52,12 @@ bool CommandRouter::IsEnabled(int id) const
     return entry && (!entry->enabled || entry->enabled());
 }
 
+bool CommandRouter::IsChecked(int id) const
+{
+    const CommandTarget::Entry* entry = Find(id);
+    return entry && entry->checked && entry->checked();
+}
+
 bool CommandRouter::Route(int id)
 {
     const CommandTarget::Entry* entry = Find(id);
@@ -66,13 +77,20 @@ void CommandRouter::Bind(QAction* action, int id)
     connect(action, &QObject::destroyed, this, [this, action] {
         std::erase_if(m_actions, [action](const auto& bound) { return bound.first == action; });
     });
+    Update(action, id);
+}
+
+void CommandRouter::Update(QAction* action, int id) const
+{
     action->setEnabled(IsEnabled(id));
+    if (action->isCheckable())
+        action->setChecked(IsChecked(id));
 }
 
 void CommandRouter::UpdateAll()
 {
     for (const auto& [action, id] : m_actions)
-        action->setEnabled(IsEnabled(id));
+        Update(action, id);
 }
 
 CommandRouter& Commands()

@@ -1,6 +1,7 @@
 #include "Label.h"
 
 #include <QAccessibleWidget>
+#include <QImage>
 #include <QPainter>
 #include <QTextOption>
 
@@ -8,6 +9,9 @@ namespace {
 
 // Space between the edge and the text, as an edit control leaves it.
 constexpr int kTextMargin = 1;
+// The mark's ring, and the mark's characters in it.
+constexpr int kMarkSize = 17;
+constexpr int kMarkPixels = 11;
 
 Qt::Alignment HorizontalOf(Label::Align align)
 {
@@ -88,6 +92,56 @@ void Label::SetMultiLine(bool multiLine)
     update();
 }
 
+QRectF Label::TextArea() const
+{
+    return QRectF(contentsRect().adjusted(kTextMargin, kTextMargin, -kTextMargin, 0));
+}
+
+QTextOption Label::TextOption() const
+{
+    QTextOption option(HorizontalOf(m_align) | Qt::AlignTop);
+    option.setWrapMode(m_multiLine ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
+}
+
+QString Label::Shown(const QString& text) const
+{
+    QString shown = text;
+    if (!m_multiLine)
+        shown.replace(u'\n', u' ');
+    return shown;
+}
+
+void Label::SetMark(const QString& mark, const QColor& colour)
+{
+    if (mark == m_mark && colour == m_markColour)
+        return;
+    m_mark = mark;
+    m_markColour = colour;
+    update();
+}
+
+QRectF Label::MarkArea() const
+{
+    const QRectF area = TextArea();
+    return QRectF(area.center().x() - kMarkSize / 2.0, area.bottom() - kMarkSize - kTextMargin, kMarkSize, kMarkSize);
+}
+
+bool Label::Fits(const QString& text, const QString& mark) const
+{
+    // Measured as painted, on an image of the widget's resolution.
+    QImage canvas(1, 1, QImage::Format_ARGB32);
+    canvas.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    canvas.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    QPainter painter(&canvas);
+    painter.setFont(font());
+    QRectF area = TextArea();
+    if (!mark.isEmpty())
+        area.setBottom(MarkArea().top());
+    const QRectF needed = painter.boundingRect(area, Shown(text), TextOption());
+    return m_multiLine ? needed.height() <= area.height() : needed.width() <= area.width();
+}
+
 void Label::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
@@ -96,12 +150,20 @@ void Label::paintEvent(QPaintEvent* event)
     painter.fillRect(inside, m_background);
     painter.setClipRect(inside);
     painter.setPen(m_textColour);
-    QTextOption option(HorizontalOf(m_align) | Qt::AlignTop);
-    option.setWrapMode(m_multiLine ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    QString text = m_text;
-    if (!m_multiLine)
-        text.replace(u'\n', u' ');
-    painter.drawText(QRectF(inside.adjusted(kTextMargin, kTextMargin, -kTextMargin, 0)), text, option);
+    painter.drawText(TextArea(), Shown(m_text), TextOption());
+    if (!m_mark.isEmpty()) {
+        const QRectF ring = MarkArea();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_markColour, 1.2));
+        painter.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
+        QFont small = font();
+        small.setPixelSize(kMarkPixels);
+        small.setBold(true);
+        painter.setFont(small);
+        painter.drawText(ring, Qt::AlignCenter, m_mark);
+        painter.restore();
+    }
     if (m_focusFrame && hasFocus()) {
         // Always shown, also before the first key: the grid's focus is where the keys act.
         painter.setPen(QPen(m_textColour, 1, Qt::DotLine));

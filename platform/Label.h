@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QString>
+#include <QTextOption>
 
 class Label : public QFrame {
     Q_OBJECT
@@ -37,6 +38,15 @@ public:
     bool MultiLine() const { return m_multiLine; }
     void SetMultiLine(bool multiLine);
 
+    // A mark drawn apart from the text, centred at the bottom inside a ring of its colour (a
+    // character or two, like a seal); empty for none.
+    QString Mark() const { return m_mark; }
+    void SetMark(const QString& mark, const QColor& colour);
+
+    // Whether a text would show whole: on one line within the width, or wrapped (multi-line)
+    // within the height left above a mark, in the label's font.
+    bool Fits(const QString& text, const QString& mark = {}) const;
+
     // A dotted frame inside the edge while it has the focus.
     void SetFocusFrame(bool shown) { m_focusFrame = shown; }
 
@@ -44,7 +54,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the text is drawn, how, and what of it (one line: line breaks as blanks).
+    QRectF TextArea() const;
+    QTextOption TextOption() const;
+    QString Shown(const QString& text) const;
+    // The square of the mark, at the bottom of the text area.
+    QRectF MarkArea() const;
+
     QString m_text;
+    QString m_mark;
+    QColor m_markColour;
     QColor m_textColour{Qt::black};
     QColor m_background{Qt::white};
     Align m_align = Align::Centre;

@@ -53,6 +53,7 @@ std::vector<QMenu*> BuildMenus(int menuId, QWidget* parent)
             }
             QAction* action = menu->addAction(Text(item.text));
             action->setData(item.command);
+            action->setCheckable(item.checkable);
             Commands().Bind(action, item.command);
         }
         QObject::connect(menu, &QMenu::aboutToShow, menu, [] { Commands().UpdateAll(); });

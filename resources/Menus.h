@@ -5,8 +5,9 @@
 #include <string_view>
 
 struct MenuItem {
-    std::string_view text;  // "" for a separator
-    int command;            // 0 for a separator
+    std::string_view text;   // "" for a separator
+    int command;             // 0 for a separator
+    bool checkable = false;  // a toggle, shown with a check mark while it is on
 };
 
 struct MenuPopup {

@@ -43,6 +43,18 @@ QRect Box(int left, int top, int right, int bottom)
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
+// The longer text where the label shows it whole, else the shorter one; a layer's text that
+// has no room in a mode is left out there.
+QString FittingText(const Label& label, const std::string& longer, const std::string& shorter)
+{
+    if (!longer.empty()) {
+        const QString text = FromCp932(longer);
+        if (label.Fits(text))
+            return text;
+    }
+    return FromCp932(shorter);
+}
+
 inline constexpr Cp932Literal kBadDate{"日付が不正です"};
 inline constexpr Cp932Literal kInBetweenMemo{"休日と休日にはさまれた日は\n休日となる"};
 
@@ -217,7 +229,7 @@ void CTavrineView::RefreshView()
     const QWidget* focus = window()->focusWidget();
     const bool gridHadFocus = focus && (qobject_cast<const CDayCtrl*>(focus) ||
                                         std::find(m_weekCells.begin(), m_weekCells.end(), focus) != m_weekCells.end());
-    const CalendarView v = ::RefreshView(Doc().Query(), m_cursor.Displayed());
+    const CalendarView v = ::RefreshView(Doc().Query(), m_cursor.Displayed(), m_options);
     FillDayGrid(v.grid);
     FillWeekCells(v.week);
     FillInfoPanel(v.panel);
@@ -238,7 +250,12 @@ void CTavrineView::FillDayGrid(const DayGrid& grid)
 void CTavrineView::FillWeekCells(const WeekRow& week)
 {
     for (std::size_t i = 0; i < week.size(); ++i) {
-        m_weekCells[i]->SetText(FromCp932(week[i].text));
+        // The mark where the text leaves room for it below.
+        const QString text = FromCp932(week[i].text);
+        const QString mark = FromCp932(week[i].mark);
+        const bool room = !mark.isEmpty() && m_weekCells[i]->Fits(text, mark);
+        m_weekCells[i]->SetText(text);
+        m_weekCells[i]->SetMark(room ? mark : QString(), ToQColor(kWeekMarkColour));
         m_weekCells[i]->ApplyStyle(week[i].style);
         m_weekCells[i]->setAccessibleName(FromCp932(week[i].name));
     }
@@ -248,7 +265,7 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
 {
     m_yearAndMonth->SetText(FromCp932(panel.header));
     m_japanese->SetText(FromCp932(panel.japanese));
-    m_oldDate->SetText(FromCp932(panel.oldDate));
+    m_oldDate->SetText(FittingText(*m_oldDate, panel.oldDateKanshi, panel.oldDate));
     m_moon->SetText(FromCp932(panel.moon));
     m_eventList->ClearRows();
     for (const EventRow& event : panel.events)
@@ -256,6 +273,13 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
         m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event);
+}
+
+void CTavrineView::SetKoyomi(bool shown)
+{
+    m_options.koyomi = shown;
+    if (m_eventList)  // made: OnInitialUpdate shows it otherwise
+        RefreshView();
 }
 
 void CTavrineView::UpdateTitle()
@@ -408,7 +432,7 @@ void CTavrineView::DeleteSchedule(const Event& event)
     if (!IsStoredSchedule(event))
         return;
     DeleteAppointment(Doc().Schedules(), m_editor, event.index);
-    FillInfoPanel(::FillInfoPanel(Doc().Query(), m_cursor.Displayed()));
+    FillInfoPanel(::FillInfoPanel(Doc().Query(), m_cursor.Displayed(), m_options));
     Commands().UpdateAll();
 }
 

@@ -47,6 +47,9 @@ public:
     void OnDisplayModeChanged(int mode);
     // What the schedule store has to tell the user, told now.
     void TellNotices();
+    // Shows or hides the 暦注 layer.
+    void SetKoyomi(bool shown);
+    const ViewOptions& Options() const { return m_options; }
 
     CLabelCtrl* m_yearAndMonth = nullptr;
     CLabelCtrl* m_japanese = nullptr;
@@ -113,6 +116,7 @@ private:
 
     CTavrineDoc& m_doc;
     DisplayCursor m_cursor;
+    ViewOptions m_options;
     ScheduleDialogEditor m_editor;  // asks the user about an appointment before the store changes
     std::string m_helpPath;         // Help/index.html beside the program
 };

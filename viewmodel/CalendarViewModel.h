@@ -3,6 +3,7 @@
 
 #include "viewmodel/DayGridModel.h"
 #include "viewmodel/InfoPanelModel.h"
+#include "viewmodel/ViewOptions.h"
 
 class DayQuery;
 
@@ -12,5 +13,5 @@ struct CalendarView {
     InfoPanel panel;  // header, information lines and both lists
 };
 
-// The grid, the week row and the panel of the displayed date.
-CalendarView RefreshView(const DayQuery& query, const DateTriple& displayed);
+// The grid, the week row and the panel of the displayed date, with the layers the options show.
+CalendarView RefreshView(const DayQuery& query, const DateTriple& displayed, const ViewOptions& options = {});

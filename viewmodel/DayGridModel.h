@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class CCalendar;
 
@@ -36,6 +37,10 @@ struct WeekCell {
     bool today = false;               // the cell's day of month is today's day of month
     TextStyle style{};                // label colours, background the today mark's when set
     std::string name;                 // what a screen reader says (DayNames.h)
+    // The 暦注 layer (KoyomiLayer.h): the selected days that mark the cell, and the mark it
+    // shows apart from its text; both empty when the layer is off or nothing marks the day.
+    std::vector<std::string> marks;
+    std::string mark;
 };
 
 using WeekRow = std::array<WeekCell, kGridColumns>;

@@ -60,5 +60,8 @@ std::string DayCellName(const CCalendar& c, const DateTriple& displayed, const D
 std::string WeekCellName(const CCalendar& c, const WeekCell& cell)
 {
     const bool today = DayNumber(cell.date) == DayNumber(c.Today());
-    return NameOf(c, cell.date, today, false, 0);
+    std::string name = NameOf(c, cell.date, today, false, 0);
+    for (const std::string& mark : cell.marks)
+        Add(name, mark);
+    return name;
 }

@@ -3,6 +3,7 @@
 #include "calendar/MoonPhaseNames.h"
 #include "definitions/DayQuery.h"
 #include "viewmodel/Format.h"
+#include "viewmodel/KoyomiLayer.h"
 #include "viewmodel/ViewNames.h"
 
 #include <algorithm>
@@ -80,17 +81,17 @@ std::string HeaderLine(const DayFacts& displayed)
     return FormatText(kHeaderFormat.c_str(), d.year, displayed.eraName, displayed.eraYear, d.month);
 }
 
-std::vector<EventRow> DayEvents(const DayFacts& facts)
+std::vector<EventRow> DayEvents(const DayFacts& facts, const ViewOptions& options)
 {
     std::vector<EventRow> rows;
     for (const Event& e : facts.events) {
-        if (e.kind != KindSchedule && e.kind != KindSelectedDay)  // selected days are not shown yet
+        if (e.kind != KindSchedule && (e.kind != KindSelectedDay || options.koyomi))
             Append(rows, EventRow{e, e.name});
     }
     return rows;
 }
 
-InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed)
+InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed, const ViewOptions& options)
 {
     const DayFacts facts = query.Facts(displayed, displayed);
     InfoPanel panel;
@@ -102,8 +103,10 @@ InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed)
     const OldDate old = facts.oldDate;
     panel.oldDate = old.Leap() ? FormatText(kLeapOldDateFormat.c_str(), old.MonthNumber(), old.day, label.c_str())
                                : FormatText(kOldDateFormat.c_str(), old.month, old.day, label.c_str());
+    if (options.koyomi)
+        panel.oldDateKanshi = KanshiOldDateLine(panel.oldDate, facts.kanshi);
     panel.moon = MoonLine(facts);
-    panel.events = DayEvents(facts);
+    panel.events = DayEvents(facts, options);
     panel.schedules = ScheduleList(query, displayed);
     return panel;
 }

@@ -3,6 +3,7 @@
 // information lines, the displayed day's events and the schedule list of the coming four
 // weeks. Plain data; texts are CP932.
 
+#include "viewmodel/ViewOptions.h"
 #include "viewmodel/ViewStyles.h"
 
 #include <string>
@@ -17,7 +18,7 @@ class DayQuery;
 inline constexpr int kListCapacity = 512;
 
 struct EventRow {
-    Event event;       // KindAlmanacDay to KindUserDay
+    Event event;       // KindAlmanacDay to KindUserDay, KindSelectedDay with the 暦注 layer
     std::string text;  // the entry's name
 };
 
@@ -32,8 +33,9 @@ struct InfoPanel {
     std::string header;                  // " %4d / %s%2d年%2d月": year, era name, era year, month
     std::string japanese;                // " %s年 %s": earthly branch of the year, traditional month name
     std::string oldDate;                 // " 旧 %2d月%2d日 %s", "閏" before a leap month's number, six-day label
+    std::string oldDateKanshi;           // 暦注 layer: oldDate and the day's 干支; else empty
     std::string moon;                    // " 月齢:%1.1f" moon age at noon, then the phase text on a phase day
-    std::vector<EventRow> events;        // holiday or extra holiday first, then almanac days, then user days
+    std::vector<EventRow> events;        // holiday or extra holiday, almanac, (selected,) user days
     std::vector<ScheduleRow> schedules;  // by date from the displayed day, within a day by table index
 };
 
@@ -43,8 +45,9 @@ std::string Caption(const CCalendar& calendar);
 // " %4d / %s%2d年%2d月" of a displayed date from its facts: year, era name, era year, month.
 std::string HeaderLine(const DayFacts& displayed);
 
-// The event list of a day (KindAlmanacDay to KindUserDay) from its facts.
-std::vector<EventRow> DayEvents(const DayFacts& facts);
+// The event list of a day (KindAlmanacDay to KindUserDay; the selected days too with the
+// 暦注 layer) from its facts.
+std::vector<EventRow> DayEvents(const DayFacts& facts, const ViewOptions& options = {});
 
 // The four lines and both lists for the displayed date.
-InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed);
+InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed, const ViewOptions& options = {});

@@ -53,5 +53,8 @@ inline constexpr TextStyle kPanelLineStyles[] = {
 inline constexpr Rgb kDisplayedDayBackground{180, 255, 255};
 inline constexpr Rgb kTodayBackground{255, 255, 180};
 
+// The ring and character of a week cell's 暦注 mark, apart from the day's own colour.
+inline constexpr Rgb kWeekMarkColour{160, 80, 0};
+
 // Row text colours, indexed by EventKind; the selected days take the almanac days' colour.
 inline constexpr Rgb kEventKindColors[] = {{0, 0, 0}, {255, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 140, 0}, {0, 0, 0}};

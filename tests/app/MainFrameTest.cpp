@@ -110,9 +110,52 @@ TEST_F(MainFrameTest, CompactModeFromTheFile)
     EXPECT_TRUE(frame->m_wndModeBar->isVisibleTo(frame.get()));
     EXPECT_FALSE(frame->m_wndMonthBar->isVisibleTo(frame.get()));
     const QStringList items = MenuTitles(*frame);
-    EXPECT_EQ(items, (QStringList{"フルモード(&F)\tCtrl+1", "月間モード(&M)\tCtrl+2", "週間表示モード(&W)\tCtrl+3", "",
-                                  "新しい予定(&S)...\tEnter", "", "Tavrineの終了(&X)", "ヘルプ(&H)",
-                                  "バージョン情報(&A)..."}));
+    EXPECT_EQ(items, (QStringList{"フルモード(&F)\tCtrl+1", "月間モード(&M)\tCtrl+2", "週間表示モード(&W)\tCtrl+3",
+                                  "暦注を表示(&K)", "", "新しい予定(&S)...\tEnter", "", "Tavrineの終了(&X)",
+                                  "ヘルプ(&H)", "バージョン情報(&A)..."}));
+}
+
+// The 暦注 toggle: a checked item in both menus that follows the frame's state, kept in the
+// settings file; off unless the file says otherwise.
+TEST_F(MainFrameTest, KoyomiToggleIsCheckedInBothMenusAndKept)
+{
+    auto items = [](const std::vector<QMenu*>& menus) {
+        std::vector<QAction*> found;
+        for (QMenu* menu : menus) {
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() == ids::kShowKoyomi)
+                    found.push_back(action);
+            }
+        }
+        return found;
+    };
+    auto frame = Open("[Frame]\n40,50,0\n");
+    EXPECT_FALSE(frame->m_bKoyomi);
+    const std::vector<QAction*> toggles = {items(frame->m_menuFull).at(0), items(frame->m_menuCompact).at(0)};
+    for (QAction* toggle : toggles) {
+        EXPECT_EQ(toggle->text(), "暦注を表示(&K)");
+        EXPECT_TRUE(toggle->isCheckable());
+        EXPECT_FALSE(toggle->isChecked());
+    }
+    std::vector<bool> told;
+    QObject::connect(frame.get(), &CMainFrame::KoyomiChanged, [&told](bool shown) { told.push_back(shown); });
+    toggles[0]->trigger();  // from the full menu on, from the compact one off, and on again
+    EXPECT_TRUE(frame->m_bKoyomi);
+    EXPECT_TRUE(toggles[1]->isChecked());
+    toggles[1]->trigger();
+    EXPECT_FALSE(frame->m_bKoyomi);
+    EXPECT_FALSE(toggles[0]->isChecked());
+    toggles[0]->trigger();
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true}));
+    frame->close();
+    Commands().SetTargets({});  // the frame is gone
+    frame.reset();
+    const std::string saved = folder.Read("Tavrine.Ini");
+    EXPECT_EQ(saved.substr(saved.find("[Frame]")), "[Frame]\n40,50,0\n\n[Koyomi]\n1\n\n");
+
+    frame = Open();
+    EXPECT_TRUE(frame->m_bKoyomi);
+    EXPECT_TRUE(items(frame->m_menuFull).at(0)->isChecked());
 }
 
 TEST_F(MainFrameTest, PositionOutsideTheScreenStartsAtTheCorner)

@@ -30,5 +30,6 @@ inline void ExpectSettingsRead(const std::vector<SettingsCase>& cases)
         EXPECT_EQ(settings.left, c.expected.left);
         EXPECT_EQ(settings.top, c.expected.top);
         EXPECT_EQ(settings.mode, c.expected.mode);
+        EXPECT_EQ(settings.koyomi, c.expected.koyomi);
     }
 }

@@ -46,6 +46,42 @@ TEST(SettingsFile, ReadsTheFrameSection)
     });
 }
 
+// The 暦注 layer: on only with the value line "1" after its own section; off by default.
+TEST(SettingsFile, ReadsTheKoyomiSection)
+{
+    const FrameSettings on{400, 300, 2, true};
+    const FrameSettings off{400, 300, 2, false};
+    ExpectSettingsRead({
+        {"on", kSeparator + "[Frame]\n400,300,2\n\n[Koyomi]\n1\n\n", true, on},
+        {"on before the frame", "[Koyomi]\r\n1\r\n[Frame]\r\n400,300,2\r\n", true, on},
+        {"off", "[Frame]\n400,300,2\n[Koyomi]\n0\n", true, off},
+        {"no section", "[Frame]\n400,300,2\n", true, off},
+        {"not a value", "[Frame]\n400,300,2\n[Koyomi]\nyes\n", true, off},
+        {"blank after the value", "[Frame]\n400,300,2\n[Koyomi]\n1 \n", true, off},
+        {"no value line", "[Frame]\n400,300,2\n[Koyomi]", true, off},
+        {"a section in place of the value", "[Koyomi]\n[Frame]\n400,300,2\n", true, off},
+        {"lower case section", "[Frame]\n400,300,2\n[koyomi]\n1\n", true, off},
+        {"later section wins", "[Koyomi]\n1\n[Frame]\n400,300,2\n[Koyomi]\n0\n", true, off},
+    });
+}
+
+TEST(SettingsFile, KoyomiRoundTrip)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("Tavrine.Ini");
+    for (const bool koyomi : {true, false}) {
+        ASSERT_TRUE(WriteSettingsFile(path, {10, 20, 1, koyomi}));
+        FrameSettings read;
+        ASSERT_TRUE(ReadSettingsFile(path, read));
+        EXPECT_EQ(read.koyomi, koyomi);
+        EXPECT_EQ(read.left, 10);
+        EXPECT_EQ(read.mode, 1);
+    }
+    // Off leaves the six lines as they always were; on adds its section after them.
+    EXPECT_EQ(folder.Read("Tavrine.Ini"), FormatSettings({10, 20, 1}));
+    EXPECT_EQ(FormatSettings({10, 20, 1, true}), FormatSettings({10, 20, 1}) + "[Koyomi]\n1\n\n");
+}
+
 TEST(SettingsFile, UnreadableOrUncreatableFileFails)
 {
     TempFolder folder;
