@@ -24,7 +24,9 @@ LAYER = {0: [OLD_DATE_ROW, DAY_LIST], 1: [OLD_DATE_ROW], 2: [WEEK_ROW]}
 def picture(session, mode, koyomi):
     with open(session.ini, "w") as ini:
         ini.write(f"[Frame]\n40,40,{mode}\n" + ("[Koyomi]\n1\n" if koyomi else ""))
-    env = dict(session.env, LD_PRELOAD=FAKETIME_LIB, FAKETIME=DAY)
+    # libfaketime comes before the sanitizers' runtime in a sanitizer build: let it.
+    asan = session.env.get("ASAN_OPTIONS", "")
+    env = dict(session.env, LD_PRELOAD=FAKETIME_LIB, FAKETIME=DAY, ASAN_OPTIONS=asan + ":verify_asan_link_order=0")
     process = session.spawn(os.path.join(session.work, "run", "tavrine"), env=env)
     try:
         window = session.window_of(process)

@@ -189,7 +189,7 @@ TEST_F(SelectedDaysTest, NoFileNoSelectedDays)
 
 // The window's panel does not show them yet: the day's list and the four weeks' list are what
 // they are without the file.
-TEST_F(SelectedDaysTest, ThePanelDoesNotShowThemYet)
+TEST_F(SelectedDaysTest, ThePanelLeavesThemOutWhileTheLayerIsOff)
 {
     DefinitionTexts texts{.almanac = "立春 Deg315\n", .user = "記念日 2000 / 2/4 1\n"};
     const auto rows = [](const InfoPanel& panel) {
