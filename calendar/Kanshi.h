@@ -6,6 +6,7 @@
 
 #include "io/Cp932.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,3 +50,26 @@ std::string KanshiName(int place);
 // falls on in the tables (corrections included). -1 when the tables do not reach the date;
 // they reach every date of their year and the weeks around it.
 int SolarMonthOf(const CYearTables& tables, const DateTriple& date);
+
+// The tables' 36 solar months (the first begins on entry 0 of the solar terms, 小寒 of the
+// year before) by the day number each begins on.
+inline constexpr int kSolarMonthCount = 36;
+// SolarMonthOf the day (a DayNumber), given startOf(m), the day month m begins on.
+template <class StartOf>
+int SolarMonthBy(StartOf startOf, std::int64_t day)
+{
+    // The last month begun on or before the day, by halving.
+    if (startOf(0) > day)
+        return -1;
+    int below = 0, above = kSolarMonthCount;  // the month lies in [below, above)
+    while (above - below > 1) {
+        const int middle = (below + above) / 2;
+        if (startOf(middle) > day)
+            above = middle;
+        else
+            below = middle;
+    }
+    if (below == kSolarMonthCount - 1)
+        return -1;  // the last month's end lies beyond the tables
+    return (1 + below) % 12;
+}

@@ -143,7 +143,7 @@ std::vector<Event> DayQuery::Events(const DateTriple& displayed, const DateTripl
     const CCalendar& c = Seen(displayed);
     std::vector<Event> events;
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1))
-        AddEvents(c, d, c.OldDateOf(d), c.m_selectedDayCount > 0 ? SolarMonthOf(c, d) : -1, events);
+        AddEvents(c, d, c.OldDateOf(d), c.m_selectedDayCount > 0 ? m_index.SolarMonth(DayNumber(d)) : -1, events);
     return events;
 }
 
@@ -161,7 +161,7 @@ DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date) co
     facts.eraName = c.EraName(facts.era);
     facts.eraYear = date.year - c.EraStartYear(facts.era) + 1;
     facts.kanshi = KanshiOf(date);
-    facts.solarMonth = SolarMonthOf(c, date);
+    facts.solarMonth = m_index.SolarMonth(DayNumber(date));
 
     AddEvents(c, date, facts.oldDate, facts.solarMonth, facts.events);
     return facts;

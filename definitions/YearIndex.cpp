@@ -12,6 +12,9 @@ int YearIndex::KeyOf(const DayEntry& e)
 
 void YearIndex::Build(const CCalendar& c)
 {
+    for (int month = 0; month < kSolarMonthCount; ++month)
+        m_monthStarts[static_cast<std::size_t>(month)] = DayNumber(c.m_solarTermDates.At(2 * month));
+
     // Only a day some entry names can find one.
     m_holidays.fill(-1);
     m_extraHolidays.fill(-1);

@@ -5,6 +5,8 @@
 
 #include "CalendarStore.h"
 
+#include "calendar/Kanshi.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -46,6 +48,12 @@ public:
         m_almanac.Each(keys, visit);
     }
 
+    // SolarMonthOf the day (a DayNumber), by the month starts kept for the year.
+    int SolarMonth(std::int64_t day) const
+    {
+        return SolarMonthBy([&](int month) { return m_monthStarts[static_cast<std::size_t>(month)]; }, day);
+    }
+
     // The selected-day rules that fall on the day (SelectedDayRule::FallsOn), in table order.
     template <class Visit>
     void ForSelectedDays(int kanshi, int solarMonth, const OldDate& old, Visit visit) const
@@ -74,6 +82,7 @@ private:
     // The key an almanac entry falls on, or -1 when it can fall on no day.
     static int KeyOf(const DayEntry& e);
 
+    std::array<std::int64_t, kSolarMonthCount> m_monthStarts{};
     std::array<std::int16_t, kSolarKeys> m_holidays{};
     std::array<std::int16_t, kSolarKeys> m_extraHolidays{};
     RulesByKey m_almanac{kSolarKeys + kLunarKeys};
