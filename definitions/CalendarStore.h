@@ -48,19 +48,12 @@ struct DayEntry {
 // counts as its month).
 struct SelectedDayRule {
     char name[kTextSize];
-    char note[kTextSize];            // the name's note, on the first rule of the name only
-    int first;                       // the place of the first rule of the same name
-    std::uint64_t inSolarMonth[12];  // by the branch of the solar month
-    std::uint32_t oldDays[12];       // by old month 1..12 at place 0..11
-
-    bool FallsOn(int kanshi, int solarMonth, const OldDate& old) const
-    {
-        if (solarMonth >= 0 && solarMonth < 12 && kanshi >= 0 && kanshi < 60 &&
-            (inSolarMonth[solarMonth] >> kanshi & 1u))
-            return true;
-        const int month = old.MonthNumber();
-        return month >= 1 && month <= 12 && old.day >= 0 && old.day < 32 && (oldDays[month - 1] >> old.day & 1u);
-    }
+    char note[kTextSize];  // the name's note, on the first rule of the name only
+    int first;             // the place of the first rule of the same name
+    // The rule falls on a day whose sign's bit is set for its solar month, or whose old day's
+    // bit is set for its old month (a leap month counts as its month); YearIndex keys them.
+    std::uint64_t inSolarMonth[12];  // by the branch of the solar month, a bit per sign 0..59
+    std::uint32_t oldDays[12];       // by old month 1..12 at place 0..11, a bit per day
 };
 
 // One appointment; a plain record, copied field by field.

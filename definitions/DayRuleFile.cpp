@@ -31,10 +31,8 @@ int ReadDayRuleFile(const char* path, const char* cannotOpenMessage, DayEntry* t
                                   [&](const char* line, bool faulty) {
                                       if (faulty)
                                           file.Fail();
-                                      if (last) {
-                                          cp932::AppendInto(last->note, FirstTokenOrLine(line));
-                                          cp932::AppendInto(last->note, "\n");
-                                      }
+                                      if (last)
+                                          AppendNoteLine(last->note, line);
                                   },
                               .onBlockEnd =
                                   [&] {

@@ -112,3 +112,11 @@ void ReadBlockedFile(DefinitionFile& file, const BlockedFileReader& reader);
 // The first token of a block line (leading white space skipped), or the line itself when it
 // holds none.
 std::string_view FirstTokenOrLine(const char* line);
+
+// A block line added to an entry's note: FirstTokenOrLine, then a line feed.
+template <std::size_t N>
+void AppendNoteLine(char (&note)[N], const char* line)
+{
+    cp932::AppendInto(note, FirstTokenOrLine(line));
+    cp932::AppendInto(note, "\n");
+}

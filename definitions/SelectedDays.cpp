@@ -247,10 +247,8 @@ void CCalendar::ReadSelectedDayFile(const char* path)
                                   [&](const char* line, bool faulty) {
                                       if (faulty)
                                           file.Fail();
-                                      if (last) {
-                                          cp932::AppendInto(last->note, FirstTokenOrLine(line));
-                                          cp932::AppendInto(last->note, "\n");
-                                      }
+                                      if (last)
+                                          AppendNoteLine(last->note, line);
                                   },
                               .onBlockEnd = [] {},
                           });

@@ -54,7 +54,7 @@ public:
         return SolarMonthBy([&](int month) { return m_monthStarts[static_cast<std::size_t>(month)]; }, day);
     }
 
-    // The selected-day rules that fall on the day (SelectedDayRule::FallsOn), in table order.
+    // The selected-day rules that fall on the day (by SelectedDayRule's bits), in table order.
     template <class Visit>
     void ForSelectedDays(int kanshi, int solarMonth, const OldDate& old, Visit visit) const
     {
