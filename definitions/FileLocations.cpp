@@ -35,6 +35,10 @@ inline constexpr Cp932Literal kNotOwnedItself{"）。自分のフォルダーを
 inline constexpr Cp932Literal kNotOwnedAbove{"）。自分のフォルダーの中に置いてください（XDG_DATA_HOME）。"};
 inline constexpr Cp932Literal kNotAFolder{" はフォルダーではありません。"};
 inline constexpr Cp932Literal kUnreadable{" を調べられません: "};
+inline constexpr Cp932Literal kForeignLink{" への途中のリンク "};
+inline constexpr Cp932Literal kForeignLinkOwner{" は他のユーザー（uid "};
+inline constexpr Cp932Literal kForeignLinkEnd{
+    "）のもので、向きを変えられるため安全ではありません。自分のリンクにするか、リンクを通らない場所にしてください。"};
 inline constexpr Cp932Literal kCopiedStart{"以前のフォルダー "};
 inline constexpr Cp932Literal kCopiedMiddle{" の予定とユーザー定義を "};
 inline constexpr Cp932Literal kCopiedEnd{
@@ -67,34 +71,6 @@ std::string UserDataFolder()
 {
     const std::string base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
     return base.empty() ? base : base + (base == "/" ? "" : "/") + "tavrine/";
-}
-
-// Makes each missing folder on the way to folder with mode 0700, whatever the umask; true when
-// folder is a folder at the end, otherwise error says why.
-bool MakeFolders(const std::string& folder, int& error)
-{
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) == 0) {
-            chmod(part.c_str(), 0700);
-        } else if (errno != EEXIST) {
-            error = errno;
-            return false;
-        }
-    }
-    struct stat st;
-    error = stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    return error == 0;
-}
-
-// The nearest folder on the way to folder that is there already.
-std::string NearestPresent(std::string folder)
-{
-    while (folder.size() > 1 && !Present(folder)) {
-        folder.pop_back();
-        folder.erase(folder.rfind('/') + 1);
-    }
-    return folder;
 }
 
 // The first files of a user's folder that holds no Schedule.Def yet: those of the per-user
@@ -179,18 +155,21 @@ LocationDecision DecideFileLocations(const std::string& programFolder, FileUse u
     }
     files.userFolder = user;
     files.settingsPath = user + kSettingsFile;
-    // A folder others may write is never written, nor made inside such a folder.
-    const std::string present = NearestPresent(user);
-    decision.folder = present == user ? CheckPrivateFolder(user, home) : CheckFolderToMakeIn(present, home);
-    if (use == FileUse::ReadOnly && !Present(user))
-        decision.folder = {};  // nothing is read from there
-    if (use == FileUse::Window) {
-        if (!decision.folder.Passed()) {
-            decision.problem = LocationProblem::UnsafeFolder;
+    if (use == FileUse::ReadOnly) {
+        // Nothing is read from a folder that is not there.
+        if (Present(user))
+            decision.folder = CheckPrivateFolder(user, home);
+    } else {
+        // Made and checked in one walk: a folder others may write is never written, nor made
+        // inside such a folder.
+        decision.folder = MakePrivateFolder(user, home);
+        if (decision.folder.fault == FolderFault::Unmade) {
+            decision.problem = LocationProblem::NoUserFolder;
+            decision.error = decision.folder.error;
             return decision;
         }
-        if (!MakeFolders(user, decision.error)) {
-            decision.problem = LocationProblem::NoUserFolder;
+        if (!decision.folder.Passed()) {
+            decision.problem = LocationProblem::UnsafeFolder;
             return decision;
         }
         if (!Present(user + kScheduleFile))
@@ -250,6 +229,9 @@ std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck
         folder.pop_back();
     const std::string at = PathText(check.folder);
     std::string message = std::string(kFolderStart.view()) + PathText(folder);
+    if (check.fault == FolderFault::ForeignLink)
+        return message + std::string(kForeignLink.view()) + at + std::string(kForeignLinkOwner.view()) +
+               std::to_string(check.owner) + std::string(kForeignLinkEnd.view());
     if (check.above)
         message += std::string(kAbove.view()) + at;
     switch (check.fault) {
@@ -262,7 +244,9 @@ std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck
     case FolderFault::NotAFolder:
         return message + std::string(kNotAFolder.view());
     case FolderFault::Unreadable:
+    case FolderFault::Unmade:
         return message + std::string(kUnreadable.view()) + SystemErrorText(check.error);
+    case FolderFault::ForeignLink:
     case FolderFault::None:
         break;
     }

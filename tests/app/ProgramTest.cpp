@@ -224,7 +224,10 @@ protected:
         };
     }
 
-    std::string Errors() const { return errors.Read("stderr-" + std::to_string(m_started)); }
+    std::string Errors() const { return Errors(m_started); }
+    // What the program started as the nth (Started() right after it) said.
+    std::string Errors(int nth) const { return errors.Read("stderr-" + std::to_string(nth)); }
+    int Started() const { return m_started; }
 
     // A command run as another user (setpriv), with the environment's changes.
     std::unique_ptr<Program> StartAs(uid_t uid, const std::vector<std::string>& command,
@@ -916,6 +919,8 @@ class TwoUsersTest : public ProgramTest {
 protected:
     void SetUp() override
     {
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "setpriv (util-linux) is not installed";
         Install(TAVRINE_DRIVEN, "", "program/");
         folder.WriteBytes("program/system-install", "");
         home = folder.Path("home");
@@ -1193,6 +1198,115 @@ while True:
         first->Signal(SIGTERM);
         EXPECT_EQ(first->Wait(), 0) << Errors();
         fs::remove_all(tmp + "/tavrine-65534");
+    }
+}
+
+// A folder made in a shared sticky folder ($XDG_DATA_HOME=/tmp/x/data) that another user makes
+// first, between the check and the making, with a link to the user's .profile in it: the
+// start ends with the folder named, nothing is written there and .profile stays as it was.
+TEST_F(TwoUsersTest, AFolderAnotherUserMakesFirstIsNeverUsed)
+{
+    const std::string data = folder.Path("x/data"), mine = data + "/tavrine";
+    fs::create_directories(data);
+    ASSERT_EQ(chmod(data.c_str(), 01777), 0);
+    const std::string profile = home + "/.profile";
+    folder.WriteBytes("home/.profile", "export PATH\n");
+    ChownTree(home, kUser);
+    const std::string pause = folder.Path("pause");
+    fs::create_directory(pause);
+    ASSERT_EQ(chmod(pause.c_str(), 0777), 0);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const EnvironmentChanges env = {
+        {"XDG_DATA_HOME", data},
+        {"LD_PRELOAD", TAVRINE_MKDIR_PAUSE},
+        {"TAVRINE_PAUSE_MKDIR", "tavrine"},
+        {"TAVRINE_PAUSE_FOLDER", pause},
+        {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"},
+    };
+    const auto reached = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!fs::exists(pause + "/reached") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        return fs::exists(pause + "/reached");
+    };
+
+    // Alone, the shared folder takes the user's folder, 0700.
+    auto program = StartUser({}, env);
+    ASSERT_TRUE(reached()) << Errors();
+    folder.WriteBytes("pause/go", "");
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    struct stat st {};
+    ASSERT_EQ(stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    fs::remove_all(mine);
+    fs::remove(pause + "/reached");
+    fs::remove(pause + "/go");
+
+    // The other user makes it while the calendar is about to.
+    program = StartUser({}, env);
+    const int victim = Started();
+    ASSERT_TRUE(reached()) << Errors();
+    auto other = StartAs(kOther, {"/usr/bin/python3", "-c",
+                                  "import os, sys\nos.umask(0)\nos.mkdir(sys.argv[1], 0o777)\n"
+                                  "os.symlink(sys.argv[2], sys.argv[1] + '/Schedule.Def')\n",
+                                  mine, profile});
+    ASSERT_EQ(other->Wait(), 0) << Errors();
+    folder.WriteBytes("pause/go", "");
+    EXPECT_EQ(program->Wait(), 3) << Errors(victim);
+    EXPECT_NE(Errors(victim).find("Tavrine: 予定を保存するフォルダー " + mine +
+                                  " の持ち主が自分ではないため安全ではありません（uid 65533）"),
+              std::string::npos)
+        << Errors(victim);
+    EXPECT_EQ(folder.Read("home/.profile"), "export PATH\n");
+    EXPECT_EQ(NamesIn(mine), std::set<std::string>{"Schedule.Def"}) << "something was written";
+}
+
+// A link on the way to the user's folder that another user owns, in a folder others may write,
+// could be pointed elsewhere while the calendar runs: the start ends naming it. The user's own
+// link, root's, or one in a folder only root may write, is followed.
+TEST_F(TwoUsersTest, ALinkAnotherUserMayReplaceIsNotFollowed)
+{
+    const std::string data = home + "/data", shared = folder.Path("shared"), closed = folder.Path("closed");
+    fs::create_directories(data);
+    ChownTree(home, kUser);
+    ASSERT_EQ(chmod(data.c_str(), 0700), 0);
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    fs::create_directory(closed);
+    ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
+    const struct {
+        std::string link;
+        uid_t owner;
+        bool followed;
+    } cases[] = {
+        {shared + "/lnk", kOther, false},
+        {shared + "/lnk", kUser, true},
+        {shared + "/lnk", 0, true},
+        {closed + "/lnk", kOther, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link + " of " + std::to_string(c.owner));
+        fs::remove_all(data + "/tavrine");
+        fs::remove(c.link);
+        fs::create_directory_symlink(data, c.link);
+        ASSERT_EQ(lchown(c.link.c_str(), c.owner, c.owner), 0);
+        auto program = StartUser({}, {{"XDG_DATA_HOME", c.link}});
+        if (c.followed) {
+            EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+            program->Signal(SIGTERM);
+            EXPECT_EQ(program->Wait(), 0) << Errors();
+            EXPECT_TRUE(fs::exists(data + "/tavrine/Schedule.Def"));
+            continue;
+        }
+        EXPECT_EQ(program->Wait(), 3) << Errors();
+        EXPECT_NE(Errors().find("Tavrine: 予定を保存するフォルダー " + c.link + "/tavrine への途中のリンク " + c.link +
+                                " は他のユーザー（uid 65533）のもので"),
+                  std::string::npos)
+            << Errors();
+        EXPECT_FALSE(fs::exists(data + "/tavrine")) << "the folder was made through the link";
     }
 }
 
