@@ -40,6 +40,7 @@ int main(int argc, char* argv[])
     SingleInstance instance(files.files.userFolder);
     switch (instance.Acquire()) {
     case SingleInstance::Lock::Ours:
+        RemoveLeftoversOfWrites(files.files);
         break;
     case SingleInstance::Lock::Refused:
         FatalMessage(instance.RefusalMessage().c_str());

@@ -1,5 +1,7 @@
 #include "FileLocations.h"
 
+#include "CalendarStore.h"
+
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
@@ -186,6 +188,20 @@ LocationDecision DecideFileLocations(const std::string& programFolder, FileUse u
     files.userPath = pick(kUserFile);  // the shipped one when the user removed theirs
     files.schedulePath = use == FileUse::Window ? user + kScheduleFile : pick(kScheduleFile);
     return decision;
+}
+
+void RemoveLeftoversOfWrites(const FileLocations& files)
+{
+    const std::string scheduleFolder = files.schedulePath.substr(0, files.schedulePath.rfind('/') + 1);
+    const std::string written[] = {
+        files.schedulePath,
+        files.schedulePath + kScheduleBackupSuffix,
+        scheduleFolder + kScheduleArchiveName,  // written whole by earlier versions
+        files.settingsPath,
+        files.userFolder + kUserFile,  // a first file's copy
+    };
+    for (const std::string& path : written)
+        RemoveLeftoverTemporaries(path);
 }
 
 void SetFileLocations(const FileLocations* files)

@@ -1,7 +1,6 @@
 #include "ScheduleStore.h"
 
 #include "ScheduleNotices.h"
-#include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
@@ -31,12 +30,6 @@ constexpr std::size_t kMaxBodyBytes = kTextSize - 1;
 ScheduleStore::ScheduleStore(CCalendar& calendar, std::string path, ScheduleWriteBack writeBack)
     : m_calendar(calendar), m_path(std::move(path)), m_writeBack(writeBack)
 {
-    if (m_writeBack == ScheduleWriteBack::OnClose) {
-        // What writes killed half-way left; no other calendar writes here (the folder's lock).
-        const std::string folder = m_path.substr(0, m_path.rfind('/') + 1);
-        for (const std::string& leftover : {m_path, m_path + kScheduleBackupSuffix, folder + kScheduleArchiveName})
-            RemoveLeftoverTemporaries(leftover);
-    }
     m_calendar.ReadScheduleFile(m_path.c_str());
     NoteReadLoss();
 }

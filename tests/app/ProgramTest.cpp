@@ -696,12 +696,14 @@ TEST_F(ProgramTest, ADefinitionFileThatIsNotARegularFileEndsTheStart)
     }
 }
 
-// What a killed write left is removed at the next start; nothing else is.
+// What a killed write of any file the program writes left is removed at the next start;
+// nothing else is.
 TEST_F(ProgramTest, LeftoversOfAKilledWriteGoAtTheNextStart)
 {
     Install(TAVRINE_DRIVEN, "");
     const std::vector<std::string> leftovers = {".Schedule.Def.tavrine-Ab12Cd", ".ScheduleArchive.Def.tavrine-x9Y8z7",
-                                                ".Schedule.Def.bak.tavrine-000000"};
+                                                ".Schedule.Def.bak.tavrine-000000", ".Tavrine.Ini.tavrine-Q1w2E3",
+                                                ".Usr.Def.tavrine-zzzzzz"};
     const std::vector<std::string> kept = {"Schedule.Def.bak", "ScheduleArchive.Def", "Schedule.Def.Ab12Cd",
                                            ".Schedule.Def.tavrine-Ab12C"};
     for (const auto* names : {&leftovers, &kept}) {
