@@ -41,6 +41,7 @@ int main(int argc, char* argv[])
     switch (instance.Acquire()) {
     case SingleInstance::Lock::Ours:
         RemoveLeftoversOfWrites(files.files);
+        instance.Listen();
         break;
     case SingleInstance::Lock::Refused:
         FatalMessage(instance.RefusalMessage().c_str());
@@ -52,6 +53,6 @@ int main(int argc, char* argv[])
     CTavrineApp app;
     if (!app.InitInstance())
         return 1;
-    instance.Listen([&app] { app.BringToFront(); });
+    instance.OnActivate([&app] { app.BringToFront(); });
     return app.Run();
 }

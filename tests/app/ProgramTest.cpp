@@ -46,6 +46,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kPatience = 60s;  // a start under the sanitizers on a busy machine
+// A start that asks the running instance and is answered: well below the 8 s it waits for an
+// answer, with room for the start itself under the sanitizers.
+constexpr auto kStartAndAnswer = 4s;
 
 // Changes to the environment a program starts with: a value, or nullopt to unset it.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
@@ -1310,6 +1313,49 @@ TEST_F(TwoUsersTest, ALinkAnotherUserMayReplaceIsNotFollowed)
             << Errors();
         EXPECT_FALSE(fs::exists(data + "/tavrine")) << "the folder was made through the link";
     }
+}
+
+// A runtime folder too long for a socket's path (120 characters) gives way to the user's own
+// folder in the temporary folder, where a second start raises the first at once. A first
+// start that cannot listen at all is not waited for by a second.
+TEST_F(TwoUsersTest, ARuntimeFolderTooLongForASocket)
+{
+    const std::string tmp = folder.Path("tmp");
+    fs::create_directory(tmp);
+    ASSERT_EQ(chmod(tmp.c_str(), 01777), 0);
+    std::string runtime = folder.Path("run-");
+    runtime += std::string(120 - runtime.size(), 'r');
+    fs::create_directory(runtime);
+    ChownTree(runtime, kUser);
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    const EnvironmentChanges env = {{"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", runtime}};
+    const auto secondStart = [&](int expected) {
+        const auto started = std::chrono::steady_clock::now();
+        auto second = StartUser({}, env);
+        EXPECT_EQ(second->Wait(), expected) << Errors();
+        return std::chrono::steady_clock::now() - started;
+    };
+
+    auto first = StartUser({}, env);
+    ASSERT_EQ(first->ReadLine(), "ready") << Errors();
+    EXPECT_EQ(Errors().find("ソケット"), std::string::npos) << Errors();
+    EXPECT_TRUE(fs::is_directory(tmp + "/tavrine-65534"));
+    EXPECT_LT(secondStart(0), kStartAndAnswer);
+    EXPECT_TRUE(first->Running());
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(), 0) << Errors();
+
+    // The user's folder for the socket, where no socket can be made.
+    ASSERT_EQ(chmod((tmp + "/tavrine-65534").c_str(), 0500), 0);
+    first = StartUser({}, env);
+    ASSERT_EQ(first->ReadLine(), "ready") << Errors();
+    EXPECT_NE(Errors().find("Tavrine: 二つ目の起動に応えるソケットを作れません: " + tmp + "/tavrine-65534/Tavrine-"),
+              std::string::npos)
+        << Errors();
+    EXPECT_LT(secondStart(3), kStartAndAnswer);
+    EXPECT_NE(Errors().find("Tavrineは既に起動しています。"), std::string::npos) << Errors();
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(), 0) << Errors();
 }
 
 }  // namespace
