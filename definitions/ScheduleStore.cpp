@@ -11,6 +11,7 @@ namespace {
 
 inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ以上は登録できません。"};
 inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
+inline constexpr Cp932Literal kOutsideYears{"1600年から2999年までの日付にしか予定を登録できません。"};
 inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
 inline constexpr Cp932Literal kTitleEmpty{"項目名を入力してください。"};
 inline constexpr Cp932Literal kTitleBlank{"項目名に空白は使えません。"};
@@ -50,6 +51,8 @@ DateTriple ScheduleStore::TodayForCheck() const
 
 const char* ScheduleStore::CannotCreate(const DateTriple& date) const
 {
+    if (!IsCalendarDate(date))
+        return kOutsideYears.c_str();
     if (m_calendar.m_scheduleCount >= kTableCapacity)
         return kTableFull.c_str();
     if (DayNumber(TodayForCheck()) > DayNumber(date))

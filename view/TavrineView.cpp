@@ -341,7 +341,9 @@ void CTavrineView::OnDayClicked(const DateTriple& date)
 void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
 {
     OnDayClicked(date);
-    OnNewAppointment();
+    // The clicked day, even where it could not be shown (outside the years).
+    NewAppointment(Doc().Schedules(), m_editor, date);
+    RefreshView();
 }
 
 QWidget* CTavrineView::GridFocus() const
