@@ -31,6 +31,12 @@ DayQuery::DayQuery(CCalendar& store) : m_store(store), m_kept(kTableCapacity) {}
 
 DayQuery::~DayQuery() = default;
 
+void DayQuery::RulesRead()
+{
+    if (m_store.m_year >= kFirstCalendarYear)
+        m_index.Build(m_store);
+}
+
 void DayQuery::EnterYear(int year) const
 {
     CCalendar& c = m_store;

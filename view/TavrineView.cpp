@@ -277,6 +277,12 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
 
 void CTavrineView::SetKoyomi(bool shown)
 {
+    std::string failure;
+    if (shown && !Doc().ReadSelectedDays(failure)) {
+        ShowMessage(failure.c_str());
+        shown = false;
+        emit KoyomiRefused();
+    }
     m_options.koyomi = shown;
     if (m_eventList)  // made: OnInitialUpdate shows it otherwise
         RefreshView();

@@ -904,6 +904,28 @@ TEST_F(ProgramTest, BackupsDoNotPileUp)
     EXPECT_EQ(folder.Read("Schedule.Def"), original);
 }
 
+// While the 暦注 layer is off the window does not read its file: a malformed one changes
+// nothing. Shown from the start, the file's message is told and the layer is left off; the
+// window runs on.
+TEST_F(ProgramTest, AFileForALayerThatIsOffStopsNothing)
+{
+    Install(TAVRINE_DRIVEN, "");
+    folder.Write("暦注.Def", "壊れた 行 です\n");
+    auto program = Start();
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(Errors().find("暦注"), std::string::npos) << Errors();
+
+    folder.WriteBytes("Tavrine.Ini", "[Frame]\n40,40,0\n[Koyomi]\n1\n");
+    program = Start();
+    EXPECT_EQ(program->ReadLine(), "message 暦注定義ファイルが開けません（1行目を読めません）") << Errors();
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(folder.Read("Tavrine.Ini").find("[Koyomi]"), std::string::npos) << folder.Read("Tavrine.Ini");
+}
+
 }  // namespace
 
 namespace {
