@@ -165,18 +165,18 @@ FolderCheck Walk(const std::string& folder, const std::string& home, bool make)
             Split(to, names, true);
             if (to.front() == '/') {
                 current.Reset(OpenFolderAt(AT_FDCWD, "/"));
-                real = "/";
+                real.assign(1, '/');
             }
             continue;
         }
         if (!S_ISDIR(entry.st_mode))
             return Fault(FolderFault::NotAFolder, child, !names.empty());
+        // 0700 whatever the umask took; no one else can replace a name in a folder that passed.
+        if (made && fchmodat(current.Get(), name.c_str(), 0700, 0) != 0)
+            return Fault(FolderFault::Unmade, child, !names.empty(), 0, errno);
         current.Reset(OpenFolderAt(current.Get(), name.c_str()));
         if (current.Get() < 0)
             return Fault(FolderFault::Unreadable, child, !names.empty(), 0, errno);
-        // The umask took its bits already; 0700 whatever it was.
-        if (made && chmod(("/proc/self/fd/" + std::to_string(current.Get())).c_str(), 0700) != 0)
-            return Fault(FolderFault::Unmade, child, !names.empty(), 0, errno);
         real = child;
     }
     struct stat itself;
