@@ -332,7 +332,6 @@ public:
     }
 
 private:
-
     // "YYYYMMDD-" and 16 hex digits of the FNV-1a hash of the date, the kind, the summary (for an
     // appointment also its body) and the running number of identical events of the day, then
     // "@tavrine". The date in the clear keeps the days apart; the running number keeps identical

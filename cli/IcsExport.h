@@ -53,7 +53,7 @@ public:
 
 struct IcsExportOptions {
     unsigned items = kDefaultIcsItems;
-    std::time_t stamp = 0;                 // the time of the run: every DTSTAMP
+    std::time_t stamp = 0;                        // the time of the run: every DTSTAMP
     const char* calendarName = kIcsCalendarName;  // X-WR-CALNAME; nullptr for none
     // The last year whose holidays are announced; a holiday of a later year has "予定" as the
     // first line of its DESCRIPTION. 0: none is marked.

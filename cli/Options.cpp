@@ -57,9 +57,9 @@ struct CommandName {
     int dates;  // how many date arguments it takes at most
 };
 constexpr std::array kCommands{
-    CommandName{"month", Command::Month, 1}, CommandName{"day", Command::Day, 1},
-    CommandName{"dump", Command::Dump, 2},   CommandName{"ics", Command::Ics, 2},
-    CommandName{"find", Command::Find, 2},  // then the conditions
+    CommandName{"month", Command::Month, 1},     CommandName{"day", Command::Day, 1},
+    CommandName{"dump", Command::Dump, 2},       CommandName{"ics", Command::Ics, 2},
+    CommandName{"find", Command::Find, 2},        // then the conditions
     CommandName{"publish", Command::Publish, 2},  // after the folder
 };
 

@@ -130,7 +130,8 @@ bool Publish(const DayQuery& query, const PublishRequest& request, std::FILE* re
             if (!(request.items & name.item))
                 continue;
             const PublishedItem& item = ItemOf(name.item);
-            const std::string path = request.folder + (request.folder.ends_with('/') ? "" : "/") + std::string(name.name);
+            const std::string path =
+                request.folder + (request.folder.ends_with('/') ? "" : "/") + std::string(name.name);
             if (!PublishFolder(query, request, path, name.item, item, item.displayName, report))
                 return false;
         }

@@ -50,7 +50,7 @@ public:
 private:
     bool Fail(std::string path, int error);
 
-    std::string m_folder;                       // without a trailing "/"
+    std::string m_folder;                        // without a trailing "/"
     std::set<std::string, std::less<>> m_found;  // names there at Open and not put since
     FolderCounts m_counts;
     std::string m_failedPath;

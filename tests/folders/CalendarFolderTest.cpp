@@ -121,9 +121,8 @@ TEST(CalendarFolderWriter, RefusesNamesOutsideTheFolderAndTellsFailures)
     TempFolder temp;
     CalendarFolderWriter writer(temp.Path("calendar"));
     ASSERT_TRUE(writer.Open());
-    for (const std::string& name :
-         {std::string("../out.ics"), std::string("a/b.ics"), std::string(".hidden.ics"), std::string(),
-          std::string("a\0b", 3)}) {
+    for (const std::string& name : {std::string("../out.ics"), std::string("a/b.ics"), std::string(".hidden.ics"),
+                                    std::string(), std::string("a\0b", 3)}) {
         EXPECT_FALSE(writer.Put(name, Object(kStamp))) << name;
         EXPECT_EQ(writer.Error(), EINVAL);
         EXPECT_FALSE(writer.PutMeta(name, "x")) << name;
