@@ -23,7 +23,9 @@ UID_FILE = re.compile(r"^(\d{8})-[0-9a-f]{16}@tavrine\.ics$")
 def run(data, *args, clock=None, status=0):
     env = dict(os.environ)
     if clock:
-        env.update(LD_PRELOAD=FAKETIME, FAKETIME=clock)
+        # libfaketime comes before the sanitizers' runtime in a sanitizer build: let it.
+        env.update(LD_PRELOAD=FAKETIME, FAKETIME=clock,
+                   ASAN_OPTIONS=env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
     result = subprocess.run([CAL, "--dir", data, *args], capture_output=True, text=True, env=env, check=False)
     if result.returncode != status:
         raise AssertionError(f"publish {' '.join(args)}: exit {result.returncode}: {result.stderr}")
