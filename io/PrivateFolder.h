@@ -39,3 +39,8 @@ FolderCheck CheckPrivateFolder(const std::string& folder, const std::string& hom
 // is made only inside one that passed, and what is found at its name, made by whoever, is what
 // is checked.
 FolderCheck MakePrivateFolder(const std::string& folder, const std::string& home);
+
+// Makes each missing folder on the way to folder (with a trailing "/") with mode 0700, whatever
+// the umask, without checking whose they are; true when folder is a folder at the end,
+// otherwise error says why.
+bool MakeFolders(const std::string& folder, int& error);

@@ -7,6 +7,7 @@
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,23 @@ constexpr auto kStartAndAnswer = 4s;
 // Changes to the environment a program starts with: a value, or nullopt to unset it.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
-// This process's environment on the offscreen platform, with the changes.
+// The programs' clock: the test clock, kept two months from the calendar's ends, as the tests'
+// appointments lie up to a month around today. The clock's own tests set theirs.
+const std::string& Clock()
+{
+    static const std::string clock = TestClockWithRoom(60);
+    return clock;
+}
+
+// This process's environment on the offscreen platform, with the changes; the program's clock
+// starts at Clock() unless the changes set one of their own.
 std::vector<std::string> Environment(EnvironmentChanges changes)
 {
     changes.emplace("QT_QPA_PLATFORM", "offscreen");
+    if (!changes.contains("LD_PRELOAD")) {
+        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
+            changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
@@ -68,6 +82,17 @@ std::vector<std::string> Environment(EnvironmentChanges changes)
             env.push_back(name + "=" + *value);
     }
     return env;
+}
+
+// A command that starts at the test clock through env(1): run as another user, the clock goes to
+// the command and not to setpriv, whose libfaketime memory that user could not open.
+std::vector<std::string> WithTestClock(const std::vector<std::string>& command)
+{
+    std::vector<std::string> clocked = {"/usr/bin/env"};
+    for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
+        clocked.push_back(entry);
+    clocked.insert(clocked.end(), command.begin(), command.end());
+    return clocked;
 }
 
 // A started program: its standard output read line by line, its errors kept in a file.
@@ -168,10 +193,7 @@ private:
 
 DateTriple Today()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return TestToday(Clock());
 }
 
 std::string Date(const DateTriple& d)
@@ -220,11 +242,22 @@ protected:
         const char* asan = std::getenv("ASAN_OPTIONS");
         return {
             {"LD_PRELOAD", TAVRINE_FAKETIME_LIB},
+            {"FAKETIME", std::nullopt},  // the file's time, not the test clock's
             {"FAKETIME_TIMESTAMP_FILE", errors.Path("clock")},
             {"FAKETIME_NO_CACHE", "1"},
             {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},  // Qt's timers keep running
             {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"},
         };
+    }
+
+    // The programs' clock at noon of Clock()'s day, for a test that compares the folder before and
+    // after: at a day change the window writes the schedule file.
+    static EnvironmentChanges NoonClock()
+    {
+        EnvironmentChanges changes;
+        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock().substr(0, 10) + " 12:00:00"))
+            changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
+        return changes;
     }
 
     std::string Errors() const { return Errors(m_started); }
@@ -234,11 +267,17 @@ protected:
 
     // A command run as another user (setpriv), with the environment's changes.
     std::unique_ptr<Program> StartAs(uid_t uid, const std::vector<std::string>& command,
-                                     const EnvironmentChanges& changes = {})
+                                     EnvironmentChanges changes = {})
     {
         std::vector<std::string> args = {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid),
                                          "--clear-groups"};
-        args.insert(args.end(), command.begin(), command.end());
+        if (!changes.contains("LD_PRELOAD")) {
+            const std::vector<std::string> clocked = WithTestClock(command);
+            args.insert(args.end(), clocked.begin(), clocked.end());
+            changes.emplace("LD_PRELOAD", std::nullopt);
+        } else {
+            args.insert(args.end(), command.begin(), command.end());
+        }
         return std::make_unique<Program>("/usr/bin/setpriv", args, errors.Path("stderr-" + std::to_string(++m_started)),
                                          Environment(changes));
     }
@@ -332,18 +371,18 @@ bool WaitForSettingsFile(const TempFolder& folder, Program& program)
 TEST_F(ProgramTest, ASecondStartOnTheSameFolderWritesNothing)
 {
     Install(TAVRINE_PROGRAM, "会議 " + Date(AddDays(Today(), 3)) + " 1\n{\n資料\n}\n");
-    auto first = Start();
+    auto first = Start({}, NoonClock());
     ASSERT_TRUE(WaitForSettingsFile(folder, *first)) << Errors();
     const auto before = Snapshot(folder);
 
     // The first answers and comes to the front; the second ends at once.
-    auto second = Start();
+    auto second = Start({}, NoonClock());
     EXPECT_EQ(second->Wait(), 0) << Errors();
     EXPECT_TRUE(first->Running());
 
     // A first instance that cannot answer: the second says so and ends.
     first->Signal(SIGSTOP);
-    auto third = Start();
+    auto third = Start({}, NoonClock());
     EXPECT_EQ(third->Wait(), 3);
     EXPECT_NE(Errors().find("Tavrineは既に起動しています。"), std::string::npos) << Errors();
     first->Signal(SIGCONT);
@@ -653,10 +692,15 @@ TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)
             ASSERT_EQ(chmod(folder.Folder().c_str(), 0711), 0);
             ASSERT_EQ(chown(folder.Path(home).c_str(), 65534, 65534), 0);
             ASSERT_EQ(chmod(folder.Path(home).c_str(), 0755), 0);
+        }
+        EnvironmentChanges changes;
+        if (nobody) {
+            command = WithTestClock(command);
             command.insert(command.begin(), asNobody.begin(), asNobody.end());
+            changes.emplace("LD_PRELOAD", std::nullopt);
         }
         const std::string said = home.substr(0, home.size() - 1) + "-stderr";
-        Program program(command.front(), {command.begin() + 1, command.end()}, errors.Path(said), Environment({}));
+        Program program(command.front(), {command.begin() + 1, command.end()}, errors.Path(said), Environment(changes));
         EXPECT_EQ(program.ReadLine(), "ready") << errors.Read(said);
         EXPECT_EQ(program.ReadLine(),
                   "message スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。")
@@ -1242,13 +1286,15 @@ TEST_F(TwoUsersTest, AFolderAnotherUserMakesFirstIsNeverUsed)
     const std::string pause = folder.Path("pause");
     fs::create_directory(pause);
     ASSERT_EQ(chmod(pause.c_str(), 0777), 0);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const EnvironmentChanges env = {
-        {"XDG_DATA_HOME", data},
-        {"LD_PRELOAD", TAVRINE_MKDIR_PAUSE},
-        {"TAVRINE_PAUSE_MKDIR", "tavrine"},
-        {"TAVRINE_PAUSE_FOLDER", pause},
-        {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"},
+    // The user's start with the test clock's library and the one that holds the mkdir, both
+    // loaded once the user is the user.
+    const auto start = [&] {
+        std::vector<std::string> command = {"/usr/bin/env"};
+        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
+            command.push_back(entry.starts_with("LD_PRELOAD=") ? entry + ":" + TAVRINE_MKDIR_PAUSE : entry);
+        command.insert(command.end(), {"TAVRINE_PAUSE_MKDIR=tavrine", "TAVRINE_PAUSE_FOLDER=" + pause, Home() + "tavrine"});
+        return StartAs(kUser, command,
+                       {{"LD_PRELOAD", std::nullopt}, {"HOME", home}, {"XDG_DATA_HOME", data}, {"LC_ALL", "C.UTF-8"}});
     };
     const auto reached = [&] {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -1258,7 +1304,7 @@ TEST_F(TwoUsersTest, AFolderAnotherUserMakesFirstIsNeverUsed)
     };
 
     // Alone, the shared folder takes the user's folder, 0700.
-    auto program = StartUser({}, env);
+    auto program = start();
     ASSERT_TRUE(reached()) << Errors();
     folder.WriteBytes("pause/go", "");
     EXPECT_EQ(program->ReadLine(), "ready") << Errors();
@@ -1273,7 +1319,7 @@ TEST_F(TwoUsersTest, AFolderAnotherUserMakesFirstIsNeverUsed)
     fs::remove(pause + "/go");
 
     // The other user makes it while the calendar is about to.
-    program = StartUser({}, env);
+    program = start();
     const int victim = Started();
     ASSERT_TRUE(reached()) << Errors();
     auto other = StartAs(kOther, {"/usr/bin/python3", "-c",

@@ -104,6 +104,7 @@ TEST(PrivateFolder, MadeWhereItIsChecked)
     EXPECT_EQ(open.fault, FolderFault::OthersWrite);
     EXPECT_EQ(open.folder, home + "/a");
     EXPECT_FALSE(fs::exists(home + "/a/x"));
+    chmod((home + "/a").c_str(), 0700);
 
     // A link on the way: another user's in a folder others may write is refused, the user's
     // or root's is followed, and so is anyone's where no one else may write.
