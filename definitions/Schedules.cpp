@@ -307,8 +307,8 @@ bool AppendToArchive(const std::string& path, cp932::FileEncoding scheduleEncodi
         } else {
             const long long tailStart = std::max(0LL, archive.Size() - static_cast<long long>(kArchiveLook));
             const std::string tail = archive.Read(tailStart, kArchiveLook);
-            bytes = ArchiveJoint(tail, tailStart == 0) +
-                    entries(EncodingOfGrowingFile(archive).value_or(scheduleEncoding));
+            bytes =
+                ArchiveJoint(tail, tailStart == 0) + entries(EncodingOfGrowingFile(archive).value_or(scheduleEncoding));
         }
         if (archive.Append(bytes))
             return true;

@@ -54,31 +54,34 @@ void EscapeByte(std::string& out, unsigned byte)
     out += kHex[byte & 0xf];
 }
 
+void EscapeControl(std::string& out, unsigned code)
+{
+    switch (code) {
+    case '\n':
+        out += "\\n";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    default:
+        if (code < 0x80) {
+            EscapeByte(out, code);
+            return;
+        }
+        out += "\\u00";
+        out += kHex[code >> 4];
+        out += kHex[code & 0xf];
+    }
+}
+
 }  // namespace
 
 std::string EscapeControls(std::string_view text)
 {
-    return Rewrite(text, [](std::string& out, unsigned code) {
-        switch (code) {
-        case '\n':
-            out += "\\n";
-            return;
-        case '\t':
-            out += "\\t";
-            return;
-        case '\r':
-            out += "\\r";
-            return;
-        default:
-            if (code < 0x80) {
-                EscapeByte(out, code);
-                return;
-            }
-            out += "\\u00";
-            out += kHex[code >> 4];
-            out += kHex[code & 0xf];
-        }
-    }, EscapeByte);
+    return Rewrite(text, EscapeControl, EscapeByte);
 }
 
 std::string ReplaceControls(std::string_view text)

@@ -1292,7 +1292,8 @@ TEST_F(TwoUsersTest, AFolderAnotherUserMakesFirstIsNeverUsed)
         std::vector<std::string> command = {"/usr/bin/env"};
         for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
             command.push_back(entry.starts_with("LD_PRELOAD=") ? entry + ":" + TAVRINE_MKDIR_PAUSE : entry);
-        command.insert(command.end(), {"TAVRINE_PAUSE_MKDIR=tavrine", "TAVRINE_PAUSE_FOLDER=" + pause, Home() + "tavrine"});
+        command.insert(command.end(),
+                       {"TAVRINE_PAUSE_MKDIR=tavrine", "TAVRINE_PAUSE_FOLDER=" + pause, Home() + "tavrine"});
         return StartAs(kUser, command,
                        {{"LD_PRELOAD", std::nullopt}, {"HOME", home}, {"XDG_DATA_HOME", data}, {"LC_ALL", "C.UTF-8"}});
     };

@@ -380,9 +380,9 @@ TEST_F(FileLocationsTest, LeftoversOfEveryWrittenFileGo)
         const LocationDecision d = DecideFileLocations(program.Folder(), FileUse::Window);
         ASSERT_EQ(d.problem, LocationProblem::None);
         const std::string at = d.files.userFolder;
-        const std::vector<std::string> leftovers = {
-            ".Schedule.Def.tavrine-Ab12Cd", ".Schedule.Def.bak.tavrine-000000", ".ScheduleArchive.Def.tavrine-x9Y8z7",
-            ".Tavrine.Ini.tavrine-Q1w2E3",  ".Usr.Def.tavrine-zzzzzz"};
+        const std::vector<std::string> leftovers = {".Schedule.Def.tavrine-Ab12Cd", ".Schedule.Def.bak.tavrine-000000",
+                                                    ".ScheduleArchive.Def.tavrine-x9Y8z7",
+                                                    ".Tavrine.Ini.tavrine-Q1w2E3", ".Usr.Def.tavrine-zzzzzz"};
         const std::vector<std::string> kept = {".Tavrine.Ini.tavrine-Q1w2E", "Tavrine.Ini.tavrine-Q1w2E3",
                                                ".元号.Def.tavrine-Ab12Cd"};
         for (const auto* names : {&leftovers, &kept}) {
