@@ -471,10 +471,17 @@ void DataExchange::Fail(QWidget* control, const QString& message)
     ShowMessage(message);
 }
 
-void DataExchange::StoreText(QWidget* control, const QString& text, std::string& cp932)
+void DataExchange::StoreText(QWidget* control, const QString& text, std::string& cp932, const TextHold* holds)
 {
     if (text == Shown(control, cp932))
         return;  // unchanged: the bytes stay as they were
+    if (holds && *holds) {
+        if (const std::string refusal = (*holds)(text.toStdString(), control->accessibleName().toStdString());
+            !refusal.empty()) {
+            Fail(control, QString::fromStdString(refusal));
+            return;
+        }
+    }
     std::string bytes;
     if (!ToCp932(text, bytes)) {
         const QString character = FirstUnstorable(text);
@@ -514,6 +521,17 @@ void DataExchange::Text(int id, std::string& cp932)
     QWidget* control = Prepare(id);
     if (m_save)
         StoreText(control, WindowText(control), cp932);
+    else
+        SetWindowText(control, Shown(control, cp932));
+}
+
+void DataExchange::Text(int id, std::string& cp932, const TextHold& holds)
+{
+    if (Failed())
+        return;
+    QWidget* control = Prepare(id);
+    if (m_save)
+        StoreText(control, WindowText(control), cp932, &holds);
     else
         SetWindowText(control, Shown(control, cp932));
 }
