@@ -162,6 +162,49 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     EXPECT_TRUE(store.All().empty());
 }
 
+// An appointment's key is given when its entry is read: an unchanged entry gets the same one at
+// every read, identical entries each their own, and a key whose entry went from the file finds
+// nothing after the store reads it again: the steps refuse it and change no other entry.
+TEST_F(DocumentTest, KeysOfEntriesAndAReadOfAChangedFile)
+{
+    host.today = {2009, 6, 15, 1};
+    const std::string both = "会議 2009/06/20 1\n{\n資料\n}\n会議 2009/06/20 1\n{\n資料\n}\n出張 2009/06/21 2\n";
+    auto doc = Open({.schedule = both}, ScheduleWriteBack::Never);
+    ScheduleStore& store = doc->Schedules();
+    const std::vector<Event> before = store.All();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_NE(before[0].key, before[1].key);
+    EXPECT_EQ(before[2].key.source, store.Id());
+    for (const Event& e : before) {
+        EXPECT_TRUE(e.editable);
+        ASSERT_TRUE(store.Find(e.key));
+        EXPECT_EQ(store.Find(e.key)->name, e.name);
+    }
+    store.Reload();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(store.All()[i].key, before[i].key) << i;
+    // The day's occurrences carry the same keys, in the table's order.
+    std::vector<Event> day;
+    store.Occurrences({2009, 6, 20}, {2009, 6, 21}, day);
+    ASSERT_EQ(day.size(), 3u);
+    EXPECT_EQ(day[2].key, before[2].key);
+
+    // Another program removes the first two entries and changes the notice of the third.
+    folder.WriteBytes("Schedule.Def", Sjis("旅行 2009/06/22 1\n出張 2009/06/21 3\n"));
+    store.Reload();
+    ScriptedEditor editor;
+    editor.answers.push_back({true, {Sjis("変更"), "", "1"}});
+    EXPECT_EQ(EditAppointment(store, editor, before[0].key), 0);
+    EXPECT_TRUE(editor.shown.empty());
+    EXPECT_EQ(editor.messages,
+              std::vector<std::string>{Sjis("この予定は見つかりません。ファイルが変更された可能性があります。")});
+    EXPECT_FALSE(store.Find(before[2].key));  // changed on disk: another entry
+    EXPECT_FALSE(DeleteAppointment(store, editor, before[2].key));
+    EXPECT_EQ(Titles(store.All()), (std::vector<std::string>{"旅行", "出張"}));
+    EXPECT_EQ(store.All()[1].noticeWeeks, 3);
+    EXPECT_FALSE(store.Find({"elsewhere", store.All()[0].key.uid, {}}));  // a key of another source
+}
+
 TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
 {
     host.today = {2009, 6, 15, 1};

@@ -627,3 +627,57 @@ TEST_F(SameDayTest, StepsJumpsAndTheTypedDateShowTheSame)
 }
 
 }  // namespace
+
+namespace {
+
+// The schedule file changes on disk under the window, and the store reads it again before the
+// window shows it (a later watcher's order of events).
+class StaleRowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        host.today = {2009, 6, 15, 1};
+        OpenWindow({.schedule = kBoth});
+    }
+
+    static constexpr const char* kBoth = "会議 2009/06/16 1\n{\n資料\n}\n出張 2009/06/17 2\n{\n大阪\n}\n";
+};
+
+// A row kept across a reload whose entry was removed on disk refuses the edit with a message;
+// the appointment that now stands first in the table is left as it is.
+TEST_F(StaleRowTest, ARowWhoseEntryIsGoneRefusesTheEditAndChangesNothingElse)
+{
+    const std::string onDisk = Sjis("出張                2009/06/17\t2\n{\n大阪\n}\n");
+    for (const int command : {ids::kEditSchedule, ids::kDeleteSchedule}) {
+        SCOPED_TRACE(command);
+        folder.WriteBytes("Schedule.Def", Sjis(kBoth));
+        doc->Schedules().Reload();
+        Show(2009, 6, 15);
+        ASSERT_EQ(view->m_scheduleList->RowCount(), 2);
+        ASSERT_EQ(view->m_scheduleList->RowText(0, 1), "会議");
+
+        folder.WriteBytes("Schedule.Def", onDisk);
+        doc->Schedules().Reload();
+        ASSERT_EQ(view->m_scheduleList->RowText(0, 1), "会議");  // the row is kept
+        view->m_scheduleList->SetSelectionMark(0);
+        QString told;
+        {
+            ModalAnswer answers;
+            answers.Then<QMessageBox>([&](QMessageBox& box) {
+                told = box.text();
+                box.accept();
+            });
+            ASSERT_TRUE(Commands().Route(command));
+        }
+        EXPECT_EQ(told, "この予定は見つかりません。ファイルが変更された可能性があります。");
+        ASSERT_EQ(Appointments().size(), 1u);
+        EXPECT_EQ(Appointments()[0].name, Sjis("出張"));
+        EXPECT_EQ(Appointments()[0].note, Sjis("大阪"));
+        EXPECT_EQ(Appointments()[0].noticeWeeks, 2);
+        EXPECT_EQ(folder.Read("Schedule.Def"), onDisk);  // nothing written
+        EXPECT_EQ(view->m_scheduleList->RowCount(), 1);  // the window shows the table as it is
+        EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "出張");
+    }
+}
+
+}  // namespace
