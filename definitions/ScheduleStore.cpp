@@ -5,6 +5,7 @@
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/MessageText.h"
 
 #include <cstdio>
 #include <string_view>
@@ -22,27 +23,6 @@ inline constexpr Cp932Literal kBodyLong{"備考が長すぎます（511バイト
 inline constexpr Cp932Literal kBodyNul{"備考にNUL文字は使えません。"};
 inline constexpr Cp932Literal kNotSaved{"スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"};
 inline constexpr Cp932Literal kNotSavedYet{"変更はまだ保存されていません。"};
-constexpr const char* kNotCp932 = "Shift_JIS（CP932）で表せない文字が含まれています。";
-// The field that holds it, the character and its code point.
-constexpr const char* kNotCp932Character = "%.*s「%.*s」（U+%04X）はShift_JIS（CP932）で表せない文字です。";
-
-// The length of the UTF-8 character at the start of `text`, and its code point; 1 and the byte
-// for a byte that begins none.
-std::size_t Utf8Character(std::string_view text, char32_t& code)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(0);
-    const std::size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    if (length > text.size() || length == 1) {
-        code = first;
-        return 1;
-    }
-    code = first & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i)
-        code = (code << 6) | (byte(i) & 0x3F);
-    return length;
-}
-
 // A title must fit one line of the schedule file with its date: 511 - " 2009/06/20\t4".
 constexpr std::size_t kMaxTitleBytes = 498;
 constexpr std::size_t kMaxBodyBytes = kTextSize - 1;
@@ -138,22 +118,7 @@ cp932::FileEncoding ScheduleStore::FileEncoding() const
 
 std::string ScheduleStore::CannotHold(std::string_view utf8, std::string_view field) const
 {
-    std::string bytes;
-    if (cp932::FromUtf8(utf8, bytes))
-        return {};
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t code = 0;
-        const std::size_t length = Utf8Character(utf8.substr(i), code);
-        if (!cp932::FromUtf8(utf8.substr(i, length), bytes)) {
-            const std::string where = field.empty() ? std::string() : std::string(field) + "の";
-            char message[256];
-            std::snprintf(message, sizeof message, kNotCp932Character, static_cast<int>(where.size()), where.data(),
-                          static_cast<int>(length), utf8.data() + i, static_cast<unsigned>(code));
-            return message;
-        }
-        i += length;
-    }
-    return kNotCp932;
+    return Cp932RefusalText(utf8, field);  // the table's text is CP932
 }
 
 DateTriple ScheduleStore::TodayForCheck() const

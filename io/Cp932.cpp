@@ -138,6 +138,22 @@ bool FromUtf8(std::string_view utf8, std::string& out)
     return true;
 }
 
+Unheld FirstUnheld(std::string_view utf8)
+{
+    std::string converted;
+    const std::size_t held = FromUtf8Prefix(utf8, converted);
+    if (held == utf8.size())
+        return {};
+    const std::string_view bytes = utf8.substr(held, SequenceLength(utf8.substr(held)));
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() == 1)
+        return {bytes, byte(0)};
+    char32_t code = byte(0) & (0x7F >> bytes.size());
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        code = (code << 6) | (byte(i) & 0x3F);
+    return {bytes, code};
+}
+
 bool AppendFromUtf8(std::string_view utf8, std::string& out, LookAlikeSet others)
 {
     if (IsAscii(utf8)) {

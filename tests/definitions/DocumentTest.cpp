@@ -234,6 +234,23 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
     EXPECT_EQ(doc->Schedules().Check(shown, {"x{", "} body", "1"}), nullptr);
 }
 
+// Whether typed text can be held is the store's to say: the schedule file's text is CP932.
+TEST_F(DocumentTest, TheStoreSaysWhichTypedTextItCannotHold)
+{
+    auto doc = Open({}, ScheduleWriteBack::Never);
+    const struct {
+        std::string typed, field, message;
+    } cases[] = {
+        {"会議 ～〜 ¥", "項目名", ""},
+        {"誕生日🎂", "項目名", "項目名の「🎂」（U+1F382）はShift_JIS（CP932）で表せない文字です。"},
+        {"吉と𠮷と예", "備考", "備考の「𠮷」（U+20BB7）はShift_JIS（CP932）で表せない文字です。"},
+        {"Café", "", "「é」（U+00E9）はShift_JIS（CP932）で表せない文字です。"},
+        {"ab\xFF", "", "「\xFF」（U+00FF）はShift_JIS（CP932）で表せない文字です。"},  // no UTF-8 at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doc->Schedules().CannotHold(c.typed, c.field), c.message) << c.typed;
+}
+
 TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
 {
     host.today = {2009, 6, 15, 1};
