@@ -1,7 +1,9 @@
 #pragma once
-// The calendar store CCalendar: every table the calendar knows, in fixed arrays, nothing
-// allocated after construction. Texts are NUL-terminated CP932 byte strings. Its astronomy
-// (year tables, old dates, moon age) is the base CYearTables, calendar/YearTables.h.
+// The calendar store CCalendar: the tables of the definition files (eras, holidays, almanac,
+// selected and user days), in fixed arrays, nothing allocated after construction; the
+// appointments are the schedule store's (ScheduleStore.h). Texts are NUL-terminated CP932 byte
+// strings. Its astronomy (year tables, old dates, moon age) is the base CYearTables,
+// calendar/YearTables.h.
 
 #include "DateRule.h"
 

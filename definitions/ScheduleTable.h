@@ -29,8 +29,8 @@ public:
 
     // The place of the entry with that UID, or -1.
     int Find(std::string_view uid) const;
-    // A UID for the entry at `place` that no other entry of the table has: from its texts and
-    // date, so that an unchanged entry gets the same one at every read.
+    // A UID for the entry that no entry of the table has yet: from its date, notice and texts,
+    // so that an unchanged entry gets the same one at every read.
     std::string NewUid(const CSchedule& entry) const;
 
     CSchedule m_entries[kTableCapacity];
