@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <sys/stat.h>
-
 namespace {
 
 // What an append reads of the archive: its start, for its encoding, and its end.
