@@ -234,6 +234,27 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
     EXPECT_EQ(doc->Schedules().Check(shown, {"x{", "} body", "1"}), nullptr);
 }
 
+// The day query asks each source it is given, in order; an event's key names its source.
+TEST_F(DocumentTest, TheDayQueryAsksEverySourceInOrder)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({.schedule = "会議 2009/06/20 1\n"}, ScheduleWriteBack::Never);
+    folder.WriteBytes("Other.Def", Sjis("出張 2009/06/20 1\n旅行 2009/06/21 1\n"));
+    const ScheduleStore other(doc->m_calendar, folder.Path("Other.Def"), ScheduleWriteBack::Never);
+    const DayQuery query(doc->m_calendar, {&other, &doc->Schedules()});
+    std::vector<std::string> names, sources;
+    for (const Event& e : query.Events({2009, 6, 15}, {2009, 6, 20}, {2009, 6, 21})) {
+        if (e.kind == KindSchedule) {
+            names.push_back(cp932::ToUtf8(e.name));
+            sources.push_back(e.key.source);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"出張", "会議", "旅行"}));
+    EXPECT_EQ(sources, (std::vector<std::string>{other.Id(), doc->Schedules().Id(), other.Id()}));
+    EXPECT_EQ(doc->SourceOf({doc->Schedules().Id(), "x", {}}), &doc->Schedules());
+    EXPECT_EQ(doc->SourceOf({other.Id(), "x", {}}), nullptr);  // not the document's
+}
+
 // Whether typed text can be held is the store's to say: the schedule file's text is CP932.
 TEST_F(DocumentTest, TheStoreSaysWhichTypedTextItCannotHold)
 {
