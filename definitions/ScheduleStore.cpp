@@ -5,7 +5,6 @@
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
-#include "io/MessageText.h"
 
 #include <cstdio>
 #include <string_view>
@@ -118,7 +117,7 @@ cp932::FileEncoding ScheduleStore::FileEncoding() const
 
 std::string ScheduleStore::CannotHold(std::string_view utf8, std::string_view field) const
 {
-    return Cp932RefusalText(utf8, field);  // the table's text is CP932
+    return cp932::RefusalText(utf8, field);  // the table's text is CP932
 }
 
 DateTriple ScheduleStore::TodayForCheck() const

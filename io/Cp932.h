@@ -125,6 +125,10 @@ struct Unheld {
     char32_t code = 0;
 };
 Unheld FirstUnheld(std::string_view utf8);
+// Why CP932 cannot hold UTF-8 text typed into a field: the field's name (when it has one), the
+// first character it cannot hold and its code point, as a UTF-8 message; empty when it holds
+// all of it.
+std::string RefusalText(std::string_view utf8, std::string_view field);
 
 // "〓", what a character CP932 cannot hold becomes where text must be read anyway.
 inline constexpr Cp932Literal kUnheld{"〓"};

@@ -2,7 +2,6 @@
 
 #include "Cp932.h"
 
-#include <cstdio>
 #include <cstring>
 
 std::string SystemErrorText(int error)
@@ -20,15 +19,4 @@ std::string PathText(const std::string& path)
 {
     std::string cp932;
     return cp932::FromUtf8(path, cp932) ? cp932 : std::string("?");
-}
-
-std::string Cp932RefusalText(std::string_view utf8, std::string_view field)
-{
-    const cp932::Unheld unheld = cp932::FirstUnheld(utf8);
-    if (unheld.bytes.empty())
-        return {};
-    char code[16];
-    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(unheld.code));
-    const std::string where = field.empty() ? std::string() : std::string(field) + "の";
-    return where + "「" + std::string(unheld.bytes) + "」（U+" + code + "）はShift_JIS（CP932）で表せない文字です。";
 }

@@ -4,7 +4,6 @@
 #include "QtText.h"
 #include "io/Cp932.h"
 #include "io/Digits.h"
-#include "io/MessageText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -460,14 +459,14 @@ void DataExchange::StoreText(QWidget* control, const QString& text, std::string&
         return;  // unchanged: the bytes stay as they were
     // The place the text goes says whether it can be held there; by default, CP932.
     const std::string utf8 = text.toStdString(), field = control->accessibleName().toStdString();
-    if (const std::string refusal = holds && *holds ? (*holds)(utf8, field) : Cp932RefusalText(utf8, field);
+    if (const std::string refusal = holds && *holds ? (*holds)(utf8, field) : cp932::RefusalText(utf8, field);
         !refusal.empty()) {
         Fail(control, QString::fromStdString(refusal));
         return;
     }
     std::string bytes;
     if (!ToCp932(text, bytes)) {
-        Fail(control, QString::fromStdString(Cp932RefusalText(utf8, field)));
+        Fail(control, QString::fromStdString(cp932::RefusalText(utf8, field)));
         return;
     }
     cp932 = std::move(bytes);
