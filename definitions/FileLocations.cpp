@@ -1,6 +1,6 @@
 #include "FileLocations.h"
 
-#include "CalendarStore.h"
+#include "ScheduleReports.h"
 
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"

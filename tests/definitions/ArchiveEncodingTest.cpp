@@ -1,13 +1,12 @@
 // The archive keeps one encoding, decided from all of its bytes, however far into it the first
 // character above ASCII lies; an archive of plain ASCII takes the schedule file's.
-#include "definitions/CalendarStore.h"
+#include "definitions/ScheduleTable.h"
 #include "io/Cp932.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -21,20 +20,13 @@ std::string Entry(const std::string& title, const std::string& date)
 
 class ArchiveEncodingTest : public testing::Test {
 protected:
-    ArchiveEncodingTest()
-    {
-        cal->m_todayYear = 2009;
-        cal->m_todayMonth = 6;
-        cal->m_todayDay = 15;
-    }
-
     // Moves the schedule file's past entry to the archive; what the archive gained.
     std::string Archive(const std::string& schedule)
     {
         const std::string before = folder.Read("ScheduleArchive.Def");
         folder.WriteBytes("Schedule.Def", schedule);
-        cal->ReadScheduleFile(path.c_str());
-        EXPECT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        table.Read(path.c_str(), kToday);
+        EXPECT_TRUE(table.Save(path.c_str(), kToday));
         const std::string after = folder.Read("ScheduleArchive.Def");
         EXPECT_EQ(after.substr(0, before.size()), before);
         return after.substr(before.size());
@@ -43,7 +35,8 @@ protected:
     FakeHost host;
     TempFolder folder;
     std::string path = folder.Path("Schedule.Def");
-    std::unique_ptr<CCalendar> cal = std::make_unique<CCalendar>();
+    static constexpr DateTriple kToday{2009, 6, 15};
+    ScheduleTable table;  // the store's table, read and written as the store does
 };
 
 TEST_F(ArchiveEncodingTest, OneArchiveOneEncoding)

@@ -57,7 +57,7 @@ TEST_F(EdgeOfTheYearsTest, ADayOutsideTheYearsIsRefusedAsAPastDayIs)
             QTest::mouseClick(cell, Qt::RightButton);
         }
         EXPECT_EQ(said, "1600年から2999年までの日付にしか予定を登録できません。");
-        EXPECT_EQ(Calendar().m_scheduleCount, 0);
+        EXPECT_EQ(Appointments().size(), 0u);
     }
 
     // The last day itself takes an appointment.
