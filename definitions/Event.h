@@ -12,6 +12,7 @@ enum EventKind : int {
     KindUserDay = 3,       // m_userDays
     KindSchedule = 4,      // m_schedules
     KindSelectedDay = 5,   // m_selectedDays: the first rule of its name that falls on the day
+    KindCount = 6,         // the number of kinds
 };
 
 struct Event {
