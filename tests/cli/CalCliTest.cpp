@@ -2,6 +2,7 @@
 #include "definitions/TavrineDoc.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -41,10 +42,15 @@ struct Result {
 enum class Output { File, DevFull, ClosedPipe };
 
 // One run with stdout and stderr caught in files of a folder of their own; env holds
-// "NAME=value" entries that replace this process's.
-Result RunCal(const std::vector<std::string>& args, Output output = Output::File,
-              const std::vector<std::string>& env = {}, const std::string& program = TAVRINE_CAL)
+// "NAME=value" entries that replace this process's. The clock is the test clock unless env
+// sets one.
+Result RunCal(const std::vector<std::string>& args, Output output = Output::File, std::vector<std::string> env = {},
+              const std::string& program = TAVRINE_CAL)
 {
+    if (std::none_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("LD_PRELOAD="); })) {
+        for (std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB))
+            env.push_back(std::move(entry));
+    }
     TempFolder capture;
     const std::string outPath = capture.Path("out"), errPath = capture.Path("err");
     std::vector<std::string> words = {program};

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Makes the Debian package from this build with CPack, unpacks it into a scratch root and
 # checks its layout, its links, its control data, its manual pages and lintian's verdict, then
-# runs the packaged window program as an unprivileged user with a scratch HOME.
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR PACKAGE_DOCUMENT
+# runs the packaged window program as an unprivileged user with a scratch HOME, its clock at
+# TAVRINE_TEST_CLOCK ("YYYY-MM-DD HH:MM:SS" local time) or the test's own day.
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR PACKAGE_DOCUMENT FAKETIME_LIB
 set -euo pipefail
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
 package_document=$(realpath "$3")
+faketime_lib=$4
+clock=${TAVRINE_TEST_CLOCK:-2026-12-18 12:00:00}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -126,7 +129,8 @@ else
   as_user=()
 fi
 # Run as a command, not a function, so that $! is the program itself.
-as_user+=(env -i "HOME=$home" "PATH=/usr/bin:/bin" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8)
+as_user+=(env -i "HOME=$home" "PATH=/usr/bin:/bin" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
+  "LD_PRELOAD=$faketime_lib" "FAKETIME=@$clock" FAKETIME_DONT_FAKE_MONOTONIC=1)
 listing() { find "$root" -printf '%p %y %s %m %T@\n' | sort; }
 listing > "$work/root-before"
 "${as_user[@]}" "$root/usr/bin/tavrine" > "$work/window.log" 2>&1 & pid=$!
