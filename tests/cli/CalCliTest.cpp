@@ -519,6 +519,18 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"dump", "2009-01-01", "2009-01-02", "--json", "--include=moon"}, "tavrine-cal: --include goes with ics"},
         {{"day", "--include=holiday"}, "tavrine-cal: --include goes with ics"},
         {{"--include=holiday"}, "tavrine-cal: --include goes with ics"},
+        {{"publish"}, "tavrine-cal: publish needs a FOLDER"},
+        {{"publish", ""}, "tavrine-cal: publish needs a FOLDER, not an empty name"},
+        {{"publish", "out", "2009-01-01"}, "tavrine-cal: publish takes FROM and TO (YYYY-MM-DD) both or neither"},
+        {{"publish", "out", "2009-01-02", "2009-01-01"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
+        {{"publish", "out", "2009-01-01", "2009-13-01"}, "tavrine-cal: no such date '2009-13-01'"},
+        {{"publish", "out", "2009-01-01", "2009-01-02", "x"}, "tavrine-cal: too many arguments for publish: 'x'"},
+        {{"publish", "out", "--include=star"}, "tavrine-cal: --include takes"},
+        {{"publish", "out", "--ics="}, "tavrine-cal: --ics needs a file"},
+        {{"publish", "out", "--json"}, "tavrine-cal: --json goes with dump"},
+        {{"ics", "2009-01-01", "2009-01-02", "--split"}, "tavrine-cal: --split goes with publish"},
+        {{"day", "--ics", "a.ics"}, "tavrine-cal: --ics goes with publish"},
+        {{"--split"}, "tavrine-cal: --split goes with publish"},
     };
     for (const auto& k : cases) {
         const Result r = RunCal(k.args);

@@ -23,6 +23,7 @@ LAYERS = [
     (r"app/", "app"),
     (r"platform/", "platform"),
     (r"cli/", "cli"),
+    (r"folders/", "folders"),
 ]
 
 # The document is part of the engine: whatever the engine may not include, it may not either.
@@ -31,7 +32,8 @@ LAYERS = [
 PART_OF = {"document": "engine", "label control": "view", "cursor": "viewmodel"}
 
 # What a layer must not include. "qt" is any Qt header (<Q...>, <Qt...>); "libical" is
-# libical's (<libical/...>, <ical.h>), which only tavrine-cal's iCalendar export (cli/) links.
+# libical's (<libical/...>, <ical.h>), which only tavrine-cal (cli/) and the calendar folders
+# (folders/) may use.
 FORBIDDEN = {
     "controls": {"view", "app", "document", "libical", "cursor"},  # the label control is allowed
     "view": {"app", "libical"},
@@ -40,13 +42,15 @@ FORBIDDEN = {
     "app": {"libical"},
     "platform": {"libical", "cursor"},
     "cli": {"qt", "platform", "app", "controls", "view", "label control", "cursor"},
+    "folders": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel", "cursor", "cli"},
 }
 
 # Crossings the tree still has, each to be removed as the layering work lands. An entry that
 # no longer occurs is an error too, so that the list only shrinks.
 KNOWN_EXCEPTIONS = set()
 
-SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources"]
+SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources",
+               "folders"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^qt")
 ICAL_HEADER = re.compile(r"^libical/|^ical\.h$")

@@ -165,4 +165,23 @@ diff "$work/root-before" "$work/root-after" >&2 || fail "the document changed th
 "${as_user[@]}" "$root/usr/bin/tavrine-cal" day > "$work/user-day.txt" || fail "tavrine-cal as the user failed"
 grep -q "$title" "$work/user-day.txt" || fail "tavrine-cal does not show the user's appointment: $(cat "$work/user-day.txt")"
 
+# tavrine-cal publish each day: a user service and timer, shipped and enabled nowhere (nothing
+# lies outside /usr). systemd checks both, the service's program taken from the scratch root;
+# the service's command, run as the user, makes the calendar folders it names.
+units="$root/usr/lib/systemd/user"
+for unit in tavrine-publish.service tavrine-publish.timer; do
+  [ -f "$units/$unit" ] || fail "no user unit $unit"
+done
+mkdir -m 700 "$work/runtime" "$work/units"
+sed "s|/usr/bin/|$root/usr/bin/|" "$units/tavrine-publish.service" > "$work/units/tavrine-publish.service"
+cp "$units/tavrine-publish.timer" "$work/units/"
+XDG_RUNTIME_DIR="$work/runtime" systemd-analyze verify --user --man=no \
+  "$work/units/tavrine-publish.service" "$work/units/tavrine-publish.timer" || fail "systemd finds fault with the units"
+command=$(sed -n 's/^ExecStart=//p' "$work/units/tavrine-publish.service")
+read -r -a words <<< "${command//%h/$home}"
+"${as_user[@]}" "${words[@]}" > "$work/publish.txt" || fail "the service's command failed: $(cat "$work/publish.txt")"
+for item in holiday rokuyo old; do
+  [ -f "$home/.local/share/tavrine-publish/$item/displayname" ] || fail "the service made no $item calendar"
+done
+
 echo "package test passed"
