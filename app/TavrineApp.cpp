@@ -34,7 +34,8 @@ CTavrineApp::~CTavrineApp()
 
 CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame)
 {
-    // The view keeps its 300 x 225 layout; the frame's content area shows the mode's part of it.
+    // The view keeps its whole layout (LayOutView's form); the frame's content area shows the
+    // mode's part of it.
     auto* view = new CTavrineView(doc, frame.centralWidget());
     QObject::connect(view, &CTavrineView::DisplayModeRequested, &frame, &CMainFrame::SetDisplayMode);
     QObject::connect(&frame, &CMainFrame::DisplayModeChanged, view, &CTavrineView::OnDisplayModeChanged);
