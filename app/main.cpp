@@ -49,6 +49,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     CTavrineApp app;
+    app.m_quiet = QApplication::arguments().contains(QStringLiteral("--quiet"));
     if (!app.InitInstance())
         return 1;
     instance.Listen([&app] { app.BringToFront(); });

@@ -487,6 +487,12 @@ void CTavrineView::FollowTheDay()
         ShowToday();
     RefreshView();
     TellNotices();  // entries moved to the archive, a file read again with a loss
+    emit DayBegan();
+}
+
+void CTavrineView::ShowDay(const DateTriple& date)
+{
+    OnDayClicked(date);
 }
 
 void CTavrineView::OnDirectDate()

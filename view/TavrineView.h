@@ -49,6 +49,8 @@ public:
     void TellNotices();
     // Shows or hides the 暦注 layer.
     void SetKoyomi(bool shown);
+    // Shows a day (in a compact mode today, as always) and refreshes.
+    void ShowDay(const DateTriple& date);
     const ViewOptions& Options() const { return m_options; }
 
     CLabelCtrl* m_yearAndMonth = nullptr;
@@ -66,6 +68,8 @@ signals:
     // A mode command: whoever owns the display mode switches to it and tells the view
     // (OnDisplayModeChanged).
     void DisplayModeRequested(int mode);
+    // Today became another day, once the view shows it.
+    void DayBegan();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

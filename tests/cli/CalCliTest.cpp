@@ -487,7 +487,7 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"dump", "2009-01-02", "2009-01-01", "--json"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
         {{"dump", "2009-01-01", "--json"}, "tavrine-cal: dump needs FROM and TO"},
         {{"dump", "2009-01-01", "2009-01-02"}, "tavrine-cal: dump writes JSON Lines only"},
-        {{"day", "--json"}, "tavrine-cal: --json goes with dump and find"},
+        {{"day", "--json"}, "tavrine-cal: --json goes with dump, find and agenda"},
         {{"find", "2009-01-01", "2009-12-31"}, "tavrine-cal: find needs FROM, TO (YYYY-MM-DD) and a condition"},
         {{"find", "2009-12-31", "2009-01-01", "大安"}, "tavrine-cal: FROM 2009-12-31 is after TO 2009-01-01"},
         {{"find", "2009-01-01", "2009-13-01", "大安"}, "tavrine-cal: no such date '2009-13-01'"},
