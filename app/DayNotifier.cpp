@@ -35,8 +35,7 @@ DesktopNotifications* DayNotifier::Service()
         m_asked = true;
         auto service = std::make_unique<DesktopNotifications>();
         if (service->Available()) {
-            connect(service.get(), &DesktopNotifications::Opened, this,
-                    [this](qint64 tag) { m_open(DayOf(tag)); });
+            connect(service.get(), &DesktopNotifications::Opened, this, [this](qint64 tag) { m_open(DayOf(tag)); });
             m_service = std::move(service);
         } else {
             std::fputs("Tavrine: 通知サービスがないため、通知は出ません。\n", stderr);

@@ -150,10 +150,9 @@ std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool who
 
 std::string UsageText()
 {
-    std::string text(
-        static_cast<std::size_t>(
-            std::snprintf(nullptr, 0, kUsageFormat, kMaxAgendaDays, kFirstCalendarYear, kLastCalendarYear)),
-        '\0');
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, kUsageFormat, kMaxAgendaDays,
+                                                            kFirstCalendarYear, kLastCalendarYear)),
+                     '\0');
     std::snprintf(text.data(), text.size() + 1, kUsageFormat, kMaxAgendaDays, kFirstCalendarYear, kLastCalendarYear);
     return text;
 }

@@ -393,7 +393,7 @@ void PrintAgenda(const DayQuery& query, const DateTriple& today, int days, bool 
             line += "\",\"date\":\"";
             AppendDate(line, item.event.date);
             line += "\",\"name\":";
-            AppendJsonString(line, cp932::ToUtf8(std::string(item.event.name)));
+            AppendJsonString(line, cp932::ToUtf8(item.event.name));
             line += ",\"text\":";
             AppendJsonString(line, cp932::ToUtf8(item.text));
             line += '}';

@@ -31,7 +31,8 @@ std::string DayNotice::Body() const
 DayNotice NoticeOf(const DayQuery& query, const DateTriple& day)
 {
     const DayFacts facts = query.Facts(day, day);
-    DayNotice notice{day, FormatText(kTitleFormat.c_str(), day.month, day.day, std::string(WeekdayName(facts.weekday)).c_str()), {}};
+    DayNotice notice{
+        day, FormatText(kTitleFormat.c_str(), day.month, day.day, std::string(WeekdayName(facts.weekday)).c_str()), {}};
     const std::string_view rokuyo = RokuyoName(facts.rokuyo);
     if (!rokuyo.empty()) {
         notice.title += ' ';
@@ -51,7 +52,7 @@ DayNotice NoticeOf(const DayQuery& query, const DateTriple& day)
     for (const Event& e : query.Events(day, AddDays(day, 1), last)) {
         if (e.kind == KindSchedule && DayNumber(e.date) - first == std::int64_t{kDaysPerWeek} * e.noticeWeeks)
             notice.items.push_back({NoticeItemKind::Ahead, e,
-                                    FormatText(kAheadFormat.c_str(), e.noticeWeeks) + std::string(e.name) +
+                                    FormatText(kAheadFormat.c_str(), e.noticeWeeks) + e.name +
                                         FormatText(kAheadDateFormat.c_str(), e.date.month, e.date.day)});
     }
     return notice;

@@ -841,9 +841,10 @@ TEST_F(CalCliTest, AgendaTellsEachDaysNotice)
 {
     const Result text = RunCal(With({"agenda", "8"}), Output::File, ClockAt("2009-06-26 12:00:00"));
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(text.out, "6月26日(金) 友引\n  あと1週間: 会議 (7/3)\n"
-                        "7月1日(水) 先勝\n  私の誕生日\n"
-                        "7月3日(金) 先負\n  会議\n");
+    EXPECT_EQ(text.out,
+              "6月26日(金) 友引\n  あと1週間: 会議 (7/3)\n"
+              "7月1日(水) 先勝\n  私の誕生日\n"
+              "7月3日(金) 先負\n  会議\n");
     EXPECT_EQ(RunCal(With({"agenda"}), Output::File, ClockAt("2009-06-26 12:00:00")).out,
               "6月26日(金) 友引\n  あと1週間: 会議 (7/3)\n");
     EXPECT_EQ(RunCal(With({"agenda"}), Output::File, ClockAt("2009-06-27 12:00:00")).out, "");

@@ -18,12 +18,12 @@ TEST_F(DocumentTest, DayNoticeTellsTodayAndTheNoticesThatBegin)
     host.today = {2026, 12, 18, 5};
     auto doc = Open({.user = "記念日 2000 / 12/18 0\n週前の日 2000 / 12/25 1\n",
                      .schedule = "歯医者 2026/12/18 1\n"
-                                 "会議 2026/12/25 1\n"    // seven days: its notice begins
-                                 "前日 2026/12/24 1\n"    // six days: it began yesterday
-                                 "翌日 2026/12/26 1\n"    // eight days: tomorrow
-                                 "二週 2027/01/01 2\n"    // fourteen days, over the year's end
-                                 "四週 2027/01/15 4\n"    // twenty-eight days, the farthest notice
-                                 "一週 2027/01/01 1\n"    // fourteen days but one week's notice
+                                 "会議 2026/12/25 1\n"  // seven days: its notice begins
+                                 "前日 2026/12/24 1\n"  // six days: it began yesterday
+                                 "翌日 2026/12/26 1\n"  // eight days: tomorrow
+                                 "二週 2027/01/01 2\n"  // fourteen days, over the year's end
+                                 "四週 2027/01/15 4\n"  // twenty-eight days, the farthest notice
+                                 "一週 2027/01/01 1\n"  // fourteen days but one week's notice
                                  "夕方 2026/12/18 3\n"
                                  "年末 2999/12/31 1\n"
                                  "年末前 2999/12/24 1\n"});
