@@ -63,7 +63,7 @@ bool CTavrineApp::InitInstance()
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
 
-    // The day's notice; its 「開く」 shows the day in front (the day waits while a dialog is open).
+    // The day's notice; its 「開く」 shows the day in front (while a dialog is open, only the window).
     m_notifier = std::make_unique<DayNotifier>(*m_document, [this](const DateTriple& day) {
         if (!QApplication::activeModalWidget())
             m_view->ShowDay(day);
