@@ -49,6 +49,8 @@ CMainFrame::CMainFrame()
     new AcceleratorFilter(this);
     OnToggle(
         ids::kShowKoyomi, [this] { SetKoyomi(!m_bKoyomi); }, [this] { return m_bKoyomi; });
+    OnToggle(
+        ids::kNotify, [this] { SetNotify(!m_bNotify); }, [this] { return m_bNotify; });
 }
 
 CMainFrame::~CMainFrame()
@@ -65,18 +67,26 @@ bool CMainFrame::LoadSettings()
     m_nTop = settings.top;
     m_nDisplayMode = settings.mode;
     m_bKoyomi = settings.koyomi;
+    m_bNotify = settings.notify;
     return ok;
 }
 
 bool CMainFrame::SaveSettings()
 {
-    return WriteSettingsFile(m_szIniPath, {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi});
+    return WriteSettingsFile(m_szIniPath, {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi, m_bNotify});
 }
 
 void CMainFrame::SetKoyomi(bool shown)
 {
     m_bKoyomi = shown;
     emit KoyomiChanged(shown);
+    Commands().UpdateAll();
+}
+
+void CMainFrame::SetNotify(bool on)
+{
+    m_bNotify = on;
+    emit NotifyChanged(on);
     Commands().UpdateAll();
 }
 

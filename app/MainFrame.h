@@ -30,6 +30,8 @@ public:
     void OnQueryEndSession();
     // Shows or hides the 暦注 layer (the toggle's command).
     void SetKoyomi(bool shown);
+    // Turns the day's notice on or off (the 通知 toggle's command).
+    void SetNotify(bool on);
 
     QToolBar* m_wndFullBar = nullptr;   // top, full mode
     QToolBar* m_wndModeBar = nullptr;   // top, month and week modes
@@ -40,6 +42,7 @@ public:
     int m_nTop = 200;
     int m_nDisplayMode = 0;
     bool m_bKoyomi = false;  // the 暦注 layer shown
+    bool m_bNotify = true;   // the day's notice on
     std::string m_szIniPath;
 
     // The toolbars are fixed: no menu to hide them.
@@ -50,6 +53,8 @@ signals:
     void DisplayModeChanged(int mode);
     // The 暦注 layer shown or hidden, after every toggle.
     void KoyomiChanged(bool shown);
+    // The day's notice turned on or off, after every toggle.
+    void NotifyChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -16,6 +16,8 @@ const std::string kSeparator = ";" + std::string(94, '=') + "\n";
 constexpr const char* kSection = "[Frame]";
 // Its value line is "1" when the layer is shown; anything else, or no line, is off.
 constexpr const char* kKoyomiSection = "[Koyomi]";
+// Its value line is "0" when the notifications are off; anything else, or no line, is on.
+constexpr const char* kNotifySection = "[Notify]";
 
 // Reads "%d,%d,%d" as scanf would, stopping at the first field it cannot read; a number
 // that does not fit an int stops it too.
@@ -56,16 +58,26 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
         return false;
     char line[kLineSize];
     bool koyomiValue = false;  // the line after "[Koyomi]"; a section line there is no value
+    bool notifyValue = false;  // the line after "[Notify]", the same
     while (file.ReadLine(line)) {
         if (koyomiValue) {
             koyomiValue = false;
             settings.koyomi = std::strcmp(line, "1") == 0;
+        }
+        if (notifyValue) {
+            notifyValue = false;
+            settings.notify = std::strcmp(line, "0") != 0;
         }
         if (line[0] != '[')
             continue;
         if (std::strcmp(line, kKoyomiSection) == 0) {
             settings.koyomi = false;
             koyomiValue = true;
+            continue;
+        }
+        if (std::strcmp(line, kNotifySection) == 0) {
+            settings.notify = true;
+            notifyValue = true;
             continue;
         }
         if (std::strcmp(line, kSection) != 0)
@@ -95,6 +107,10 @@ std::string FormatSettings(const FrameSettings& settings)
     if (settings.koyomi) {
         text += kKoyomiSection;
         text += "\n1\n\n";
+    }
+    if (!settings.notify) {
+        text += kNotifySection;
+        text += "\n0\n\n";
     }
     return text;
 }

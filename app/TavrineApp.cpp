@@ -1,6 +1,7 @@
 #include "TavrineApp.h"
 
 #include "AboutDlg.h"
+#include "DayNotifier.h"
 #include "MainFrame.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
@@ -67,6 +68,17 @@ bool CTavrineApp::InitInstance()
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
 
+    // The day's notice; its 「開く」 shows the day in front (while a dialog is open, only the window).
+    m_notifier = std::make_unique<DayNotifier>(*m_document, [this](const DateTriple& day) {
+        if (!QApplication::activeModalWidget())
+            m_view->ShowDay(day);
+        BringToFront();
+    });
+    m_notifier->SetQuiet(m_quiet);
+    m_notifier->SetEnabled(m_frame->m_bNotify);
+    QObject::connect(m_frame.get(), &CMainFrame::NotifyChanged, m_notifier.get(), &DayNotifier::SetEnabled);
+    QObject::connect(m_view, &CTavrineView::DayBegan, m_notifier.get(), &DayNotifier::NotifyToday);
+
     QObject::connect(m_sessionEnd.get(), &SessionEndWatcher::sessionEnding, m_frame.get(), [this](bool terminate) {
         // No one is there to answer: a write that fails ends the program on stderr.
         SetUnattended(true);
@@ -82,6 +94,7 @@ bool CTavrineApp::InitInstance()
     // What the files' reading could not keep, told over the window once it is up; before it,
     // once, that the per-user install's files were copied into the user's folder.
     QTimer::singleShot(0, m_frame.get(), [this] {
+        m_notifier->NotifyToday();
         const FileLocations files = CurrentFileLocations();
         if (!files.copiedFrom.empty())
             ShowMessage(CopiedFilesMessage(files).c_str());
@@ -100,6 +113,7 @@ int CTavrineApp::Run()
 void CTavrineApp::Shutdown()
 {
     Commands().SetTargets({});
+    m_notifier.reset();
     m_sessionEnd.reset();
     m_document.reset();  // writes the schedule file
     m_frame.reset();     // writes the settings file

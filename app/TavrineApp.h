@@ -8,6 +8,7 @@
 #include <memory>
 
 class CMainFrame;
+class DayNotifier;
 class CTavrineDoc;
 class CTavrineView;
 class SessionEndWatcher;
@@ -40,10 +41,12 @@ public:
     std::unique_ptr<CTavrineDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     CTavrineView* m_view = nullptr;  // owned by the frame
+    bool m_quiet = false;            // a session that wants no notifications (--quiet)
 
 private:
     void OnAppAbout();
     void OnAppExit();
 
     std::unique_ptr<SessionEndWatcher> m_sessionEnd;
+    std::unique_ptr<DayNotifier> m_notifier;
 };

@@ -51,6 +51,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     CTavrineApp app;
+    app.m_quiet = QApplication::arguments().contains(QStringLiteral("--quiet"));
     if (!app.InitInstance())
         return 1;
     instance.OnActivate([&app] { app.BringToFront(); });

@@ -31,6 +31,9 @@ constexpr const char* kUsageFormat =
     "                         keeps FOLDER a calendar folder (vdir, for vdirsyncer) of the days\n"
     "                         FROM to TO (default: from the start of last year to the end of the\n"
     "                         year after next), writing only what changed\n"
+    "  agenda [DAYS]          the day's notice of today and the DAYS - 1 days after it (1 to %d,\n"
+    "                         default 1): the date, its user days and appointments, and the\n"
+    "                         appointments whose notice begins that day\n"
     "\n"
     "Options:\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
@@ -39,7 +42,7 @@ constexpr const char* kUsageFormat =
     "  --include=LIST         what ics and publish write, a comma-separated list of holiday,\n"
     "                         almanac, user, schedule, rokuyo, old, selected, moon (default\n"
     "                         holiday,almanac,user,schedule; for publish holiday,rokuyo,old)\n"
-    "  --json                 JSON Lines output (dump, find)\n"
+    "  --json                 JSON Lines output (dump, find, agenda)\n"
     "  --split                publish: one calendar folder in FOLDER per item, named by its word\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
@@ -61,7 +64,10 @@ constexpr std::array kCommands{
     CommandName{"dump", Command::Dump, 2},       CommandName{"ics", Command::Ics, 2},
     CommandName{"find", Command::Find, 2},        // then the conditions
     CommandName{"publish", Command::Publish, 2},  // after the folder
+    CommandName{"agenda", Command::Agenda, 0},    // then the number of days
 };
+
+constexpr int kMaxAgendaDays = 366;
 
 struct ColorName {
     std::string_view name;
@@ -144,9 +150,10 @@ std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool who
 
 std::string UsageText()
 {
-    std::string text(
-        static_cast<std::size_t>(std::snprintf(nullptr, 0, kUsageFormat, kFirstCalendarYear, kLastCalendarYear)), '\0');
-    std::snprintf(text.data(), text.size() + 1, kUsageFormat, kFirstCalendarYear, kLastCalendarYear);
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, kUsageFormat, kMaxAgendaDays,
+                                                            kFirstCalendarYear, kLastCalendarYear)),
+                     '\0');
+    std::snprintf(text.data(), text.size() + 1, kUsageFormat, kMaxAgendaDays, kFirstCalendarYear, kLastCalendarYear);
     return text;
 }
 
@@ -230,7 +237,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     const bool publishOptions = options.split || !options.icsFile.empty();
     if (words.empty()) {
         if (json)
-            return Error("--json goes with dump and find");
+            return Error("--json goes with dump, find and agenda");
         if (include)
             return Error("--include goes with ics and publish");
         if (publishOptions)
@@ -257,6 +264,16 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     } else if (publishOptions) {
         return Error(std::string(options.split ? "--split" : "--ics") + " goes with publish");
     }
+    if (options.command == Command::Agenda && dates > 0) {
+        if (dates > 1)
+            return Error("too many arguments for agenda: '" + words[2] + "'");
+        const digits::IntRead read = digits::ReadInt(words[1], digits::Sign::No);
+        if (read.length == 0 || read.length != words[1].size() || read.value < 1 || read.value > kMaxAgendaDays)
+            return Error("agenda takes a number of days from 1 to " + std::to_string(kMaxAgendaDays) + ", not '" +
+                         words[1] + "'");
+        options.days = read.value;
+        dates = 0;
+    }
     if (options.command == Command::Find) {
         if (dates < 3)
             return Error("find needs FROM, TO (YYYY-MM-DD) and a condition");
@@ -270,8 +287,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return Error("dump needs FROM and TO (YYYY-MM-DD)");
         if (!json)
             return Error("dump writes JSON Lines only: add --json");
-    } else if (json && options.command != Command::Find) {
-        return Error("--json goes with dump and find");
+    } else if (json && options.command != Command::Find && options.command != Command::Agenda) {
+        return Error("--json goes with dump, find and agenda");
     }
     options.json = json;
     if (options.command == Command::Ics) {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-enum class Command { Today, Month, Day, Dump, Ics, Find, Publish, Help, Version };
+enum class Command { Today, Month, Day, Dump, Ics, Find, Publish, Agenda, Help, Version };
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
@@ -18,7 +18,8 @@ struct Options {
     std::optional<DateTriple> from;       // month (day 1), day, or the first day of a dump, ics, find or publish
     std::optional<DateTriple> to;         // the last day of a dump, ics, find or publish
     std::vector<std::string> conditions;  // find: the words, as typed (UTF-8)
-    bool json = false;                    // dump (always) and find: JSON Lines
+    bool json = false;                    // dump (always), find and agenda: JSON Lines
+    int days = 1;                         // agenda: how many days from today
     unsigned include = kDefaultIcsItems;  // IcsItem bits: what ics writes (publish: kDefaultPublishItems)
     std::string publishFolder;            // publish: the calendar folder
     bool split = false;                   // publish: one folder per item

@@ -8,6 +8,7 @@
 #include "io/Cp932.h"
 #include "io/TerminalText.h"
 #include "viewmodel/CalendarViewModel.h"
+#include "viewmodel/DayNotice.h"
 #include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"
 
@@ -354,5 +355,48 @@ void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& 
             line += Shown(found[i]);
         }
         line += '\n';
+    });
+}
+
+void PrintAgenda(const DayQuery& query, const DateTriple& today, int days, bool json, std::FILE* out)
+{
+    DateTriple last = AddDays(today, days - 1);
+    if (DayNumber(last) > DayNumber(kLastCalendarYear, 12, 31))
+        last = {kLastCalendarYear, 12, 31};
+    WriteDayLines(today, last, out, [&](const DateTriple& d, std::string& line) {
+        line.clear();
+        const DayNotice notice = NoticeOf(query, d);
+        if (notice.Empty())
+            return;
+        if (!json) {
+            line += Shown(notice.title);
+            line += '\n';
+            for (const NoticeItem& item : notice.items) {
+                line += "  ";
+                line += Shown(item.text);
+                line += '\n';
+            }
+            return;
+        }
+        line += "{\"date\":\"";
+        AppendDate(line, d);
+        line += "\",\"title\":";
+        AppendJsonString(line, cp932::ToUtf8(notice.title));
+        line += ",\"items\":[";
+        for (std::size_t i = 0; i < notice.items.size(); ++i) {
+            const NoticeItem& item = notice.items[i];
+            line += i > 0 ? ",{\"when\":\"" : "{\"when\":\"";
+            line += item.kind == NoticeItemKind::Today ? "today" : "ahead";
+            line += "\",\"kind\":\"";
+            line += item.event.kind == KindUserDay ? "user" : "schedule";
+            line += "\",\"date\":\"";
+            AppendDate(line, item.event.date);
+            line += "\",\"name\":";
+            AppendJsonString(line, cp932::ToUtf8(item.event.name));
+            line += ",\"text\":";
+            AppendJsonString(line, cp932::ToUtf8(item.text));
+            line += '}';
+        }
+        line += "]}\n";
     });
 }

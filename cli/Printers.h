@@ -25,3 +25,8 @@ void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& 
 // `json` one object a line with the date, the weekday and what satisfied each condition.
 void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& to,
                const std::vector<DayCondition>& conditions, bool json, std::FILE* out);
+
+// The day's notice of each day from today on, `days` of them within the calendar's years (the
+// days with nothing to tell left out): the title, then each item on its own line after two
+// blanks; with `json` one object a line with the date, the title and the items.
+void PrintAgenda(const DayQuery& query, const DateTriple& today, int days, bool json, std::FILE* out);

@@ -149,6 +149,9 @@ int Run(const Options& options)
     case Command::Find:
         PrintFind(query, *options.from, *options.to, conditions, options.json, stdout);
         break;
+    case Command::Agenda:
+        PrintAgenda(query, today, options.days, options.json, stdout);
+        break;
     case Command::Publish: {
         PublishRequest request{.folder = options.publishFolder,
                                .icsFile = options.icsFile,

@@ -471,7 +471,13 @@ void CTavrineView::FollowTheDay()
     if (Mode() != ModeFull)
         ShowToday();
     RefreshView();
-    TellNotices();  // entries moved to the archive, a file read again with a loss
+    emit DayBegan();  // before the messages, which wait for an answer
+    TellNotices();    // entries moved to the archive, a file read again with a loss
+}
+
+void CTavrineView::ShowDay(const DateTriple& date)
+{
+    OnDayClicked(date);
 }
 
 void CTavrineView::OnDirectDate()

@@ -43,6 +43,8 @@ public:
     // Shows or hides the 暦注 layer. Shown, the selected-day file is read (again); one that
     // cannot be read is told, and the layer stays off (KoyomiRefused).
     void SetKoyomi(bool shown);
+    // Shows a day (in a compact mode today, as always) and refreshes.
+    void ShowDay(const DateTriple& date);
     const ViewOptions& Options() const { return m_options; }
 
     CLabelCtrl* m_yearAndMonth = nullptr;
@@ -62,6 +64,8 @@ signals:
     void DisplayModeRequested(int mode);
     // The layer could not be shown: whoever owns its state turns it off.
     void KoyomiRefused();
+    // Today became another day, once the view shows it.
+    void DayBegan();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -113,24 +113,28 @@ TEST_F(MainFrameTest, CompactModeFromTheFile)
     EXPECT_FALSE(frame->m_wndMonthBar->isVisibleTo(frame.get()));
     const QStringList items = MenuTitles(*frame);
     EXPECT_EQ(items, (QStringList{"フルモード(&F)\tCtrl+1", "月間モード(&M)\tCtrl+2", "週間表示モード(&W)\tCtrl+3",
-                                  "暦注を表示(&K)", "", "新しい予定(&S)...\tEnter", "", "Tavrineの終了(&X)",
+                                  "暦注を表示(&K)", "通知(&A)", "", "新しい予定(&S)...\tEnter", "", "Tavrineの終了(&X)",
                                   "ヘルプ(&H)", "バージョン情報(&A)..."}));
+}
+
+// The menu items of a command.
+std::vector<QAction*> CommandItems(const std::vector<QMenu*>& menus, int command)
+{
+    std::vector<QAction*> found;
+    for (QMenu* menu : menus) {
+        for (QAction* action : menu->actions()) {
+            if (action->data().toInt() == command)
+                found.push_back(action);
+        }
+    }
+    return found;
 }
 
 // The 暦注 toggle: a checked item in both menus that follows the frame's state, kept in the
 // settings file; off unless the file says otherwise.
 TEST_F(MainFrameTest, KoyomiToggleIsCheckedInBothMenusAndKept)
 {
-    auto items = [](const std::vector<QMenu*>& menus) {
-        std::vector<QAction*> found;
-        for (QMenu* menu : menus) {
-            for (QAction* action : menu->actions()) {
-                if (action->data().toInt() == ids::kShowKoyomi)
-                    found.push_back(action);
-            }
-        }
-        return found;
-    };
+    auto items = [](const std::vector<QMenu*>& menus) { return CommandItems(menus, ids::kShowKoyomi); };
     auto frame = Open("[Frame]\n40,50,0\n");
     EXPECT_FALSE(frame->m_bKoyomi);
     const std::vector<QAction*> toggles = {items(frame->m_menuFull).at(0), items(frame->m_menuCompact).at(0)};
@@ -158,6 +162,41 @@ TEST_F(MainFrameTest, KoyomiToggleIsCheckedInBothMenusAndKept)
     frame = Open();
     EXPECT_TRUE(frame->m_bKoyomi);
     EXPECT_TRUE(items(frame->m_menuFull).at(0)->isChecked());
+}
+
+// The 通知 toggle: on unless the file says otherwise, written only while off.
+TEST_F(MainFrameTest, NotifyToggleIsCheckedInBothMenusAndKeptWhenOff)
+{
+    auto frame = Open("[Frame]\n40,50,0\n");
+    EXPECT_TRUE(frame->m_bNotify);
+    const std::vector<QAction*> toggles = {CommandItems(frame->m_menuFull, ids::kNotify).at(0),
+                                           CommandItems(frame->m_menuCompact, ids::kNotify).at(0)};
+    for (QAction* toggle : toggles) {
+        EXPECT_EQ(toggle->text(), "通知(&A)");
+        EXPECT_TRUE(toggle->isCheckable());
+        EXPECT_TRUE(toggle->isChecked());
+    }
+    std::vector<bool> told;
+    QObject::connect(frame.get(), &CMainFrame::NotifyChanged, [&told](bool on) { told.push_back(on); });
+    toggles[1]->trigger();
+    EXPECT_FALSE(frame->m_bNotify);
+    EXPECT_FALSE(toggles[0]->isChecked());
+    EXPECT_FALSE(frame->m_bKoyomi);
+    frame->close();
+    Commands().SetTargets({});
+    frame.reset();
+    const std::string saved = folder.Read("Tavrine.Ini");
+    EXPECT_EQ(saved.substr(saved.find("[Frame]")), "[Frame]\n40,50,0\n\n[Notify]\n0\n\n");
+    EXPECT_EQ(told, (std::vector<bool>{false}));
+
+    frame = Open();
+    EXPECT_FALSE(frame->m_bNotify);
+    EXPECT_FALSE(CommandItems(frame->m_menuFull, ids::kNotify).at(0)->isChecked());
+    CommandItems(frame->m_menuFull, ids::kNotify).at(0)->trigger();
+    frame->close();
+    Commands().SetTargets({});
+    frame.reset();
+    EXPECT_EQ(folder.Read("Tavrine.Ini").find("[Notify]"), std::string::npos);
 }
 
 TEST_F(MainFrameTest, PositionOutsideTheScreenStartsAtTheCorner)

@@ -31,5 +31,6 @@ inline void ExpectSettingsRead(const std::vector<SettingsCase>& cases)
         EXPECT_EQ(settings.top, c.expected.top);
         EXPECT_EQ(settings.mode, c.expected.mode);
         EXPECT_EQ(settings.koyomi, c.expected.koyomi);
+        EXPECT_EQ(settings.notify, c.expected.notify);
     }
 }

@@ -82,6 +82,40 @@ TEST(SettingsFile, KoyomiRoundTrip)
     EXPECT_EQ(FormatSettings({10, 20, 1, true}), FormatSettings({10, 20, 1}) + "[Koyomi]\n1\n\n");
 }
 
+// The notifications: off only with the value line "0" after their own section; on by default.
+TEST(SettingsFile, ReadsTheNotifySection)
+{
+    const FrameSettings on{400, 300, 2, false, true};
+    const FrameSettings off{400, 300, 2, false, false};
+    ExpectSettingsRead({
+        {"off", kSeparator + "[Frame]\n400,300,2\n\n[Notify]\n0\n\n", true, off},
+        {"off before the frame", "[Notify]\r\n0\r\n[Frame]\r\n400,300,2\r\n", true, off},
+        {"on", "[Frame]\n400,300,2\n[Notify]\n1\n", true, on},
+        {"no section", "[Frame]\n400,300,2\n", true, on},
+        {"no value line", "[Frame]\n400,300,2\n[Notify]", true, on},
+        {"a section in place of the value", "[Notify]\n[Frame]\n400,300,2\n", true, on},
+        {"lower case section", "[Frame]\n400,300,2\n[notify]\n0\n", true, on},
+        {"later section wins", "[Notify]\n0\n[Frame]\n400,300,2\n[Notify]\n1\n", true, on},
+        {"beside the 暦注 layer", "[Frame]\n400,300,2\n[Koyomi]\n1\n[Notify]\n0\n", true, {400, 300, 2, true, false}},
+    });
+}
+
+TEST(SettingsFile, NotifyRoundTrip)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("Tavrine.Ini");
+    for (const bool notify : {false, true}) {
+        ASSERT_TRUE(WriteSettingsFile(path, {10, 20, 1, true, notify}));
+        FrameSettings read;
+        ASSERT_TRUE(ReadSettingsFile(path, read));
+        EXPECT_EQ(read.notify, notify);
+        EXPECT_TRUE(read.koyomi);
+    }
+    // On, the default, writes nothing of its own; off adds its section last.
+    EXPECT_EQ(folder.Read("Tavrine.Ini"), FormatSettings({10, 20, 1, true}));
+    EXPECT_EQ(FormatSettings({10, 20, 1, true, false}), FormatSettings({10, 20, 1, true}) + "[Notify]\n0\n\n");
+}
+
 TEST(SettingsFile, UnreadableOrUncreatableFileFails)
 {
     TempFolder folder;

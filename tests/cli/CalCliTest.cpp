@@ -491,7 +491,7 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"dump", "2009-01-02", "2009-01-01", "--json"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
         {{"dump", "2009-01-01", "--json"}, "tavrine-cal: dump needs FROM and TO"},
         {{"dump", "2009-01-01", "2009-01-02"}, "tavrine-cal: dump writes JSON Lines only"},
-        {{"day", "--json"}, "tavrine-cal: --json goes with dump and find"},
+        {{"day", "--json"}, "tavrine-cal: --json goes with dump, find and agenda"},
         {{"find", "2009-01-01", "2009-12-31"}, "tavrine-cal: find needs FROM, TO (YYYY-MM-DD) and a condition"},
         {{"find", "2009-12-31", "2009-01-01", "大安"}, "tavrine-cal: FROM 2009-12-31 is after TO 2009-01-01"},
         {{"find", "2009-01-01", "2009-13-01", "大安"}, "tavrine-cal: no such date '2009-13-01'"},
@@ -840,6 +840,57 @@ TEST_F(CalCliTest, AClockOutsideTheYearsIsNoToday)
         }
         EXPECT_EQ(r.out.find('[') != std::string::npos, k.todayMarked) << r.out;
     }
+}
+
+// The day's notices of the coming days: each day's user days and appointments, and the
+// appointments whose notice begins that day; days with nothing to tell left out.
+TEST_F(CalCliTest, AgendaTellsEachDaysNotice)
+{
+    const Result text = RunCal(With({"agenda", "8"}), Output::File, ClockAt("2009-06-26 12:00:00"));
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "6月26日(金) 友引\n  あと1週間: 会議 (7/3)\n"
+              "7月1日(水) 先勝\n  私の誕生日\n"
+              "7月3日(金) 先負\n  会議\n");
+    EXPECT_EQ(RunCal(With({"agenda"}), Output::File, ClockAt("2009-06-26 12:00:00")).out,
+              "6月26日(金) 友引\n  あと1週間: 会議 (7/3)\n");
+    EXPECT_EQ(RunCal(With({"agenda"}), Output::File, ClockAt("2009-06-27 12:00:00")).out, "");
+
+    const Result json = RunCal(With({"agenda", "--json", "8"}), Output::File, ClockAt("2009-06-26 12:00:00"));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::vector<nlohmann::json> days = DumpDays(json);
+    ASSERT_EQ(days.size(), 3u) << json.out;
+    EXPECT_EQ(days[0]["date"], "2009-06-26");
+    EXPECT_EQ(days[0]["title"], "6月26日(金) 友引");
+    const nlohmann::json ahead = days[0]["items"];
+    ASSERT_EQ(ahead.size(), 1u);
+    EXPECT_EQ(ahead[0]["when"], "ahead");
+    EXPECT_EQ(ahead[0]["kind"], "schedule");
+    EXPECT_EQ(ahead[0]["date"], "2009-07-03");
+    EXPECT_EQ(ahead[0]["name"], "会議");
+    EXPECT_EQ(ahead[0]["text"], "あと1週間: 会議 (7/3)");
+    EXPECT_EQ(days[1]["items"][0]["kind"], "user");
+    EXPECT_EQ(days[1]["items"][0]["when"], "today");
+    EXPECT_EQ(days[2]["items"][0]["text"], "会議");
+
+    // The calendar's last days end the agenda early; a clock beyond them has no today.
+    const Result last = RunCal(With({"agenda", "366"}), Output::File, ClockAt("2999-06-30 12:00:00"));
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(last.out, "7月1日(月) 先勝\n  私の誕生日\n") << last.out;
+    EXPECT_EQ(RunCal(With({"agenda"}), Output::File, ClockAt("3001-01-01 12:00:00")).status, 1);
+}
+
+TEST_F(CalCliTest, AgendaTakesOneNumberOfDays)
+{
+    for (const char* days : {"0", "367", "+2", "x", "1x", ""}) {
+        const Result r = RunCal(With({"agenda", days}));
+        EXPECT_EQ(r.status, 2) << days;
+        EXPECT_EQ(r.err, "tavrine-cal: agenda takes a number of days from 1 to 366, not '" + std::string(days) + "'\n");
+        EXPECT_EQ(r.out, "");
+    }
+    const Result two = RunCal(With({"agenda", "1", "2"}));
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err, "tavrine-cal: too many arguments for agenda: '2'\n");
 }
 
 // The program in a folder whose name is not UTF-8 reads the files beside it.

@@ -25,7 +25,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tavrine ] || fail "package name '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "version '$(field Version)', project $version"
 depends=$(field Depends)
-for d in libqt6widgets6 libqt6network6 libical3 libc6 libstdc++6 fonts-ipafont-gothic qt6-qpa-plugins; do
+for d in libqt6widgets6 libqt6network6 libqt6dbus6 libical3 libc6 libstdc++6 fonts-ipafont-gothic qt6-qpa-plugins; do
   [[ ", $depends," == *", $d"[\ ,]* ]] || fail "Depends lacks $d: $depends"
 done
 
