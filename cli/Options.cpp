@@ -15,7 +15,7 @@ namespace {
 // The years are filled in by UsageText.
 constexpr const char* kUsageFormat =
     "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
-    "The Tavrine calendar in a terminal and as data; it never writes a file.\n"
+    "The Tavrine calendar in a terminal and as data; it writes no file but the PDF asked for.\n"
     "\n"
     "Commands:\n"
     "  (none)                 today's month grid and today's information panel\n"
@@ -27,6 +27,8 @@ constexpr const char* kUsageFormat =
     "                         the days FROM to TO on which every condition holds, one a line: a\n"
     "                         six-day label (大安), a selected day (一粒万倍日), 祝日 (any holiday),\n"
     "                         振替休日, 国民の休日, a holiday's name, a weekday (土 or 土曜日)\n"
+    "  pdf YYYY[-MM]          the month page (YYYY-MM) or the year page (YYYY) as a PDF file, by\n"
+    "                         default tavrine-YYYY[-MM].pdf in the current folder\n"
     "\n"
     "Options:\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
@@ -35,6 +37,11 @@ constexpr const char* kUsageFormat =
     "                         schedule, rokuyo, old, selected, moon (default\n"
     "                         holiday,almanac,user,schedule)\n"
     "  --json                 JSON Lines output (dump, find)\n"
+    "  -o FILE                the PDF's file (pdf), - for the standard output\n"
+    "  --paper=SIZE           the PDF's paper, landscape: A4 (default), A3 or Letter\n"
+    "  --monday               weeks from Monday (pdf)\n"
+    "  --koyomi               each day's selected days (pdf)\n"
+    "  --with-appointments    each day's appointments (pdf)\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
@@ -54,6 +61,17 @@ constexpr std::array kCommands{
     CommandName{"month", Command::Month, 1}, CommandName{"day", Command::Day, 1},
     CommandName{"dump", Command::Dump, 2},   CommandName{"ics", Command::Ics, 2},
     CommandName{"find", Command::Find, 2},  // then the conditions
+    CommandName{"pdf", Command::Pdf, 1},
+};
+
+struct PaperName {
+    std::string_view name;
+    Paper paper;
+};
+constexpr std::array kPapers{
+    PaperName{"A4", Paper::A4},
+    PaperName{"A3", Paper::A3},
+    PaperName{"Letter", Paper::Letter},
 };
 
 struct ColorName {
@@ -87,7 +105,7 @@ std::string Iso(const DateTriple& d)
     return text;
 }
 
-enum OptionCode { kColor = 1000, kDir, kJson, kInclude };
+enum OptionCode { kColor = 1000, kDir, kJson, kInclude, kPaper, kMonday, kKoyomi, kWithAppointments };
 
 // The IcsItem bits of a comma-separated list of item names; each name once.
 std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
@@ -112,6 +130,21 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
             return items;
         start = comma + 1;
     }
+}
+
+// "YYYY" (the whole year) or "YYYY-MM" for pdf.
+std::variant<DateTriple, UsageError> ParsePeriod(const std::string& text, bool& wholeYear)
+{
+    wholeYear = text.size() == 4;
+    if (!wholeYear)
+        return ParseDate(text, true);
+    const auto year = Number(text, 4);
+    if (!year)
+        return Error("malformed year or month '" + text + "' (expected YYYY or YYYY-MM)");
+    if (*year < kFirstCalendarYear || *year > kLastCalendarYear)
+        return Error("'" + text + "' is outside " + std::to_string(kFirstCalendarYear) + " to " +
+                     std::to_string(kLastCalendarYear));
+    return DateTriple{*year, 1, 1};
 }
 
 }  // namespace
@@ -152,14 +185,19 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"include", required_argument, nullptr, kInclude},
+        {"paper", required_argument, nullptr, kPaper},
+        {"monday", no_argument, nullptr, kMonday},
+        {"koyomi", no_argument, nullptr, kKoyomi},
+        {"with-appointments", no_argument, nullptr, kWithAppointments},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
     bool json = false, help = false, version = false, include = false;
+    std::string pdfOption;  // the first option that goes with pdf only
     opterr = 0;  // our own one-line messages
     optind = 1;
     for (;;) {
-        const int code = getopt_long(argc, argv, ":hV", kLongOptions, nullptr);
+        const int code = getopt_long(argc, argv, ":hVo:", kLongOptions, nullptr);
         if (code == -1)
             break;
         // The word getopt stopped at: a short option by its letter, a long one as written.
@@ -198,6 +236,33 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             options.color = it->when;
             break;
         }
+        case 'o':
+            if (*optarg == '\0')
+                return Error("-o needs a file");
+            options.output = optarg;
+            pdfOption = "-o";
+            break;
+        case kPaper: {
+            const auto it =
+                std::find_if(kPapers.begin(), kPapers.end(), [](const PaperName& n) { return n.name == optarg; });
+            if (it == kPapers.end())
+                return Error("--paper takes A4, A3 or Letter, not '" + std::string(optarg) + "'");
+            options.paper = it->paper;
+            pdfOption = "--paper";
+            break;
+        }
+        case kMonday:
+            options.page.mondayFirst = true;
+            pdfOption = "--monday";
+            break;
+        case kKoyomi:
+            options.page.koyomi = true;
+            pdfOption = "--koyomi";
+            break;
+        case kWithAppointments:
+            options.page.appointments = true;
+            pdfOption = "--with-appointments";
+            break;
         case ':':
             return Error("option '" + word + "' needs an argument");
         default:
@@ -215,6 +280,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return Error("--json goes with dump and find");
         if (include)
             return Error("--include goes with ics");
+        if (!pdfOption.empty())
+            return Error(pdfOption + " goes with pdf");
         return options;
     }
     const auto it =
@@ -251,6 +318,17 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     } else if (include) {
         return Error("--include goes with ics");
     }
+    if (options.command == Command::Pdf) {
+        if (dates < 1)
+            return Error("pdf needs a year or a month (YYYY or YYYY-MM)");
+        auto period = ParsePeriod(words[1], options.wholeYear);
+        if (auto* error = std::get_if<UsageError>(&period))
+            return *error;
+        options.from = std::get<DateTriple>(period);
+        return options;
+    }
+    if (!pdfOption.empty())
+        return Error(pdfOption + " goes with pdf");
 
     std::optional<DateTriple>* slots[] = {&options.from, &options.to};
     for (std::size_t i = 0; i < dates; ++i) {

@@ -3,13 +3,15 @@
 
 #include "calendar/CivilDate.h"
 #include "cli/IcsExport.h"
+#include "print/PdfOutput.h"
+#include "viewmodel/PrintPages.h"
 
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-enum class Command { Today, Month, Day, Dump, Ics, Find, Help, Version };
+enum class Command { Today, Month, Day, Dump, Ics, Find, Pdf, Help, Version };
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
@@ -21,6 +23,11 @@ struct Options {
     unsigned include = kDefaultIcsItems;  // IcsItem bits: what ics writes
     ColorWhen color = ColorWhen::Auto;    // ANSI colours of month and day
     std::string folder;                   // --dir with a trailing "/", empty for the program's folder
+    // pdf: the year page (YYYY) or the month page (YYYY-MM) of `from`, and how.
+    bool wholeYear = false;
+    PrintOptions page;
+    Paper paper = Paper::A4;
+    std::string output;  // -o: the file, "-" for the standard output; empty for the default name
 };
 
 // A one-line message naming what was wrong.

@@ -23,6 +23,7 @@ LAYERS = [
     (r"app/", "app"),
     (r"platform/", "platform"),
     (r"cli/", "cli"),
+    (r"print/", "print"),
 ]
 
 # The document is part of the engine: whatever the engine may not include, it may not either.
@@ -40,13 +41,15 @@ FORBIDDEN = {
     "app": {"libical"},
     "platform": {"libical", "cursor"},
     "cli": {"qt", "platform", "app", "controls", "view", "label control", "cursor"},
+    # The printed pages: Qt's GUI library and the view model; tavrine-cal links them.
+    "print": {"app", "controls", "view", "label control", "document", "libical", "cursor"},
 }
 
 # Crossings the tree still has, each to be removed as the layering work lands. An entry that
 # no longer occurs is an error too, so that the list only shrinks.
 KNOWN_EXCEPTIONS = set()
 
-SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources"]
+SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "print", "resources"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^qt")
 ICAL_HEADER = re.compile(r"^libical/|^ical\.h$")
@@ -140,6 +143,8 @@ def self_test():
         "viewmodel/Q.cpp": '#include "viewmodel/DisplayCursor.h"',
         "cli/R.cpp": '#include "viewmodel/DisplayCursor.h"',
         "definitions/S.cpp": '#include "../viewmodel/DisplayCursor.h"',
+        "print/U.cpp": '#include "view/TavrineView.h"',
+        "print/V.cpp": '#include "definitions/TavrineDoc.h"',
     }
     allowed = {
         "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "viewmodel/ViewStyles.h"\n#include "platform/QtHost.h"',
@@ -149,10 +154,12 @@ def self_test():
         "definitions/Calendar.h": '#include "io/Cp932.h"\n#include <vector>',
         "viewmodel/Navigation.cpp": '#include "Navigation.h"\n#include "resources/Ids.h"',
         "cli/P.cpp": '#include <libical/ical.h>\n#include "definitions/TavrineDoc.h"',
+        "cli/W.cpp": '#include "print/PdfOutput.h"',
+        "print/X.cpp": '#include <QPainter>\n#include "platform/QtText.h"\n#include "viewmodel/ViewStyles.h"',
     }
     targets = ["view/TavrineView.h", "app/MainFrame.h", "platform/QtHost.h", "platform/QtText.h",
                "controls/DayCtrl.h", "view/LabelCtrl.h", "viewmodel/ViewStyles.h", "io/Cp932.h",
-               "viewmodel/Navigation.h", "resources/Ids.h", "viewmodel/DisplayCursor.h"]
+               "viewmodel/Navigation.h", "resources/Ids.h", "viewmodel/DisplayCursor.h", "print/PdfOutput.h"]
     failures = []
     with tempfile.TemporaryDirectory() as root:
         for path, text in list(planted.items()) + list(allowed.items()) + [(t, "") for t in targets]:
