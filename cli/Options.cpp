@@ -136,9 +136,9 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
 std::variant<DateTriple, UsageError> ParsePeriod(const std::string& text, bool& wholeYear)
 {
     wholeYear = text.size() == 4;
-    if (!wholeYear)
+    if (text.size() == 7)
         return ParseDate(text, true);
-    const auto year = Number(text, 4);
+    const auto year = wholeYear ? Number(text, 4) : std::nullopt;
     if (!year)
         return Error("malformed year or month '" + text + "' (expected YYYY or YYYY-MM)");
     if (*year < kFirstCalendarYear || *year > kLastCalendarYear)
