@@ -5,6 +5,8 @@
 namespace {
 
 constexpr MenuItem kFullFile[] = {
+    {"印刷(&P)...\tCtrl+P", ids::kPrint},
+    {"", 0},
     {"スタートアップに登録(&S)", ids::kStartupRegistration},
     {"Tavrineの終了(&X)", ids::kAppExit},
 };
@@ -49,6 +51,7 @@ constexpr MenuItem kCompactFile[] = {
     {"暦注を表示(&K)", ids::kShowKoyomi, true},
     {"", 0},
     {"新しい予定(&S)...\tEnter", ids::kNewSchedule},
+    {"印刷(&P)...\tCtrl+P", ids::kPrint},
     {"", 0},
     {"Tavrineの終了(&X)", ids::kAppExit},
 };
@@ -79,6 +82,7 @@ constexpr Accelerator kAccelerators[] = {
     {KeyModifier::Ctrl, "1", ids::kModeFull},
     {KeyModifier::Ctrl, "2", ids::kModeMonth},
     {KeyModifier::Ctrl, "3", ids::kModeWeek},
+    {KeyModifier::Ctrl, "P", ids::kPrint},
     {KeyModifier::None, "Return", ids::kNewSchedule},
     {KeyModifier::None, "Enter", ids::kNewSchedule},
     {KeyModifier::None, "Menu", ids::kNewSchedule},

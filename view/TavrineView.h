@@ -111,6 +111,7 @@ private:
     void OnDirectDate();
     void OnIndirectDate();
     void OnEraConvert();
+    void OnPrint();
     void OnHelp();
     void OnStartupRegistration();
 
