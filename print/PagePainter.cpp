@@ -16,7 +16,7 @@ namespace {
 // Sizes as parts of the page's height or of a cell's, so every paper gets the same layout.
 constexpr double kHeaderPart = 0.10;
 constexpr double kHeadingPart = 0.045;
-constexpr double kNumberPart = 0.25;     // of a cell's height
+constexpr double kNumberPart = 0.22;     // of a cell's height
 constexpr double kLinePart = 0.125;      // of a cell's height, at most
 constexpr double kMaxLineOfWidth = 0.14;  // of a cell's width
 constexpr double kPadPart = 0.035;       // of a cell's width

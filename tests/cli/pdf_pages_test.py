@@ -199,20 +199,22 @@ class PdfPagesTest(unittest.TestCase):
 
     def test_koyomi_and_appointments_give_way_in_rank_order(self):
         work = tempfile.mkdtemp(dir=self.folder.path)
-        pdf, cells = self.check_month(2027, 1, "--with-appointments", appointments=True, exact=False)
-        crowded = cells[11]
-        self.assertEqual(crowded[:3], ["先負", "成人の日", "鏡開き"])
-        shown = [w for w in crowded if w.startswith("予定")]
-        self.assertTrue(0 < len(shown) < len(TITLES) - 2, crowded)
-        self.assertEqual(shown, TITLES[1:len(shown) + 1])  # the first appointments stay, the last give way
-        self.assertFalse(any(LONG.startswith(w) or w.startswith("とても") for w in crowded), crowded)
-        self.assertIn("歯医者", cells[8])
-        self.assertEqual(grid_crossings(pdf, work)[0], [])
-        # The selected days come before the appointments.
-        pdf, cells = self.check_month(2027, 1, "--koyomi", "--with-appointments", koyomi=True, appointments=True,
-                                      exact=False)
-        self.assertEqual(cells[11][:5], ["先負", "成人の日", "鏡開き", "寅の日", "十方暮"])
-        self.assertEqual(grid_crossings(pdf, work)[0], [])
+        day = self.folder.dump("2027-01-11", "2027-01-11")["2027-01-11"]
+        for options, koyomi in ((["--with-appointments"], False), (["--koyomi", "--with-appointments"], True)):
+            with self.subTest(options=options):
+                pdf, cells = self.check_month(2027, 1, *options, koyomi=koyomi, appointments=True, exact=False)
+                # The crowded cell keeps its first lines in rank order; the last give way. The
+                # long title is too wide at any size: left out, never cut.
+                want = [day["rokuyo"]] + [t for t in expected_lines(day, koyomi, True) if t != LONG]
+                crowded = cells[11]
+                self.assertEqual(crowded, want[:len(crowded)])
+                self.assertTrue(4 <= len(crowded) < len(want), crowded)
+                self.assertEqual(crowded[:3], ["先負", "成人の日", "鏡開き"])
+                self.assertFalse(any(w.startswith("とても") for w in crowded), crowded)
+                self.assertIn("歯医者", cells[8])
+                self.assertEqual(grid_crossings(pdf, work)[0], [])
+        self.assertTrue(any(w.startswith("予定") for w in self.check_month(
+            2027, 1, "--with-appointments", appointments=True, exact=False)[1][11]))
         # Without the options the same month has neither.
         plain = cells_of(words_of(self.folder.pdf("2027-01"))[0])
         self.assertNotIn("歯医者", plain[8])
