@@ -194,7 +194,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     Options options;
     bool json = false, help = false, version = false, include = false;
     std::string pdfOption;  // the first option that goes with pdf only
-    opterr = 0;  // our own one-line messages
+    opterr = 0;             // our own one-line messages
     optind = 1;
     for (;;) {
         const int code = getopt_long(argc, argv, ":hVo:", kLongOptions, nullptr);

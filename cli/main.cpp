@@ -101,8 +101,9 @@ std::string PdfName(const Options& options)
 int WritePdf(const DayQuery& query, const Options& options)
 {
     const DateTriple& period = *options.from;
-    const PrintPage page = options.wholeYear ? PrintPage(BuildYearPage(query, period.year, options.page))
-                                             : PrintPage(BuildMonthPage(query, period.year, period.month, options.page));
+    const PrintPage page = options.wholeYear
+                               ? PrintPage(BuildYearPage(query, period.year, options.page))
+                               : PrintPage(BuildMonthPage(query, period.year, period.month, options.page));
     const std::string pdf = PdfOf({page}, options.paper);
     if (options.output == "-") {
         std::fwrite(pdf.data(), 1, pdf.size(), stdout);

@@ -16,11 +16,11 @@ namespace {
 // Sizes as parts of the page's height or of a cell's, so every paper gets the same layout.
 constexpr double kHeaderPart = 0.10;
 constexpr double kHeadingPart = 0.045;
-constexpr double kNumberPart = 0.22;     // of a cell's height
-constexpr double kLinePart = 0.125;      // of a cell's height, at most
+constexpr double kNumberPart = 0.22;      // of a cell's height
+constexpr double kLinePart = 0.125;       // of a cell's height, at most
 constexpr double kMaxLineOfWidth = 0.14;  // of a cell's width
-constexpr double kPadPart = 0.035;       // of a cell's width
-constexpr double kSmallestLine = 0.7;    // a line too wide shrinks down to this, then gives way
+constexpr double kPadPart = 0.035;        // of a cell's width
+constexpr double kSmallestLine = 0.7;     // a line too wide shrinks down to this, then gives way
 constexpr double kLegendPart = 0.17;
 constexpr double kGridPenPart = 0.0012;
 

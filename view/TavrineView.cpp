@@ -541,8 +541,9 @@ void CTavrineView::OnPrint()
     const DayQuery& query = Doc().Query();
     CPrintPreviewDlg dialog(
         [&query, shown](bool wholeYear, const PrintOptions& options) {
-            return std::vector<PrintPage>{wholeYear ? PrintPage(BuildYearPage(query, shown.year, options))
-                                                    : PrintPage(BuildMonthPage(query, shown.year, shown.month, options))};
+            return std::vector<PrintPage>{wholeYear
+                                              ? PrintPage(BuildYearPage(query, shown.year, options))
+                                              : PrintPage(BuildMonthPage(query, shown.year, shown.month, options))};
         },
         {.koyomi = m_options.koyomi}, this);
     dialog.exec();

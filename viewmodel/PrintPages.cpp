@@ -174,7 +174,8 @@ YearPage BuildYearPage(const DayQuery& query, int year, const PrintOptions& opti
         for (int d = 1; d <= DaysInMonth(year, m); ++d) {
             const DateTriple date{year, m, d};
             const DayFacts facts = query.Facts(date, date);
-            month.cells[static_cast<std::size_t>(shape.offset + d - 1)] = YearDay{date, std::to_string(d), ToneOf(facts)};
+            month.cells[static_cast<std::size_t>(shape.offset + d - 1)] =
+                YearDay{date, std::to_string(d), ToneOf(facts)};
             if (const Event* holiday = facts.Holiday())
                 page.legend.push_back({FormatText(kHolidayLegendFormat.c_str(), m, d, holiday->name), CellTone::Red});
         }

@@ -51,7 +51,7 @@ struct MonthPage {
     std::string yearLine;   // "2027 / 令和9年 / 未年"; two era years when the era changes in the month
     std::string monthLine;  // "1月 睦月"
     std::array<WeekdayHeading, kDaysPerWeek> weekdays;
-    int rows = 0;                              // 4 to 6 weeks
+    int rows = 0;                                // 4 to 6 weeks
     std::vector<std::optional<PrintDay>> cells;  // rows × 7, row by row; empty for another month's day
 };
 

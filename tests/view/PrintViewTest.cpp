@@ -5,9 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QPrintPreviewWidget>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ protected:
         text.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
         EXPECT_TRUE(text.waitForFinished(30000));
         EXPECT_EQ(text.exitCode(), 0);
-        return QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")),
-                                                                     Qt::SkipEmptyParts);
+        return QString::fromUtf8(text.readAllStandardOutput())
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     }
 
     static QCheckBox* BoxOf(const CPrintPreviewDlg& dialog, const QString& text)
@@ -46,11 +46,12 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TAVRINE_FAKETIME_LIB));
         env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2027-01-20 12:00:00"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                       QStringLiteral(":verify_asan_link_order=0"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
         cal.setProcessEnvironment(env);
-        cal.start(QStringLiteral(TAVRINE_CAL), QStringList{QStringLiteral("--dir"), QString::fromStdString(folder.Folder())}
-                                                   << arguments << QStringLiteral("-o") << QString::fromStdString(out));
+        cal.start(QStringLiteral(TAVRINE_CAL),
+                  QStringList{QStringLiteral("--dir"), QString::fromStdString(folder.Folder())}
+                      << arguments << QStringLiteral("-o") << QString::fromStdString(out));
         EXPECT_TRUE(cal.waitForFinished(30000));
         EXPECT_EQ(cal.exitCode(), 0) << cal.readAllStandardError().toStdString();
         return out;

@@ -136,7 +136,13 @@ TEST_F(PrintPagesTest, CellLinesComeInRankOrder)
         {2027, 1, 10, {}, CellTone::Red, "友引", {}},
         // The old month's first day and the new moon; the appointment only when asked.
         {2027, 1, 8, {}, CellTone::Black, "赤口", {"old:旧12月1日", "moon:新月"}},
-        {2027, 1, 8, {.appointments = true}, CellTone::Black, "赤口", {"old:旧12月1日", "moon:新月", "appointment:歯医者"}},
+        {2027,
+         1,
+         8,
+         {.appointments = true},
+         CellTone::Black,
+         "赤口",
+         {"old:旧12月1日", "moon:新月", "appointment:歯医者"}},
         {2027, 1, 22, {}, CellTone::Black, "友引", {"moon:満月"}},
         // A leap month; the selected days only with the layer.
         {2033, 12, 22, {}, CellTone::Black, "大安", {"old:旧閏11月1日", "moon:新月"}},
@@ -202,12 +208,12 @@ TEST_F(PrintPagesTest, YearPageMarksHolidaysAndListsThem)
         }
         return CellTone::OtherMonth;
     };
-    EXPECT_EQ(tone(1, 1), CellTone::Red);     // 元日, a Friday
-    EXPECT_EQ(tone(1, 2), CellTone::Blue);    // a Saturday
-    EXPECT_EQ(tone(1, 4), CellTone::Black);   // a Monday
-    EXPECT_EQ(tone(1, 11), CellTone::Red);    // 成人の日, a Monday
-    EXPECT_EQ(tone(7, 19), CellTone::Red);    // 海の日
-    EXPECT_EQ(tone(12, 31), CellTone::Black); // a Friday
+    EXPECT_EQ(tone(1, 1), CellTone::Red);      // 元日, a Friday
+    EXPECT_EQ(tone(1, 2), CellTone::Blue);     // a Saturday
+    EXPECT_EQ(tone(1, 4), CellTone::Black);    // a Monday
+    EXPECT_EQ(tone(1, 11), CellTone::Red);     // 成人の日, a Monday
+    EXPECT_EQ(tone(7, 19), CellTone::Red);     // 海の日
+    EXPECT_EQ(tone(12, 31), CellTone::Black);  // a Friday
     // Each listed holiday is red in its month.
     for (std::size_t i = 2; i < legend.size(); ++i) {
         int month = 0, day = 0;
