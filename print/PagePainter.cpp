@@ -251,8 +251,8 @@ void PaintYear(QPainter& p, const QRectF& area, const YearPage& page)
     const double width = months.width() / kColumns, height = months.height() / kRows;
     const double gap = width * 0.06;
     for (int i = 0; i < 12; ++i) {
-        const QRectF box(months.left() + (i % kColumns) * width, months.top() + (i / kColumns) * height, width - gap,
-                         height - gap);
+        const int row = i / kColumns, column = i % kColumns;
+        const QRectF box(months.left() + column * width, months.top() + row * height, width - gap, height - gap);
         PaintSmallMonth(p, box, page.months[static_cast<std::size_t>(i)], page.weekdays);
     }
     PaintLegend(p, QRectF(area.left(), months.bottom() + legendHeight * 0.1, area.width(), legendHeight * 0.9),
