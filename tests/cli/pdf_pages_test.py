@@ -263,6 +263,11 @@ class PdfPagesTest(unittest.TestCase):
         run([CAL, "--dir", self.folder.path, "pdf", "2027-02"], cwd=work)
         run([CAL, "--dir", self.folder.path, "pdf", "2027"], cwd=work)
         self.assertEqual(sorted(os.listdir(work)), ["tavrine-2027-02.pdf", "tavrine-2027.pdf"])
+        # Qt's notes stay out of the program's messages, even without XDG_RUNTIME_DIR.
+        quiet = {k: v for k, v in ENV.items() if k != "XDG_RUNTIME_DIR"}
+        done = subprocess.run([CAL, "--dir", self.folder.path, "pdf", "2027-02", "-o", "-"], env=quiet,
+                              capture_output=True)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
         for args, message in ((["pdf"], "pdf needs a year or a month"),
                               (["pdf", "27"], "malformed year or month"),
                               (["pdf", "3000"], "is outside"),
