@@ -188,6 +188,9 @@ public:
     DayEntry m_extraHolidays[kExtraHolidayCapacity];
     int m_holidayCount = -1;
     int m_extraHolidayCount = -1;
+    // The last year whose holidays are announced, from the holiday file's line ";公表済み YEAR";
+    // 0 when it has none.
+    int m_holidaysAnnouncedThrough = 0;
     DayEntry m_almanacDays[kTableCapacity];
     int m_almanacCount = -1;
     SelectedDayRule m_selectedDays[kTableCapacity];

@@ -7,6 +7,7 @@
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,23 @@ constexpr auto kPatience = 60s;  // a start under the sanitizers on a busy machi
 // Changes to the environment a program starts with: a value, or nullopt to unset it.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
-// This process's environment on the offscreen platform, with the changes.
+// The programs' clock: the test clock, kept two months from the calendar's ends, as the tests'
+// appointments lie up to a month around today. The clock's own tests set theirs.
+const std::string& Clock()
+{
+    static const std::string clock = TestClockWithRoom(60);
+    return clock;
+}
+
+// This process's environment on the offscreen platform, with the changes; the program's clock
+// starts at Clock() unless the changes set one of their own.
 std::vector<std::string> Environment(EnvironmentChanges changes)
 {
     changes.emplace("QT_QPA_PLATFORM", "offscreen");
+    if (!changes.contains("LD_PRELOAD")) {
+        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
+            changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
@@ -65,6 +79,17 @@ std::vector<std::string> Environment(EnvironmentChanges changes)
             env.push_back(name + "=" + *value);
     }
     return env;
+}
+
+// A command that starts at the test clock through env(1): run as another user, the clock goes to
+// the command and not to setpriv, whose libfaketime memory that user could not open.
+std::vector<std::string> WithTestClock(const std::vector<std::string>& command)
+{
+    std::vector<std::string> clocked = {"/usr/bin/env"};
+    for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
+        clocked.push_back(entry);
+    clocked.insert(clocked.end(), command.begin(), command.end());
+    return clocked;
 }
 
 // A started program: its standard output read line by line, its errors kept in a file.
@@ -165,10 +190,7 @@ private:
 
 DateTriple Today()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return TestToday(Clock());
 }
 
 std::string Date(const DateTriple& d)
@@ -217,6 +239,7 @@ protected:
         const char* asan = std::getenv("ASAN_OPTIONS");
         return {
             {"LD_PRELOAD", TAVRINE_FAKETIME_LIB},
+            {"FAKETIME", std::nullopt},  // the file's time, not the test clock's
             {"FAKETIME_TIMESTAMP_FILE", errors.Path("clock")},
             {"FAKETIME_NO_CACHE", "1"},
             {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},  // Qt's timers keep running
@@ -224,15 +247,31 @@ protected:
         };
     }
 
+    // The programs' clock at noon of Clock()'s day, for a test that compares the folder before and
+    // after: at a day change the window writes the schedule file.
+    static EnvironmentChanges NoonClock()
+    {
+        EnvironmentChanges changes;
+        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock().substr(0, 10) + " 12:00:00"))
+            changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
+        return changes;
+    }
+
     std::string Errors() const { return errors.Read("stderr-" + std::to_string(m_started)); }
 
     // A command run as another user (setpriv), with the environment's changes.
     std::unique_ptr<Program> StartAs(uid_t uid, const std::vector<std::string>& command,
-                                     const EnvironmentChanges& changes = {})
+                                     EnvironmentChanges changes = {})
     {
         std::vector<std::string> args = {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid),
                                          "--clear-groups"};
-        args.insert(args.end(), command.begin(), command.end());
+        if (!changes.contains("LD_PRELOAD")) {
+            const std::vector<std::string> clocked = WithTestClock(command);
+            args.insert(args.end(), clocked.begin(), clocked.end());
+            changes.emplace("LD_PRELOAD", std::nullopt);
+        } else {
+            args.insert(args.end(), command.begin(), command.end());
+        }
         return std::make_unique<Program>("/usr/bin/setpriv", args, errors.Path("stderr-" + std::to_string(++m_started)),
                                          Environment(changes));
     }
@@ -326,18 +365,18 @@ bool WaitForSettingsFile(const TempFolder& folder, Program& program)
 TEST_F(ProgramTest, ASecondStartOnTheSameFolderWritesNothing)
 {
     Install(TAVRINE_PROGRAM, "会議 " + Date(AddDays(Today(), 3)) + " 1\n{\n資料\n}\n");
-    auto first = Start();
+    auto first = Start({}, NoonClock());
     ASSERT_TRUE(WaitForSettingsFile(folder, *first)) << Errors();
     const auto before = Snapshot(folder);
 
     // The first answers and comes to the front; the second ends at once.
-    auto second = Start();
+    auto second = Start({}, NoonClock());
     EXPECT_EQ(second->Wait(), 0) << Errors();
     EXPECT_TRUE(first->Running());
 
     // A first instance that cannot answer: the second says so and ends.
     first->Signal(SIGSTOP);
-    auto third = Start();
+    auto third = Start({}, NoonClock());
     EXPECT_EQ(third->Wait(), 3);
     EXPECT_NE(Errors().find("Tavrineは既に起動しています。"), std::string::npos) << Errors();
     first->Signal(SIGCONT);
@@ -647,10 +686,15 @@ TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)
             ASSERT_EQ(chmod(folder.Folder().c_str(), 0711), 0);
             ASSERT_EQ(chown(folder.Path(home).c_str(), 65534, 65534), 0);
             ASSERT_EQ(chmod(folder.Path(home).c_str(), 0755), 0);
+        }
+        EnvironmentChanges changes;
+        if (nobody) {
+            command = WithTestClock(command);
             command.insert(command.begin(), asNobody.begin(), asNobody.end());
+            changes.emplace("LD_PRELOAD", std::nullopt);
         }
         const std::string said = home.substr(0, home.size() - 1) + "-stderr";
-        Program program(command.front(), {command.begin() + 1, command.end()}, errors.Path(said), Environment({}));
+        Program program(command.front(), {command.begin() + 1, command.end()}, errors.Path(said), Environment(changes));
         EXPECT_EQ(program.ReadLine(), "ready") << errors.Read(said);
         EXPECT_EQ(program.ReadLine(),
                   "message スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。")

@@ -23,6 +23,7 @@ LAYERS = [
     (r"app/", "app"),
     (r"platform/", "platform"),
     (r"cli/", "cli"),
+    (r"folders/", "folders"),
     (r"print/", "print"),
 ]
 
@@ -32,7 +33,8 @@ LAYERS = [
 PART_OF = {"document": "engine", "label control": "view", "cursor": "viewmodel"}
 
 # What a layer must not include. "qt" is any Qt header (<Q...>, <Qt...>); "libical" is
-# libical's (<libical/...>, <ical.h>), which only tavrine-cal's iCalendar export (cli/) links.
+# libical's (<libical/...>, <ical.h>), which only tavrine-cal (cli/) and the calendar folders
+# (folders/) may use.
 FORBIDDEN = {
     "controls": {"view", "app", "document", "libical", "cursor"},  # the label control is allowed
     "view": {"app", "libical"},
@@ -41,6 +43,7 @@ FORBIDDEN = {
     "app": {"libical"},
     "platform": {"libical", "cursor"},
     "cli": {"qt", "platform", "app", "controls", "view", "label control", "cursor"},
+    "folders": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel", "cursor", "cli"},
     # The printed pages: Qt's GUI library and the view model; tavrine-cal links them.
     "print": {"app", "controls", "view", "label control", "document", "libical", "cursor"},
 }
@@ -49,7 +52,8 @@ FORBIDDEN = {
 # no longer occurs is an error too, so that the list only shrinks.
 KNOWN_EXCEPTIONS = set()
 
-SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "print", "resources"]
+SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources",
+               "folders", "print"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^qt")
 ICAL_HEADER = re.compile(r"^libical/|^ical\.h$")
