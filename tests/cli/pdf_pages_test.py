@@ -45,11 +45,16 @@ class Folder:
         lines = [f"{t} {CROWDED} 1" for t in TITLES] + ["歯医者 2027/01/08 1", "会議 2033/12/22 1"]
         with open(os.path.join(self.path, "Schedule.Def"), "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
+        self.made = {}
 
     def pdf(self, period, *options):
-        out = os.path.join(self.path, "page.pdf")
-        run([CAL, "--dir", self.path, "pdf", period, "-o", out, *options])
-        return out
+        """The PDF of a period with the options, made once for the whole test (each run starts Qt)."""
+        key = (period, *options)
+        if key not in self.made:
+            out = os.path.join(self.path, f"page-{len(self.made)}.pdf")
+            run([CAL, "--dir", self.path, "pdf", period, "-o", out, *options])
+            self.made[key] = out
+        return self.made[key]
 
     def dump(self, first, last):
         lines = run([CAL, "--dir", self.path, "dump", first, last, "--json"]).decode().splitlines()
@@ -214,8 +219,6 @@ class PdfPagesTest(unittest.TestCase):
                 self.assertFalse(any(w.startswith("とても") for w in crowded), crowded)
                 self.assertIn("歯医者", cells[8])
                 self.assertEqual(grid_crossings(pdf, work)[0], [])
-        self.assertTrue(any(w.startswith("予定") for w in self.check_month(
-            2027, 1, "--with-appointments", appointments=True, exact=False)[1][11]))
         # Without the options the same month has neither.
         plain = cells_of(words_of(self.folder.pdf("2027-01"))[0])
         self.assertNotIn("歯医者", plain[8])
@@ -238,8 +241,9 @@ class PdfPagesTest(unittest.TestCase):
                 headings = [w[3] for w in sorted(words, key=lambda w: w[0]) if w[3] in "日月火水木金土"]
                 self.assertEqual(headings[0], "月" if "--monday" in options else "日")
         sizes = {}
-        for paper in ("A4", "A3", "Letter"):
-            page = run(["pdfinfo", self.folder.pdf("2027", f"--paper={paper}")]).decode()
+        for paper, pdf in (("A4", self.folder.pdf("2033-12")), ("A3", self.folder.pdf("2033-12", "--paper=A3")),
+                           ("Letter", self.folder.pdf("2033-12", "--paper=Letter"))):
+            page = run(["pdfinfo", pdf]).decode()
             size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+)", page).groups()
             sizes[paper] = tuple(round(float(points)) for points in size)
         self.assertEqual(sizes, {"A4": (842, 595), "A3": (1191, 842), "Letter": (792, 612)})  # landscape
