@@ -17,17 +17,16 @@ bool FallsOn(const DayEntry& e, const DateTriple& date, const OldDate& old)
 
 Event EventOf(const DayEntry& e, EventKind kind, int index, const DateTriple& date)
 {
-    return Event{date, kind, index, e.name, e.note, e.noticeWeeks};
-}
-
-Event EventOf(const CSchedule& s, int index, const DateTriple& date)
-{
-    return Event{date, KindSchedule, index, s.title, s.body, s.noticeWeeks};
+    return Event{
+        .date = date, .kind = kind, .index = index, .name = e.name, .note = e.note, .noticeWeeks = e.noticeWeeks};
 }
 
 }  // namespace
 
-DayQuery::DayQuery(CCalendar& store) : m_store(store), m_kept(kTableCapacity) {}
+DayQuery::DayQuery(CCalendar& store, std::vector<const AppointmentSource*> sources)
+    : m_store(store), m_sources(std::move(sources)), m_kept(kTableCapacity)
+{
+}
 
 DayQuery::~DayQuery() = default;
 
@@ -120,22 +119,21 @@ void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDa
     // the name's note.
     const std::size_t selected = events.size();
     m_index.ForSelectedDays(KanshiOf(date), solarMonth, old, [&](int i) {
-        const SelectedDayRule& named = c.m_selectedDays[c.m_selectedDays[i].first];
+        const int first = c.m_selectedDays[i].first;
+        const SelectedDayRule& named = c.m_selectedDays[first];
         const bool seen = std::any_of(events.begin() + static_cast<std::ptrdiff_t>(selected), events.end(),
-                                      [&](const Event& e) { return e.name == named.name; });
+                                      [&](const Event& e) { return c.m_selectedDays[e.index].first == first; });
         if (!seen)
-            events.push_back(Event{date, KindSelectedDay, i, named.name, named.note, 0});
+            events.push_back(
+                Event{.date = date, .kind = KindSelectedDay, .index = i, .name = named.name, .note = named.note});
     });
     for (int i = 0; i < c.m_userDayCount; ++i) {
         const DayEntry& e = c.m_userDays[i];
         if (date.year >= e.fromYear && FallsOn(e, date, old))
             events.push_back(EventOf(e, KindUserDay, i, date));
     }
-    for (int i = 0; i < c.m_scheduleCount; ++i) {
-        const CSchedule& s = c.m_schedules[i];
-        if (s.year == date.year && s.month == date.month && s.day == date.day)
-            events.push_back(EventOf(s, i, date));
-    }
+    for (const AppointmentSource* source : m_sources)
+        source->Occurrences(date, date, events);
 }
 
 std::vector<Event> DayQuery::Events(const DateTriple& displayed, const DateTriple& from, const DateTriple& to) const

@@ -4,6 +4,7 @@
 
 #include "calendar/CivilDate.h"
 #include "definitions/CalendarStore.h"
+#include "support/Appointments.h"
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -277,23 +278,14 @@ protected:
     }
     std::string Home() const { return m_home; }
 
-    // The schedule file as the calendar reads it.
-    std::unique_ptr<CCalendar> ReadSchedule()
+    // The appointments of the schedule file as the store reads it, in file order.
+    std::vector<Event> ReadSchedule()
     {
-        auto calendar = std::make_unique<CCalendar>();
-        calendar->ReadScheduleFile((m_home + "Schedule.Def").c_str());
-        return calendar;
+        return ReadScheduleFile(*std::make_unique<CCalendar>(), m_home + "Schedule.Def").entries;
     }
 
     // The titles of the schedule file, in file order, as UTF-8.
-    std::vector<std::string> ScheduleTitles()
-    {
-        auto calendar = ReadSchedule();
-        std::vector<std::string> titles;
-        for (int i = 0; i < calendar->m_scheduleCount; ++i)
-            titles.push_back(cp932::ToUtf8(calendar->m_schedules[i].title));
-        return titles;
-    }
+    std::vector<std::string> ScheduleTitles() { return Titles(ReadSchedule()); }
 
     FakeHost host;
     TempFolder folder;  // the program's folder
@@ -327,10 +319,9 @@ TEST_F(ProgramTest, EveryConfirmedChangeSurvivesAKill)
         program->Signal(SIGKILL);
         EXPECT_EQ(program->Wait(), 128 + SIGKILL);
 
-        auto calendar = ReadSchedule();
         std::vector<std::string> titles;
-        for (int i = 0; i < calendar->m_scheduleCount; ++i)
-            titles.push_back(calendar->m_schedules[i].title);
+        for (const Event& e : ReadSchedule())
+            titles.push_back(e.name);
         std::vector<std::string> expected;
         for (const std::string& title : run.titles)
             expected.push_back(Sjis(title));
@@ -338,16 +329,16 @@ TEST_F(ProgramTest, EveryConfirmedChangeSurvivesAKill)
     }
 
     // The fields of the created and the edited entry, as typed.
-    auto calendar = ReadSchedule();
-    ASSERT_EQ(calendar->m_scheduleCount, 2);
-    const CSchedule& edited = calendar->m_schedules[0];
-    EXPECT_EQ(edited.body, Sjis("議題\n追加"));
+    const std::vector<Event> entries = ReadSchedule();
+    ASSERT_EQ(entries.size(), 2u);
+    const Event& edited = entries[0];
+    EXPECT_EQ(edited.note, Sjis("議題\n追加"));
     EXPECT_EQ(edited.noticeWeeks, 3);
-    EXPECT_EQ(Date({edited.year, edited.month, edited.day}), Date(tomorrow));
-    const CSchedule& created = calendar->m_schedules[1];
-    EXPECT_EQ(created.body, Sjis("資料\n二行目"));
+    EXPECT_EQ(Date(edited.date), Date(tomorrow));
+    const Event& created = entries[1];
+    EXPECT_EQ(created.note, Sjis("資料\n二行目"));
     EXPECT_EQ(created.noticeWeeks, 2);
-    EXPECT_EQ(Date({created.year, created.month, created.day}), Date(today));
+    EXPECT_EQ(Date(created.date), Date(today));
 }
 
 // Waits until the first instance has read its files and made its settings file.
@@ -386,7 +377,7 @@ TEST_F(ProgramTest, ASecondStartOnTheSameFolderWritesNothing)
     // The first still owns its files: ended by the session, it writes them.
     first->Signal(SIGTERM);
     EXPECT_EQ(first->Wait(), 0);
-    EXPECT_EQ(ReadSchedule()->m_scheduleCount, 1);
+    EXPECT_EQ(ReadSchedule().size(), 1u);
     EXPECT_NE(folder.Read("Tavrine.Ini").find("[Frame]"), std::string::npos);
 }
 
@@ -509,13 +500,9 @@ std::vector<std::string> RestOfOutput(Program& program)
 // Titles with their dates of a schedule-format file, in file order, as UTF-8.
 std::vector<std::string> EntriesOf(const std::string& path)
 {
-    auto calendar = std::make_unique<CCalendar>();
-    calendar->ReadScheduleFile(path.c_str());
     std::vector<std::string> entries;
-    for (int i = 0; i < calendar->m_scheduleCount; ++i) {
-        const CSchedule& s = calendar->m_schedules[i];
-        entries.push_back(cp932::ToUtf8(s.title) + " " + Date({s.year, s.month, s.day}));
-    }
+    for (const Event& e : ReadScheduleFile(*std::make_unique<CCalendar>(), path).entries)
+        entries.push_back(cp932::ToUtf8(e.name) + " " + Date(e.date));
     return entries;
 }
 
@@ -792,10 +779,9 @@ TEST_F(ProgramTest, ASystemInstallKeepsTheUsersFilesInTheirOwnFolder)
     EXPECT_EQ(NamesIn(mine), (std::set<std::string>{"Schedule.Def", "Tavrine.Ini", "Tavrine.lock", "Usr.Def"}));
     EXPECT_EQ(home.Read(".local/share/tavrine/Usr.Def"), home.Read(".local/lib/tavrine/Usr.Def"));
     EXPECT_EQ(home.Read(".local/lib/tavrine/Schedule.Def"), Sjis(schedule)) << "the original was touched";
-    CCalendar copied;
-    copied.ReadScheduleFile((mine + "Schedule.Def").c_str());
-    ASSERT_EQ(copied.m_scheduleCount, 1);
-    EXPECT_EQ(cp932::ToUtf8(copied.m_schedules[0].title), "会議");
+    const std::vector<Event> copied = ReadScheduleFile(*std::make_unique<CCalendar>(), mine + "Schedule.Def").entries;
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(cp932::ToUtf8(copied[0].name), "会議");
     struct stat st {};
     ASSERT_EQ(stat(mine.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

@@ -14,6 +14,8 @@ import tempfile
 # root) decides.
 LAYERS = [
     (r"definitions/TavrineDoc\.h$", "document"),
+    (r"definitions/ScheduleTable\.h$", "schedule table"),
+    (r"definitions/Schedule(Store|Table)\.cpp$", "schedule store"),
     (r"(calendar|definitions|io)/", "engine"),
     (r"viewmodel/DisplayCursor\.h$", "cursor"),
     (r"viewmodel/", "viewmodel"),
@@ -30,11 +32,20 @@ LAYERS = [
 # The document is part of the engine: whatever the engine may not include, it may not either.
 # The cursor (the displayed date and mode, and the only setter of them) is the window's: the
 # engine, the view model, the widgets and the command line ask about days without one.
-PART_OF = {"document": "engine", "label control": "view", "cursor": "viewmodel"}
+# The schedule store owns its table: only the store's own files read it; everything else asks
+# the store (ScheduleStore.h, AppointmentSource.h).
+PART_OF = {
+    "document": "engine",
+    "schedule table": "engine",
+    "schedule store": "engine",
+    "label control": "view",
+    "cursor": "viewmodel",
+}
+OWNERS = {"schedule table": {"schedule store", "schedule table"}}
 
 # What a layer must not include. "qt" is any Qt header (<Q...>, <Qt...>); "libical" is
-# libical's (<libical/...>, <ical.h>), which only tavrine-cal (cli/) and the calendar folders
-# (folders/) may use.
+# libical's (<libical/...>, <ical.h>), which only tavrine-cal's iCalendar export (cli/) and the
+# calendar folders (folders/) link.
 FORBIDDEN = {
     "controls": {"view", "app", "document", "libical", "cursor"},  # the label control is allowed
     "view": {"app", "libical"},
@@ -43,10 +54,14 @@ FORBIDDEN = {
     "app": {"libical"},
     "platform": {"libical", "cursor"},
     "cli": {"qt", "platform", "app", "controls", "view", "label control", "cursor"},
+    # The calendar folders (vdir): libical and the engine, no Qt and nothing of the window. The
+    # engine below them, the view model and the widgets reach them only as appointment sources.
     "folders": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel", "cursor", "cli"},
     # The printed pages: Qt's GUI library and the view model; tavrine-cal links them.
     "print": {"app", "controls", "view", "label control", "document", "libical", "cursor"},
 }
+for layer in ("engine", "viewmodel", "controls", "view"):
+    FORBIDDEN[layer] = FORBIDDEN[layer] | {"folders"}
 
 # Crossings the tree still has, each to be removed as the layering work lands. An entry that
 # no longer occurs is an error too, so that the list only shrinks.
@@ -67,9 +82,8 @@ def layer_of(path):
 
 
 def forbidden_for(layer):
-    if layer is None:
-        return set()
-    return FORBIDDEN.get(layer, set()) | FORBIDDEN.get(PART_OF.get(layer), set())
+    rules = set() if layer is None else FORBIDDEN.get(layer, set()) | FORBIDDEN.get(PART_OF.get(layer), set())
+    return rules | {owned for owned, owners in OWNERS.items() if layer not in owners}
 
 
 def resolve(root, including, name):
@@ -147,8 +161,27 @@ def self_test():
         "viewmodel/Q.cpp": '#include "viewmodel/DisplayCursor.h"',
         "cli/R.cpp": '#include "viewmodel/DisplayCursor.h"',
         "definitions/S.cpp": '#include "../viewmodel/DisplayCursor.h"',
-        "print/U.cpp": '#include "view/TavrineView.h"',
-        "print/V.cpp": '#include "definitions/TavrineDoc.h"',
+        "definitions/U.cpp": '#include "ScheduleTable.h"',
+        "definitions/TavrineDoc.cpp": '#include "definitions/ScheduleTable.h"',
+        "viewmodel/V.cpp": '#include "definitions/ScheduleTable.h"',
+        "view/W.cpp": '#include "definitions/ScheduleTable.h"',
+        "cli/X.cpp": '#include "definitions/ScheduleTable.h"',
+        "app/Y.cpp": '#include "definitions/ScheduleTable.h"',
+        "resources/Z.cpp": '#include "definitions/ScheduleTable.h"',
+        "folders/A1.cpp": '#include "definitions/ScheduleTable.h"',
+        "folders/A2.cpp": "#include <QString>",
+        "folders/A3.h": '#include "viewmodel/DayGridModel.h"',
+        "folders/A4.cpp": '#include "platform/QtHost.h"',
+        "folders/A5.cpp": '#include "app/MainFrame.h"',
+        "folders/A6.cpp": '#include "view/TavrineView.h"',
+        "folders/A7.cpp": '#include "controls/DayCtrl.h"',
+        "definitions/A8.cpp": '#include "folders/VdirSource.h"',
+        "calendar/A9.h": '#include "../folders/VdirSource.h"',
+        "viewmodel/B1.cpp": '#include "folders/VdirSource.h"',
+        "view/B2.cpp": '#include "folders/VdirSource.h"',
+        "controls/B3.cpp": '#include "folders/VdirSource.h"',
+        "print/P1.cpp": '#include "view/TavrineView.h"',
+        "print/P2.cpp": '#include "definitions/TavrineDoc.h"',
     }
     allowed = {
         "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "viewmodel/ViewStyles.h"\n#include "platform/QtHost.h"',
@@ -158,12 +191,20 @@ def self_test():
         "definitions/Calendar.h": '#include "io/Cp932.h"\n#include <vector>',
         "viewmodel/Navigation.cpp": '#include "Navigation.h"\n#include "resources/Ids.h"',
         "cli/P.cpp": '#include <libical/ical.h>\n#include "definitions/TavrineDoc.h"',
-        "cli/W.cpp": '#include "print/PdfOutput.h"',
-        "print/X.cpp": '#include <QPainter>\n#include "platform/QtText.h"\n#include "viewmodel/ViewStyles.h"',
+        "definitions/ScheduleStore.cpp": '#include "ScheduleTable.h"',
+        "definitions/ScheduleTable.cpp": '#include "ScheduleTable.h"\n#include "definitions/ScheduleTable.h"',
+        "folders/C1.cpp": '#include <libical/ical.h>\n#include "definitions/AppointmentSource.h"\n'
+                          '#include "calendar/CivilDate.h"\n#include "VdirSource.h"',
+        "app/C2.cpp": '#include "folders/VdirSource.h"',
+        "cli/C3.cpp": '#include "folders/VdirSource.h"\n#include "definitions/ScheduleStore.h"',
+        "cli/P3.cpp": '#include "print/PdfOutput.h"',
+        "print/P4.cpp": '#include <QPainter>\n#include "platform/QtText.h"\n#include "viewmodel/ViewStyles.h"',
     }
     targets = ["view/TavrineView.h", "app/MainFrame.h", "platform/QtHost.h", "platform/QtText.h",
                "controls/DayCtrl.h", "view/LabelCtrl.h", "viewmodel/ViewStyles.h", "io/Cp932.h",
-               "viewmodel/Navigation.h", "resources/Ids.h", "viewmodel/DisplayCursor.h", "print/PdfOutput.h"]
+               "viewmodel/Navigation.h", "resources/Ids.h", "viewmodel/DisplayCursor.h", "definitions/ScheduleTable.h",
+               "definitions/ScheduleStore.h", "definitions/AppointmentSource.h", "calendar/CivilDate.h",
+               "viewmodel/DayGridModel.h", "folders/VdirSource.h", "print/PdfOutput.h"]
     failures = []
     with tempfile.TemporaryDirectory() as root:
         for path, text in list(planted.items()) + list(allowed.items()) + [(t, "") for t in targets]:
