@@ -177,7 +177,8 @@ YearPage BuildYearPage(const DayQuery& query, int year, const PrintOptions& opti
             month.cells[static_cast<std::size_t>(shape.offset + d - 1)] =
                 YearDay{date, std::to_string(d), ToneOf(facts)};
             if (const Event* holiday = facts.Holiday())
-                page.legend.push_back({FormatText(kHolidayLegendFormat.c_str(), m, d, holiday->name), CellTone::Red});
+                page.legend.push_back(
+                    {FormatText(kHolidayLegendFormat.c_str(), m, d, holiday->name.c_str()), CellTone::Red});
         }
     }
     return page;
