@@ -4,10 +4,12 @@
 #include "calendar/MoonPhaseNames.h"
 #include "definitions/DayQuery.h"
 #include "viewmodel/DayGridModel.h"
+#include "viewmodel/EventKinds.h"
 #include "viewmodel/Format.h"
 #include "viewmodel/ViewNames.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -86,8 +88,21 @@ MonthShape ShapeOf(int year, int month, bool mondayFirst)
 
 Rgb ColourOf(EventKind kind)
 {
-    return kEventKindColors[static_cast<int>(kind)];
+    return FactsOf(kind).colour;
 }
+
+// The line an event of a kind gives below the holiday, and the option it waits for (none: always).
+struct KindLine {
+    EventKind kind;
+    PrintLineRank rank;
+    bool PrintOptions::*option;
+};
+constexpr KindLine kKindLines[] = {
+    {KindAlmanacDay, PrintLineRank::Almanac, nullptr},
+    {KindUserDay, PrintLineRank::UserDay, nullptr},
+    {KindSelectedDay, PrintLineRank::SelectedDay, &PrintOptions::koyomi},
+    {KindSchedule, PrintLineRank::Appointment, &PrintOptions::appointments},
+};
 
 PrintDay DayOf(const DayFacts& facts, const PrintOptions& options)
 {
@@ -101,7 +116,7 @@ PrintDay DayOf(const DayFacts& facts, const PrintOptions& options)
         day.lines.push_back({rank, std::move(text), colour, phase});
     };
     if (const Event* holiday = facts.Holiday())
-        add(PrintLineRank::Holiday, holiday->name, ColourOf(holiday->kind));
+        add(PrintLineRank::Holiday, holiday->name, FactsOf(*holiday).colour);
     const OldDate old = facts.oldDate;
     if (old.day == 1)
         add(PrintLineRank::OldMonthStart,
@@ -111,25 +126,10 @@ PrintDay DayOf(const DayFacts& facts, const PrintOptions& options)
     if (const std::string_view phase = MoonPhaseName(facts.moonPhase); !phase.empty())
         add(PrintLineRank::MoonPhase, std::string(phase), ColourOf(KindAlmanacDay), facts.moonPhase);
     for (const Event& e : facts.events) {
-        switch (e.kind) {
-        case KindAlmanacDay:
-            add(PrintLineRank::Almanac, e.name, ColourOf(e.kind));
-            break;
-        case KindUserDay:
-            add(PrintLineRank::UserDay, e.name, ColourOf(e.kind));
-            break;
-        case KindSelectedDay:
-            if (options.koyomi)
-                add(PrintLineRank::SelectedDay, e.name, ColourOf(e.kind));
-            break;
-        case KindSchedule:
-            if (options.appointments)
-                add(PrintLineRank::Appointment, e.name, ColourOf(e.kind));
-            break;
-        case KindHoliday:
-        case KindExtraHoliday:
-            break;  // first, above
-        }
+        const auto line = std::find_if(std::begin(kKindLines), std::end(kKindLines),
+                                       [&e](const KindLine& l) { return l.kind == e.kind; });
+        if (line != std::end(kKindLines) && (!line->option || options.*(line->option)))
+            add(line->rank, e.name, FactsOf(e).colour);
     }
     std::stable_sort(day.lines.begin(), day.lines.end(),
                      [](const PrintLine& a, const PrintLine& b) { return a.rank < b.rank; });
