@@ -56,6 +56,9 @@ void RequireCalendarClock()
 
 bool CTavrineApp::InitInstance()
 {
+    // Caught before the first file is written: a session that ends while the window is still
+    // being made ends it as it would later, once the event loop runs.
+    m_sessionEnd = std::make_unique<SessionEndWatcher>();
     m_document = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
     if (!m_document->HasToday())
         FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
@@ -64,7 +67,6 @@ bool CTavrineApp::InitInstance()
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
 
-    m_sessionEnd = std::make_unique<SessionEndWatcher>();
     QObject::connect(m_sessionEnd.get(), &SessionEndWatcher::sessionEnding, m_frame.get(), [this](bool terminate) {
         // No one is there to answer: a write that fails ends the program on stderr.
         SetUnattended(true);
