@@ -15,7 +15,8 @@ namespace {
 // The years are filled in by UsageText.
 constexpr const char* kUsageFormat =
     "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
-    "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps.\n"
+    "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps\n"
+    "and the PDF asked for.\n"
     "\n"
     "Commands:\n"
     "  (none)                 today's month grid and today's information panel\n"
@@ -34,6 +35,8 @@ constexpr const char* kUsageFormat =
     "  agenda [DAYS]          the day's notice of today and the DAYS - 1 days after it (1 to %d,\n"
     "                         default 1): the date, its user days and appointments, and the\n"
     "                         appointments whose notice begins that day\n"
+    "  pdf YYYY[-MM]          the month page (YYYY-MM) or the year page (YYYY) as a PDF file, by\n"
+    "                         default tavrine-YYYY[-MM].pdf in the current folder\n"
     "\n"
     "Options:\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
@@ -44,6 +47,11 @@ constexpr const char* kUsageFormat =
     "                         holiday,almanac,user,schedule; for publish holiday,rokuyo,old)\n"
     "  --json                 JSON Lines output (dump, find, agenda)\n"
     "  --split                publish: one calendar folder in FOLDER per item, named by its word\n"
+    "  -o FILE                the PDF's file (pdf), - for the standard output\n"
+    "  --paper=SIZE           the PDF's paper, landscape: A4 (default), A3 or Letter\n"
+    "  --monday               weeks from Monday (pdf)\n"
+    "  --koyomi               each day's selected days (pdf)\n"
+    "  --with-appointments    each day's appointments (pdf)\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
@@ -65,6 +73,17 @@ constexpr std::array kCommands{
     CommandName{"find", Command::Find, 2},        // then the conditions
     CommandName{"publish", Command::Publish, 2},  // after the folder
     CommandName{"agenda", Command::Agenda, 0},    // then the number of days
+    CommandName{"pdf", Command::Pdf, 1},
+};
+
+struct PaperName {
+    std::string_view name;
+    Paper paper;
+};
+constexpr std::array kPapers{
+    PaperName{"A4", Paper::A4},
+    PaperName{"A3", Paper::A3},
+    PaperName{"Letter", Paper::Letter},
 };
 
 constexpr int kMaxAgendaDays = 366;
@@ -100,7 +119,7 @@ std::string Iso(const DateTriple& d)
     return text;
 }
 
-enum OptionCode { kColor = 1000, kDir, kJson, kInclude, kSplit, kIcsFile };
+enum OptionCode { kColor = 1000, kDir, kJson, kInclude, kSplit, kIcsFile, kPaper, kMonday, kKoyomi, kWithAppointments };
 
 // The IcsItem bits of a comma-separated list of item names; each name once.
 std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
@@ -125,6 +144,21 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
             return items;
         start = comma + 1;
     }
+}
+
+// "YYYY" (the whole year) or "YYYY-MM" for pdf.
+std::variant<DateTriple, UsageError> ParsePeriod(const std::string& text, bool& wholeYear)
+{
+    wholeYear = text.size() == 4;
+    if (text.size() == 7)
+        return ParseDate(text, true);
+    const auto year = wholeYear ? Number(text, 4) : std::nullopt;
+    if (!year)
+        return Error("malformed year or month '" + text + "' (expected YYYY or YYYY-MM)");
+    if (*year < kFirstCalendarYear || *year > kLastCalendarYear)
+        return Error("'" + text + "' is outside " + std::to_string(kFirstCalendarYear) + " to " +
+                     std::to_string(kLastCalendarYear));
+    return DateTriple{*year, 1, 1};
 }
 
 }  // namespace
@@ -168,14 +202,19 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         {"include", required_argument, nullptr, kInclude},
         {"split", no_argument, nullptr, kSplit},
         {"ics", required_argument, nullptr, kIcsFile},
+        {"paper", required_argument, nullptr, kPaper},
+        {"monday", no_argument, nullptr, kMonday},
+        {"koyomi", no_argument, nullptr, kKoyomi},
+        {"with-appointments", no_argument, nullptr, kWithAppointments},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
     bool json = false, help = false, version = false, include = false;
-    opterr = 0;  // our own one-line messages
+    std::string pdfOption;  // the last option that goes with pdf only
+    opterr = 0;             // our own one-line messages
     optind = 1;
     for (;;) {
-        const int code = getopt_long(argc, argv, ":hV", kLongOptions, nullptr);
+        const int code = getopt_long(argc, argv, ":hVo:", kLongOptions, nullptr);
         if (code == -1)
             break;
         // The word getopt stopped at: a short option by its letter, a long one as written.
@@ -222,6 +261,33 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             options.color = it->when;
             break;
         }
+        case 'o':
+            if (*optarg == '\0')
+                return Error("-o needs a file");
+            options.output = optarg;
+            pdfOption = "-o";
+            break;
+        case kPaper: {
+            const auto it =
+                std::find_if(kPapers.begin(), kPapers.end(), [](const PaperName& n) { return n.name == optarg; });
+            if (it == kPapers.end())
+                return Error("--paper takes A4, A3 or Letter, not '" + std::string(optarg) + "'");
+            options.paper = it->paper;
+            pdfOption = "--paper";
+            break;
+        }
+        case kMonday:
+            options.page.mondayFirst = true;
+            pdfOption = "--monday";
+            break;
+        case kKoyomi:
+            options.page.koyomi = true;
+            pdfOption = "--koyomi";
+            break;
+        case kWithAppointments:
+            options.page.appointments = true;
+            pdfOption = "--with-appointments";
+            break;
         case ':':
             return Error("option '" + word + "' needs an argument");
         default:
@@ -242,6 +308,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return Error("--include goes with ics and publish");
         if (publishOptions)
             return Error(std::string(options.split ? "--split" : "--ics") + " goes with publish");
+        if (!pdfOption.empty())
+            return Error(pdfOption + " goes with pdf");
         return options;
     }
     const auto it =
@@ -300,6 +368,17 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     } else if (include) {
         return Error("--include goes with ics and publish");
     }
+    if (options.command == Command::Pdf) {
+        if (dates < 1)
+            return Error("pdf needs a year or a month (YYYY or YYYY-MM)");
+        auto period = ParsePeriod(words[first], options.wholeYear);
+        if (auto* error = std::get_if<UsageError>(&period))
+            return *error;
+        options.from = std::get<DateTriple>(period);
+        return options;
+    }
+    if (!pdfOption.empty())
+        return Error(pdfOption + " goes with pdf");
 
     std::optional<DateTriple>* slots[] = {&options.from, &options.to};
     for (std::size_t i = 0; i < dates; ++i) {

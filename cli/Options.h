@@ -4,13 +4,15 @@
 #include "calendar/CivilDate.h"
 #include "cli/IcsExport.h"
 #include "cli/Publish.h"
+#include "print/PdfOutput.h"
+#include "viewmodel/PrintPages.h"
 
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-enum class Command { Today, Month, Day, Dump, Ics, Find, Publish, Agenda, Help, Version };
+enum class Command { Today, Month, Day, Dump, Ics, Find, Publish, Agenda, Pdf, Help, Version };
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
@@ -26,6 +28,11 @@ struct Options {
     std::string icsFile;                  // publish: the subscription file, empty for none
     ColorWhen color = ColorWhen::Auto;    // ANSI colours of month and day
     std::string folder;                   // --dir with a trailing "/", empty for the program's folder
+    // pdf: the year page (YYYY) or the month page (YYYY-MM) of `from`, and how.
+    bool wholeYear = false;
+    PrintOptions page;
+    Paper paper = Paper::A4;
+    std::string output;  // -o: the file, "-" for the standard output; empty for the default name
 };
 
 // A one-line message naming what was wrong.

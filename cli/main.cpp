@@ -8,10 +8,13 @@
 #include "cli/Publish.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/MessageText.h"
 #include "io/TerminalText.h"
+#include "print/PdfOutput.h"
+#include "viewmodel/PrintPages.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +88,40 @@ int EndOutput(int status)
     return kWriteErrorExitCode;
 }
 
+// The default name of the PDF: tavrine-YYYY.pdf or tavrine-YYYY-MM.pdf.
+std::string PdfName(const Options& options)
+{
+    char name[32];
+    if (options.wholeYear)
+        std::snprintf(name, sizeof name, "tavrine-%04d.pdf", options.from->year);
+    else
+        std::snprintf(name, sizeof name, "tavrine-%04d-%02d.pdf", options.from->year, options.from->month);
+    return name;
+}
+
+// The page of the year or the month, written to its file (atomically) or to the standard output.
+int WritePdf(const DayQuery& query, const Options& options)
+{
+    const DateTriple& period = *options.from;
+    const PrintPage page = options.wholeYear
+                               ? PrintPage(BuildYearPage(query, period.year, options.page))
+                               : PrintPage(BuildMonthPage(query, period.year, period.month, options.page));
+    const std::string pdf = PdfOf({page}, options.paper);
+    if (options.output == "-") {
+        std::fwrite(pdf.data(), 1, pdf.size(), stdout);
+        return EndOutput(EXIT_SUCCESS);
+    }
+    const std::string path = options.output.empty() ? PdfName(options) : options.output;
+    errno = 0;
+    if (pdf.empty() || !WriteFileAtomically(path, pdf)) {
+        const int error = errno;
+        const char* reason = pdf.empty() ? "no PDF was made" : error ? std::strerror(error) : "not a regular file";
+        std::fprintf(stderr, "tavrine-cal: cannot write %s: %s\n", EscapeControls(path).c_str(), reason);
+        return kWriteErrorExitCode;
+    }
+    return EXIT_SUCCESS;
+}
+
 int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
@@ -134,6 +171,8 @@ int Run(const Options& options)
     }
 
     switch (options.command) {
+    case Command::Pdf:
+        return WritePdf(query, options);
     case Command::Month:
         PrintMonth(query, shown, color, stdout);
         break;

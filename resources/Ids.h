@@ -43,6 +43,7 @@ inline constexpr int kDeleteSchedule = 202;
 inline constexpr int kNewSchedule = 203;  // a new appointment on the displayed day
 inline constexpr int kShowKoyomi = 204;   // the 暦注 layer on or off
 inline constexpr int kNotify = 205;       // the day's notice on or off
+inline constexpr int kPrint = 206;        // the print preview of the displayed month or year
 inline constexpr int kAppAbout = 57664;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kHelp = 57670;

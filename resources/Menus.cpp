@@ -5,6 +5,8 @@
 namespace {
 
 constexpr MenuItem kFullFile[] = {
+    {"印刷(&P)...\tCtrl+P", ids::kPrint},
+    {"", 0},
     {"スタートアップに登録(&S)", ids::kStartupRegistration},
     {"Tavrineの終了(&X)", ids::kAppExit},
 };
@@ -51,6 +53,7 @@ constexpr MenuItem kCompactFile[] = {
     {"通知(&A)", ids::kNotify, true},
     {"", 0},
     {"新しい予定(&S)...\tEnter", ids::kNewSchedule},
+    {"印刷(&P)...\tCtrl+P", ids::kPrint},
     {"", 0},
     {"Tavrineの終了(&X)", ids::kAppExit},
 };
@@ -81,6 +84,7 @@ constexpr Accelerator kAccelerators[] = {
     {KeyModifier::Ctrl, "1", ids::kModeFull},
     {KeyModifier::Ctrl, "2", ids::kModeMonth},
     {KeyModifier::Ctrl, "3", ids::kModeWeek},
+    {KeyModifier::Ctrl, "P", ids::kPrint},
     {KeyModifier::None, "Return", ids::kNewSchedule},
     {KeyModifier::None, "Enter", ids::kNewSchedule},
     {KeyModifier::None, "Menu", ids::kNewSchedule},

@@ -6,6 +6,7 @@
 #include "controls/EventList.h"
 #include "controls/IndirectDateDlg.h"
 #include "controls/MemoDlg.h"
+#include "controls/PrintPreviewDlg.h"
 #include "controls/SettingsDlg.h"
 #include "definitions/HolidayNames.h"
 #include "definitions/TavrineDoc.h"
@@ -82,6 +83,7 @@ CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent),
     OnCommand(ids::kDirectDate, [this] { OnDirectDate(); });
     OnCommand(ids::kIndirectDate, [this] { OnIndirectDate(); });
     OnCommand(ids::kEraConvert, [this] { OnEraConvert(); });
+    OnCommand(ids::kPrint, [this] { OnPrint(); });
     OnCommand(ids::kHelp, [this] { OnHelp(); });
     OnCommand(ids::kStartupRegistration, [this] { OnStartupRegistration(); });
     m_helpPath = Host().ProgramFolder() + "Help/index.html";
@@ -522,6 +524,20 @@ void CTavrineView::OnEraConvert()
         return;
     if (Show({dialog.m_nYear, dialog.m_nMonth, dialog.m_nDay}))
         RefreshView();
+}
+
+void CTavrineView::OnPrint()
+{
+    const DateTriple shown = m_cursor.Displayed();
+    const DayQuery& query = Doc().Query();
+    CPrintPreviewDlg dialog(
+        [&query, shown](bool wholeYear, const PrintOptions& options) {
+            return std::vector<PrintPage>{wholeYear
+                                              ? PrintPage(BuildYearPage(query, shown.year, options))
+                                              : PrintPage(BuildMonthPage(query, shown.year, shown.month, options))};
+        },
+        {.koyomi = m_options.koyomi}, this);
+    dialog.exec();
 }
 
 void CTavrineView::OnHelp()

@@ -113,6 +113,7 @@ private:
     void OnDirectDate();
     void OnIndirectDate();
     void OnEraConvert();
+    void OnPrint();
     void OnHelp();
     void OnStartupRegistration();
 

@@ -10,6 +10,7 @@ template <typename... Args>
 std::string FormatText(const char* format, Args... args)
 {
     static_assert((!std::is_floating_point_v<Args> && ...), "format decimals with to_chars");
+    static_assert((!std::is_class_v<Args> && ...), "pass a string's c_str()");
     const int n = std::snprintf(nullptr, 0, format, args...);
     if (n <= 0)
         return {};

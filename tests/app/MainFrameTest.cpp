@@ -113,8 +113,8 @@ TEST_F(MainFrameTest, CompactModeFromTheFile)
     EXPECT_FALSE(frame->m_wndMonthBar->isVisibleTo(frame.get()));
     const QStringList items = MenuTitles(*frame);
     EXPECT_EQ(items, (QStringList{"フルモード(&F)\tCtrl+1", "月間モード(&M)\tCtrl+2", "週間表示モード(&W)\tCtrl+3",
-                                  "暦注を表示(&K)", "通知(&A)", "", "新しい予定(&S)...\tEnter", "", "Tavrineの終了(&X)",
-                                  "ヘルプ(&H)", "バージョン情報(&A)..."}));
+                                  "暦注を表示(&K)", "通知(&A)", "", "新しい予定(&S)...\tEnter", "印刷(&P)...\tCtrl+P",
+                                  "", "Tavrineの終了(&X)", "ヘルプ(&H)", "バージョン情報(&A)..."}));
 }
 
 // The menu items of a command.

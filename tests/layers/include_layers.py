@@ -26,6 +26,7 @@ LAYERS = [
     (r"platform/", "platform"),
     (r"cli/", "cli"),
     (r"folders/", "folders"),
+    (r"print/", "print"),
 ]
 
 # The document is part of the engine: whatever the engine may not include, it may not either.
@@ -56,6 +57,8 @@ FORBIDDEN = {
     # The calendar folders (vdir): libical and the engine, no Qt and nothing of the window. The
     # engine below them, the view model and the widgets reach them only as appointment sources.
     "folders": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel", "cursor", "cli"},
+    # The printed pages: Qt's GUI library and the view model; tavrine-cal links them.
+    "print": {"app", "controls", "view", "label control", "document", "libical", "cursor"},
 }
 for layer in ("engine", "viewmodel", "controls", "view"):
     FORBIDDEN[layer] = FORBIDDEN[layer] | {"folders"}
@@ -65,7 +68,7 @@ for layer in ("engine", "viewmodel", "controls", "view"):
 KNOWN_EXCEPTIONS = set()
 
 SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources",
-               "folders"]
+               "folders", "print"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^qt")
 ICAL_HEADER = re.compile(r"^libical/|^ical\.h$")
@@ -177,6 +180,8 @@ def self_test():
         "viewmodel/B1.cpp": '#include "folders/VdirSource.h"',
         "view/B2.cpp": '#include "folders/VdirSource.h"',
         "controls/B3.cpp": '#include "folders/VdirSource.h"',
+        "print/P1.cpp": '#include "view/TavrineView.h"',
+        "print/P2.cpp": '#include "definitions/TavrineDoc.h"',
     }
     allowed = {
         "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "viewmodel/ViewStyles.h"\n#include "platform/QtHost.h"',
@@ -192,12 +197,14 @@ def self_test():
                           '#include "calendar/CivilDate.h"\n#include "VdirSource.h"',
         "app/C2.cpp": '#include "folders/VdirSource.h"',
         "cli/C3.cpp": '#include "folders/VdirSource.h"\n#include "definitions/ScheduleStore.h"',
+        "cli/P3.cpp": '#include "print/PdfOutput.h"',
+        "print/P4.cpp": '#include <QPainter>\n#include "platform/QtText.h"\n#include "viewmodel/ViewStyles.h"',
     }
     targets = ["view/TavrineView.h", "app/MainFrame.h", "platform/QtHost.h", "platform/QtText.h",
                "controls/DayCtrl.h", "view/LabelCtrl.h", "viewmodel/ViewStyles.h", "io/Cp932.h",
                "viewmodel/Navigation.h", "resources/Ids.h", "viewmodel/DisplayCursor.h", "definitions/ScheduleTable.h",
                "definitions/ScheduleStore.h", "definitions/AppointmentSource.h", "calendar/CivilDate.h",
-               "viewmodel/DayGridModel.h", "folders/VdirSource.h"]
+               "viewmodel/DayGridModel.h", "folders/VdirSource.h", "print/PdfOutput.h"]
     failures = []
     with tempfile.TemporaryDirectory() as root:
         for path, text in list(planted.items()) + list(allowed.items()) + [(t, "") for t in targets]:
