@@ -223,6 +223,10 @@ int CYearTables::MoonPhaseOfDay(int year, int month, int day) const
 
 int CYearTables::MoonPhaseOn(std::int64_t dayNumber) const
 {
+    if (m_tables) {
+        if (const int phase = PhaseFromData(dayNumber); phase != -2)
+            return phase;
+    }
     const int phase = SeriesPhaseOfDay(dayNumber);
     if (m_skyDays == SkyDays::Series)
         return phase;
@@ -236,6 +240,8 @@ int CYearTables::MoonPhaseOn(std::int64_t dayNumber) const
 
 int CYearTables::NewMoonMinute(int n) const
 {
+    if (m_yearData)
+        return m_dataMinutes[n];
     const DateTriple day = m_newMoonDates.At(n);
     const std::int64_t dayNumber = DayNumber(day.year, day.month, day.day);
     // A new-moon day lies within a day and a quarter of its mean: its lunation is the nearest.
