@@ -67,27 +67,28 @@ bool CYearTables::DegreeDayFromData(int bracket, int degree, int& month, int& da
 
 int CYearTables::PhaseFromData(std::int64_t dayNumber) const
 {
-    DataPhases& kept = m_dataPhases;
-    if (dayNumber < kept.from || dayNumber > kept.to) {
-        const SkyTableData* data = m_tables;
-        const CivilDay c = CivilFromDays(dayNumber);
-        if (c.year < data->firstYear - 1 || c.year > data->lastYear + 1)
-            return -2;
-        const int year = static_cast<int>(c.year);
-        const auto y = static_cast<std::size_t>(year - data->firstYear + 1);
-        kept.from = DayNumber(year, 1, 1);
-        kept.to = DayNumber(year, 12, 31);
-        kept.count = static_cast<int>(data->phasePlaces[y + 1] - data->phasePlaces[y]);
-        std::int64_t day = kept.from - 1;
-        for (int i = 0; i < kept.count; ++i) {
-            const std::uint8_t code = data->phases[data->phasePlaces[y] + static_cast<std::uint32_t>(i)];
-            day += code >> 2;
-            kept.days[i] = day;
-            kept.phases[i] = (code & 3) * 90;
+    for (int slot : {m_dataPhasesLast, 1 - m_dataPhasesLast}) {
+        const DataPhases& kept = m_dataPhases[slot];
+        if (dayNumber >= kept.from && dayNumber <= kept.to) {
+            m_dataPhasesLast = slot;
+            return kept.phases[dayNumber - kept.from];
         }
     }
-    const std::int64_t* begin = kept.days;
-    const std::int64_t* end = begin + kept.count;
-    const std::int64_t* at = std::lower_bound(begin, end, dayNumber);
-    return at != end && *at == dayNumber ? kept.phases[at - begin] : -1;
+    const SkyTableData* data = m_tables;
+    const CivilDay c = CivilFromDays(dayNumber);
+    if (c.year < data->firstYear - 1 || c.year > data->lastYear + 1)
+        return -2;
+    const int year = static_cast<int>(c.year);
+    const auto y = static_cast<std::size_t>(year - data->firstYear + 1);
+    m_dataPhasesLast = 1 - m_dataPhasesLast;
+    DataPhases& kept = m_dataPhases[m_dataPhasesLast];
+    kept.from = DayNumber(year, 1, 1);
+    kept.to = DayNumber(year, 12, 31);
+    std::fill(std::begin(kept.phases), std::end(kept.phases), std::int16_t{-1});
+    std::int64_t day = kept.from - 1;
+    for (std::uint32_t i = data->phasePlaces[y]; i < data->phasePlaces[y + 1]; ++i) {
+        day += data->phases[i] >> 2;
+        kept.phases[day - kept.from] = static_cast<std::int16_t>((data->phases[i] & 3) * 90);
+    }
+    return kept.phases[dayNumber - kept.from];
 }

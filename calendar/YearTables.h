@@ -185,15 +185,15 @@ private:
     const SkyTableData* m_yearData = nullptr;     // m_tables when m_year came from it
     int m_dataMinutes[kNewMoonCount]{};           // the minutes of m_year's new moons from the data
     const std::uint32_t* m_degreeDays = nullptr;  // m_year's 24 brackets in the data
-    // The phase days of the year last asked, decoded from the data.
+    // The phases of the days of a year, decoded from the data: two years, so that a search
+    // across a year's end finds both.
     struct DataPhases {
         std::int64_t from = 1;  // the year's first and last day; none yet
         std::int64_t to = 0;
-        int count = 0;
-        std::int64_t days[64];
-        int phases[64];
+        std::int16_t phases[366];
     };
-    mutable DataPhases m_dataPhases;
+    mutable DataPhases m_dataPhases[2];
+    mutable int m_dataPhasesLast = 0;  // the slot asked last
 
     // Not thread-safe, even for const calls: these fill as the values are asked for.
     mutable DayMemo<kMemoDays> m_sunAt0h;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -452,8 +453,13 @@ void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& t
     if (!writer.Begin())
         return;
     TextCache texts;
+    EventKinds kinds = 0;
+    for (int kind = 0; kind < static_cast<int>(std::size(kItemOfKind)); ++kind) {
+        if (items & kItemOfKind[kind])
+            kinds |= KindBit(static_cast<EventKind>(kind));
+    }
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        if (!AddDay(writer, texts, query.Facts(d, d), items))
+        if (!AddDay(writer, texts, query.Facts(d, d, kinds), items))
             return;  // the output is gone: the caller says so
     }
     writer.End();

@@ -322,9 +322,10 @@ void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& 
                const std::vector<DayCondition>& conditions, bool json, std::FILE* out)
 {
     std::vector<std::string_view> found(conditions.size());
+    const EventKinds kinds = KindsLookedAt(conditions);
     WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) {
         line.clear();
-        const DayFacts facts = query.Facts(d, d);
+        const DayFacts facts = query.Facts(d, d, kinds);
         for (std::size_t i = 0; i < conditions.size(); ++i) {
             found[i] = Satisfied(facts, conditions[i]);
             if (found[i].empty())

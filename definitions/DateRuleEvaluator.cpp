@@ -241,6 +241,11 @@ bool AppliesOn(const DateRule& rule, const DateTriple& displayed)
     return Property(rule.dayKeyword.kind, displayed.year, displayed.month, displayed.day) == rule.dayKeyword.value;
 }
 
+int KeywordValueOn(DayKind kind, const DateTriple& day)
+{
+    return Property(kind, day.year, day.month, day.day);
+}
+
 int KeywordCycle(const DateRule& rule)
 {
     return rule.dayByKeyword ? Cycle(rule.dayKeyword.kind) : 1;

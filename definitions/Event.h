@@ -14,6 +14,14 @@ enum EventKind : int {
     KindSelectedDay = 5,   // m_selectedDays: the first rule of its name that falls on the day
 };
 
+// A set of kinds, a bit for each (1u << kind).
+using EventKinds = unsigned;
+inline constexpr EventKinds kAllEventKinds = 0x3F;
+constexpr EventKinds KindBit(EventKind kind)
+{
+    return 1u << kind;
+}
+
 struct Event {
     DateTriple date;
     EventKind kind = KindAlmanacDay;

@@ -99,12 +99,11 @@ void TakePhases(Data& data)
     for (int year = kFirst - 1; year <= kLast + 1; ++year) {
         data.phasePlaces.push_back(static_cast<std::uint32_t>(data.phases.size()));
         std::int64_t before = DayNumber(year, 1, 1) - 1;
-        int count = 0;
         for (std::int64_t day = DayNumber(year, 1, 1); day <= DayNumber(year, 12, 31); ++day) {
             const int phase = t.MoonPhaseOn(day);
             if (phase < 0)
                 continue;
-            if (phase % 90 != 0 || phase > 270 || day - before > 63 || ++count > 64)
+            if (phase % 90 != 0 || phase > 270 || day - before > 63)
                 Fail("the phases of " + std::to_string(year) + " do not fit");
             data.phases.push_back(static_cast<unsigned>((day - before) << 2 | phase / 90));
             before = day;
