@@ -16,6 +16,8 @@ double JulianDay(int year, int month, int day)
 
 void NormalizeDate(int& year, int& month, int& day)
 {
+    if (IsValidDate(year, month, day))
+        return;  // most are, and stay as they are
     const CivilDay date = CivilFromDays(DayNumber(year, month, day));
     year = static_cast<int>(date.year);
     month = date.month;
