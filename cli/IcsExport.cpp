@@ -146,6 +146,7 @@ public:
         m_categories = Added(icalproperty_new_categories(""));
         m_transpLine = Line(Added(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT)));
         SplitDateLines();
+        SplitUidLine();
     }
 
     void SetDay(const DateTriple& d)
@@ -172,10 +173,14 @@ public:
     // The event's text; `alarm` is the alarm's text or empty.
     const std::string& Text(const char* uid, const IcsEvent& e, const std::string& alarm)
     {
-        icalproperty_set_uid(m_uid, uid);
         std::string& text = m_text;
         text.assign(m_beginLine);
-        text += Line(m_uid);
+        if (m_uidSplit) {
+            text.append(m_uidPrefix).append(uid).append("\r\n");
+        } else {
+            icalproperty_set_uid(m_uid, uid);
+            text += Line(m_uid);
+        }
         text += m_stampLine;
         text += m_dayLines;
         text += m_summaryLines.Get(e.summary, [&](std::string_view) {
@@ -232,6 +237,19 @@ private:
         }
     }
 
+    // A UID's line is its name, the UID and the line end: 33 characters of digits, small letters,
+    // "-" and "@", nothing to escape or fold. It is made so from the UID when libical's line of
+    // a sample is.
+    void SplitUidLine()
+    {
+        constexpr const char* kSample = "20000101-0123456789abcdef@tavrine";
+        icalproperty_set_uid(m_uid, kSample);
+        const std::string line = Line(m_uid), end = std::string(kSample) + "\r\n";
+        m_uidSplit = line.ends_with(end) && line.size() - end.size() <= 8;
+        if (m_uidSplit)
+            m_uidPrefix = line.substr(0, line.size() - end.size());
+    }
+
     const std::string& CategoriesLine(std::string_view categories)
     {
         for (const auto& [value, line] : m_categoriesLines) {
@@ -251,6 +269,8 @@ private:
     icalproperty* m_categories = nullptr;
     std::string m_beginLine, m_endLine, m_stampLine, m_transpLine, m_dayLines;
     bool m_datesSplit = false;
+    bool m_uidSplit = false;
+    std::string m_uidPrefix;                 // "UID:"
     std::string m_startPrefix, m_endPrefix;  // "DTSTART;VALUE=DATE:", "DTEND;VALUE=DATE:"
     std::string m_startValue, m_endValue;
     DateTriple m_endDay{};                         // the day m_endValue holds
