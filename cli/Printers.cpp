@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,15 @@ public:
 
     const std::string& Kanshi(int place) { return Kept(m_kanshi[static_cast<std::size_t>(place)], KanshiName(place)); }
 
+    // By the era's place in its table (-1: none), asked every day.
+    const std::string& Era(int era, std::string_view cp932Name)
+    {
+        const auto place = static_cast<std::size_t>(era + 1);
+        if (place >= m_eras.size())
+            m_eras.resize(place + 1);
+        return Kept(m_eras[place], cp932Name);
+    }
+
 private:
     static std::string JsonOf(std::string_view cp932Text)
     {
@@ -147,6 +157,7 @@ private:
 
     std::string m_rokuyo[6];
     std::string m_kanshi[kKanshiCycle];
+    std::vector<std::string> m_eras;
     TextCache m_texts;
 };
 
@@ -175,7 +186,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += "\",\"weekday\":";
     AppendInt(line, facts.weekday);
     line += ",\"era\":";
-    line += texts.Json(facts.eraName);
+    line += texts.Era(facts.era, facts.eraName);
     line += ",\"era_year\":";
     AppendInt(line, facts.eraYear);
     line += ",\"old_month\":";

@@ -111,6 +111,7 @@ void DayQuery::SortUserRules() const
     m_everyDayRules.clear();
     for (std::vector<int>& rules : m_dayRules)
         rules.clear();
+    std::fill(std::begin(m_dayRulesOfKind), std::end(m_dayRulesOfKind), false);
     constexpr int kFirstOfKind[] = {0, 7, 17};  // weekday, stem, branch
     for (int i = 0; i < c.m_userDayCount; ++i) {
         const DateRule& rule = c.m_userDays[i].rule;
@@ -127,8 +128,10 @@ void DayQuery::SortUserRules() const
         } else if (rule.dayByKeyword && rule.day == 0 && rule.dayKeyword.kind != DayKind::MoonPhase) {
             part = SeenPart::Day;  // an ordinal 0: the displayed day, when it has the keyword's property
             const int kind = static_cast<int>(rule.dayKeyword.kind);
-            if (rule.dayKeyword.value >= 0 && rule.dayKeyword.value < KeywordCycle(rule))
+            if (rule.dayKeyword.value >= 0 && rule.dayKeyword.value < KeywordCycle(rule)) {
                 m_dayRules[kFirstOfKind[kind] + rule.dayKeyword.value].push_back(i);
+                m_dayRulesOfKind[kind] = true;
+            }
         } else if (rule.month == 0) {
             part = SeenPart::Month;  // the displayed month
             m_monthRules.push_back(i);
@@ -182,6 +185,8 @@ void DayQuery::EvaluateUserRulesOfNextDay(const DateTriple& displayed) const
     constexpr DayKind kKinds[] = {DayKind::Weekday, DayKind::Stem, DayKind::Branch};
     constexpr int kFirstOfKind[] = {0, 7, 17};
     for (int k = 0; k < 3; ++k) {
+        if (!m_dayRulesOfKind[k])
+            continue;
         for (const int i : m_dayRules[kFirstOfKind[k] + KeywordValueOn(kKinds[k], displayed)])
             m_kept[static_cast<std::size_t>(i)] = EvaluateFrom(i, displayed);
     }

@@ -93,5 +93,6 @@ private:
     // The rules whose part is SeenPart::Day by their keyword: weekdays 0..6, stems 7..16,
     // branches 17..28.
     mutable std::vector<int> m_dayRules[29];
+    mutable bool m_dayRulesOfKind[3]{};                // any rule of a weekday, a stem, a branch
     mutable std::unique_ptr<CYearTables> m_otherYear;  // tables of a year a look back reaches
 };
