@@ -1,6 +1,6 @@
 // A confirmed change that moves one past entry to ScheduleArchive.Def (the schedule file's write
 // after it), with an empty archive and with a large one.
-#include "definitions/CalendarStore.h"
+#include "definitions/ScheduleTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,16 +38,14 @@ void BM_ArchiveOneEntry(benchmark::State& state)
     std::string entries = "yesterday 2009/06/14 1\n{\nbody\n}\n";
     for (int i = 0; i < 20; ++i)
         entries += "later" + std::to_string(i) + " 2009/07/01 1\n{\nbody\n}\n";
-    auto calendar = std::make_unique<CCalendar>();
-    calendar->m_todayYear = 2009;
-    calendar->m_todayMonth = 6;
-    calendar->m_todayDay = 15;
+    auto table = std::make_unique<ScheduleTable>();
+    constexpr DateTriple kToday{2009, 6, 15};
     for (auto _ : state) {
         state.PauseTiming();
         std::ofstream(schedule, std::ios::binary) << entries;
-        calendar->ReadScheduleFile(schedule.c_str());
+        table->Read(schedule.c_str(), kToday);
         state.ResumeTiming();
-        if (!calendar->SaveScheduleFile(schedule.c_str()))
+        if (!table->Save(schedule.c_str(), kToday))
             std::abort();
     }
     rusage usage{};

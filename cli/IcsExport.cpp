@@ -24,8 +24,8 @@
 namespace {
 
 constexpr const char* kProductId = "-//Tavrine//tavrine-cal " TAVRINE_VERSION "//JA";
-constexpr const char* kCalendarName = "Tavrine";
-constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
+constexpr std::string_view kUidEnd = "@tavrine";
+constexpr std::string_view kPredicted = "予定";
 
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -311,31 +311,34 @@ private:
 
 class IcsWriter {
 public:
-    IcsWriter(std::FILE* out, std::time_t stamp)
-        : m_out(out),
+    IcsWriter(IcsSink& sink, std::time_t stamp)
+        : m_sink(sink),
           m_stamp(icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone())),
           m_event(m_stamp)
     {
     }
 
-    // The calendar's lines before its first event: BEGIN, VERSION, PRODID, CALSCALE and the name,
-    // serialised by libical from an empty calendar whose END line is kept for End.
-    bool Begin()
+    // The calendar's lines before its first event: BEGIN, VERSION, PRODID, CALSCALE and the name
+    // when there is one, serialised by libical from an empty calendar whose END line is kept for
+    // End.
+    bool Begin(const char* calendarName)
     {
         const Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
         icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
         icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
         icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-        icalproperty* name = icalproperty_new_x(kCalendarName);
-        icalproperty_set_x_name(name, "X-WR-CALNAME");
-        icalcomponent_add_property(calendar.get(), name);
+        if (calendarName) {
+            icalproperty* name = icalproperty_new_x(calendarName);
+            icalproperty_set_x_name(name, "X-WR-CALNAME");
+            icalcomponent_add_property(calendar.get(), name);
+        }
         std::string text = Serialised(icalcomponent_as_ical_string_r(calendar.get()));
-        if (text.ends_with(kCalendarEnd))
-            text.resize(text.size() - kCalendarEnd.size());
-        return Put(text);
+        if (text.ends_with(kIcsCalendarEnd))
+            text.resize(text.size() - kIcsCalendarEnd.size());
+        return m_sink.Begin(text);
     }
 
-    bool End() { return Put(kCalendarEnd); }
+    bool End() { return m_sink.End(kIcsCalendarEnd); }
 
     // One all-day, transparent event on the day d.
     bool Add(const DateTriple& d, const IcsEvent& e)
@@ -346,12 +349,11 @@ public:
             m_event.SetDay(d);
         }
         const std::string& alarm = e.noticeWeeks > 0 ? m_alarm.Text(e.noticeWeeks, e.summary) : m_noAlarm;
-        return Put(m_event.Text(Uid(d, e), e, alarm));
+        const char* uid = Uid(d, e);
+        return m_sink.Event(uid, m_event.Text(uid, e, alarm));
     }
 
 private:
-    bool Put(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), m_out) == text.size(); }
-
     // "YYYYMMDD-" and 16 hex digits of the FNV-1a hash of the date, the kind, the summary (for an
     // appointment also its body) and the running number of identical events of the day, then
     // "@tavrine". The date in the clear keeps the days apart; the running number keeps identical
@@ -393,7 +395,7 @@ private:
         *uid++ = '-';
         for (int shift = 60; shift >= 0; shift -= 4)
             *uid++ = "0123456789abcdef"[hash >> shift & 0xF];
-        std::strcpy(uid, "@tavrine");
+        *std::copy(kUidEnd.begin(), kUidEnd.end(), uid) = '\0';
         return m_uid;
     }
 
@@ -403,7 +405,7 @@ private:
         int count;
     };
 
-    std::FILE* m_out;
+    IcsSink& m_sink;
     icaltimetype m_stamp;
     EventText m_event;
     AlarmComponent m_alarm;
@@ -433,9 +435,16 @@ std::string OldDateSummary(const DayFacts& facts, bool old, bool rokuyo)
 // The item of --include that holds an event, by its kind.
 constexpr IcsItem kItemOfKind[] = {kIcsAlmanac, kIcsHoliday, kIcsHoliday, kIcsUser, kIcsSchedule, kIcsSelected};
 
+// A predicted holiday's DESCRIPTION: "予定", then its note on a line of its own.
+std::string PredictedNote(const std::string& note)
+{
+    return note.empty() ? std::string(kPredicted) : std::string(kPredicted) + "\n" + note;
+}
+
 // The day's events, in the order of the items; false when a write failed. Texts are the
-// values of the tables' texts, made once for the run.
-bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned items)
+// values of the tables' texts, made once for the run. `predicted`: the day's holidays are
+// not announced yet.
+bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned items, bool predicted)
 {
     const DateTriple& d = facts.date;
     const auto value = [&](std::string_view cp932Text) -> const std::string& {
@@ -445,8 +454,10 @@ bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned
         if (!(items & kItemOfKind[e.kind]))
             continue;
         const EventCategory category = CategoryOf(e);
-        if (!writer.Add(d, {category.kind, category.category, value(e.name), value(e.note), e.noticeWeeks,
-                            e.kind == KindSchedule}))
+        const std::string& note = value(e.note);
+        const bool marked = predicted && kItemOfKind[e.kind] == kIcsHoliday;
+        if (!writer.Add(d, {category.kind, category.category, value(e.name), marked ? PredictedNote(note) : note,
+                            e.noticeWeeks, e.kind == KindSchedule}))
             return false;
     }
     const bool old = items & kIcsOld, rokuyo = items & kIcsRokuyo;
@@ -466,21 +477,49 @@ bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned
 
 }  // namespace
 
-void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
-              std::FILE* out)
+void ExportIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, const IcsExportOptions& options,
+               IcsSink& sink)
 {
-    IcsWriter writer(out, stamp);
-    if (!writer.Begin())
+    IcsWriter writer(sink, options.stamp);
+    if (!writer.Begin(options.calendarName))
         return;
     TextCache texts;
     EventKinds kinds = 0;
     for (int kind = 0; kind < static_cast<int>(std::size(kItemOfKind)); ++kind) {
-        if (items & kItemOfKind[kind])
+        if (options.items & kItemOfKind[kind])
             kinds |= KindBit(static_cast<EventKind>(kind));
     }
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
-        if (!AddDay(writer, texts, query.Facts(d, d, kinds), items))
+        const bool predicted = options.announcedThrough > 0 && d.year > options.announcedThrough;
+        if (!AddDay(writer, texts, query.Facts(d, d, kinds), options.items, predicted))
             return;  // the output is gone: the caller says so
     }
     writer.End();
+}
+
+void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
+              std::FILE* out)
+{
+    // Every text as it is made, straight to the file.
+    class FileSink final : public IcsSink {
+    public:
+        explicit FileSink(std::FILE* out) : m_out(out) {}
+        bool Begin(std::string_view lines) override { return Put(lines); }
+        bool Event(std::string_view, std::string_view lines) override { return Put(lines); }
+        bool End(std::string_view lines) override { return Put(lines); }
+
+    private:
+        bool Put(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), m_out) == text.size(); }
+        std::FILE* m_out;
+    } sink(out);
+    ExportIcs(query, from, to, {.items = items, .stamp = stamp}, sink);
+}
+
+bool IsIcsUid(std::string_view text)
+{
+    const auto digits = [](std::string_view s, std::string_view allowed) {
+        return s.find_first_not_of(allowed) == std::string_view::npos;
+    };
+    return text.size() == 9 + 16 + kUidEnd.size() && digits(text.substr(0, 8), "0123456789") && text[8] == '-' &&
+           digits(text.substr(9, 16), "0123456789abcdef") && text.substr(25) == kUidEnd;
 }

@@ -36,9 +36,40 @@ inline constexpr std::array kIcsItemNames{
 };
 inline constexpr unsigned kDefaultIcsItems = kIcsHoliday | kIcsAlmanac | kIcsUser | kIcsSchedule;
 
-// Writes the calendar of the days from..to to out: the calendar's own lines, then each day's
-// events, each serialised and freed as it is made. Each day is asked about as the displayed
-// date, as the dump does. `stamp` (the time of the run) becomes every DTSTAMP. Stops at the
-// first write that fails; the caller finds it with ferror.
+// The calendar's name (X-WR-CALNAME) unless told otherwise.
+inline constexpr const char* kIcsCalendarName = "Tavrine";
+// The last line of every calendar the export writes.
+inline constexpr std::string_view kIcsCalendarEnd = "END:VCALENDAR\r\n";
+
+// Where the export's text goes: the calendar's lines before its first event, each event's
+// lines (BEGIN:VEVENT to END:VEVENT) with its UID, then kIcsCalendarEnd. False stops the export.
+class IcsSink {
+public:
+    virtual ~IcsSink() = default;
+    virtual bool Begin(std::string_view lines) = 0;
+    virtual bool Event(std::string_view uid, std::string_view lines) = 0;
+    virtual bool End(std::string_view lines) = 0;
+};
+
+struct IcsExportOptions {
+    unsigned items = kDefaultIcsItems;
+    std::time_t stamp = 0;                        // the time of the run: every DTSTAMP
+    const char* calendarName = kIcsCalendarName;  // X-WR-CALNAME; nullptr for none
+    // The last year whose holidays are announced; a holiday of a later year has "予定" as the
+    // first line of its DESCRIPTION. 0: none is marked.
+    int announcedThrough = 0;
+};
+
+// Gives the calendar of the days from..to to the sink: the calendar's own lines, then each
+// day's events, each serialised and freed as it is made. Each day is asked about as the
+// displayed date, as the dump does.
+void ExportIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, const IcsExportOptions& options,
+               IcsSink& sink);
+
+// ExportIcs to out, with the default name and no marks. Stops at the first write that fails;
+// the caller finds it with ferror.
 void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
               std::FILE* out);
+
+// A UID as the export makes them: "YYYYMMDD-", 16 lower-case hex digits, "@tavrine".
+bool IsIcsUid(std::string_view text);

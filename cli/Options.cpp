@@ -15,7 +15,7 @@ namespace {
 // The years are filled in by UsageText.
 constexpr const char* kUsageFormat =
     "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
-    "The Tavrine calendar in a terminal and as data; it never writes a file.\n"
+    "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps.\n"
     "\n"
     "Commands:\n"
     "  (none)                 today's month grid and today's information panel\n"
@@ -27,20 +27,26 @@ constexpr const char* kUsageFormat =
     "                         the days FROM to TO on which every condition holds, one a line: a\n"
     "                         six-day label (大安), a selected day (一粒万倍日), 祝日 (any holiday),\n"
     "                         振替休日, 国民の休日, a holiday's name, a weekday (土 or 土曜日)\n"
+    "  publish FOLDER [FROM TO]\n"
+    "                         keeps FOLDER a calendar folder (vdir, for vdirsyncer) of the days\n"
+    "                         FROM to TO (default: from the start of last year to the end of the\n"
+    "                         year after next), writing only what changed\n"
     "\n"
     "Options:\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
-    "  --include=LIST         what ics writes, a comma-separated list of holiday, almanac, user,\n"
-    "                         schedule, rokuyo, old, selected, moon (default\n"
-    "                         holiday,almanac,user,schedule)\n"
+    "  --ics FILE             publish: also the same days as one iCalendar file, for a subscription\n"
+    "  --include=LIST         what ics and publish write, a comma-separated list of holiday,\n"
+    "                         almanac, user, schedule, rokuyo, old, selected, moon (default\n"
+    "                         holiday,almanac,user,schedule; for publish holiday,rokuyo,old)\n"
     "  --json                 JSON Lines output (dump, find)\n"
+    "  --split                publish: one calendar folder in FOLDER per item, named by its word\n"
     "  -h, --help             show this help\n"
     "  -V, --version          show the version\n"
     "\n"
     "Dates lie within %04d-01-01 to %04d-12-31. Exit status: 0 done, 1 today is needed but the\n"
-    "clock lies outside those years, or the output cannot be written, 2 a malformed command\n"
-    "line or date, 3 a definition file that cannot be read.\n";
+    "clock lies outside those years, or the output or a file of publish cannot be written, 2 a\n"
+    "malformed command line or date, 3 a definition file that cannot be read.\n";
 
 constexpr DateTriple kFirstDate{kFirstCalendarYear, 1, 1};
 constexpr DateTriple kLastDate{kLastCalendarYear, 12, 31};
@@ -51,9 +57,10 @@ struct CommandName {
     int dates;  // how many date arguments it takes at most
 };
 constexpr std::array kCommands{
-    CommandName{"month", Command::Month, 1}, CommandName{"day", Command::Day, 1},
-    CommandName{"dump", Command::Dump, 2},   CommandName{"ics", Command::Ics, 2},
-    CommandName{"find", Command::Find, 2},  // then the conditions
+    CommandName{"month", Command::Month, 1},     CommandName{"day", Command::Day, 1},
+    CommandName{"dump", Command::Dump, 2},       CommandName{"ics", Command::Ics, 2},
+    CommandName{"find", Command::Find, 2},        // then the conditions
+    CommandName{"publish", Command::Publish, 2},  // after the folder
 };
 
 struct ColorName {
@@ -87,7 +94,7 @@ std::string Iso(const DateTriple& d)
     return text;
 }
 
-enum OptionCode { kColor = 1000, kDir, kJson, kInclude };
+enum OptionCode { kColor = 1000, kDir, kJson, kInclude, kSplit, kIcsFile };
 
 // The IcsItem bits of a comma-separated list of item names; each name once.
 std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
@@ -152,6 +159,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {"include", required_argument, nullptr, kInclude},
+        {"split", no_argument, nullptr, kSplit},
+        {"ics", required_argument, nullptr, kIcsFile},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -183,6 +192,14 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             include = true;
             break;
         }
+        case kSplit:
+            options.split = true;
+            break;
+        case kIcsFile:
+            if (*optarg == '\0')
+                return Error("--ics needs a file");
+            options.icsFile = optarg;
+            break;
         case kDir:
             if (*optarg == '\0')
                 return Error("--dir needs a folder");
@@ -210,11 +227,14 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     }
 
     const std::vector<std::string> words(argv + optind, argv + argc);
+    const bool publishOptions = options.split || !options.icsFile.empty();
     if (words.empty()) {
         if (json)
             return Error("--json goes with dump and find");
         if (include)
-            return Error("--include goes with ics");
+            return Error("--include goes with ics and publish");
+        if (publishOptions)
+            return Error(std::string(options.split ? "--split" : "--ics") + " goes with publish");
         return options;
     }
     const auto it =
@@ -222,7 +242,21 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     if (it == kCommands.end())
         return Error("unknown command '" + words[0] + "'");
     options.command = it->command;
+    std::size_t first = 1;  // the first date among the words
     std::size_t dates = words.size() - 1;
+    if (options.command == Command::Publish) {
+        if (words.size() < 2)
+            return Error("publish needs a FOLDER");
+        if (words[1].empty())
+            return Error("publish needs a FOLDER, not an empty name");
+        options.publishFolder = words[1];
+        first = 2;
+        dates = words.size() - 2;
+        if (dates == 1)
+            return Error("publish takes FROM and TO (YYYY-MM-DD) both or neither");
+    } else if (publishOptions) {
+        return Error(std::string(options.split ? "--split" : "--ics") + " goes with publish");
+    }
     if (options.command == Command::Find) {
         if (dates < 3)
             return Error("find needs FROM, TO (YYYY-MM-DD) and a condition");
@@ -235,7 +269,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         dates = 2;
     }
     if (dates > static_cast<std::size_t>(it->dates))
-        return Error("too many arguments for " + words[0] + ": '" + words[it->dates + 1] + "'");
+        return Error("too many arguments for " + words[0] + ": '" + words[first + it->dates] + "'");
     if (options.command == Command::Dump) {
         if (dates < 2)
             return Error("dump needs FROM and TO (YYYY-MM-DD)");
@@ -248,19 +282,21 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     if (options.command == Command::Ics) {
         if (dates < 2)
             return Error("ics needs FROM and TO (YYYY-MM-DD)");
+    } else if (options.command == Command::Publish) {
+        if (!include)
+            options.include = kDefaultPublishItems;
     } else if (include) {
-        return Error("--include goes with ics");
+        return Error("--include goes with ics and publish");
     }
 
     std::optional<DateTriple>* slots[] = {&options.from, &options.to};
     for (std::size_t i = 0; i < dates; ++i) {
-        auto date = ParseDate(words[i + 1], options.command == Command::Month);
+        auto date = ParseDate(words[first + i], options.command == Command::Month);
         if (auto* error = std::get_if<UsageError>(&date))
             return *error;
         *slots[i] = std::get<DateTriple>(date);
     }
-    if ((options.command == Command::Dump || options.command == Command::Ics || options.command == Command::Find) &&
-        DayNumber(*options.from) > DayNumber(*options.to))
-        return Error("FROM " + words[1] + " is after TO " + words[2]);
+    if (dates == 2 && DayNumber(*options.from) > DayNumber(*options.to))
+        return Error("FROM " + words[first] + " is after TO " + words[first + 1]);
     return options;
 }

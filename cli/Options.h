@@ -3,22 +3,26 @@
 
 #include "calendar/CivilDate.h"
 #include "cli/IcsExport.h"
+#include "cli/Publish.h"
 
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-enum class Command { Today, Month, Day, Dump, Ics, Find, Help, Version };
+enum class Command { Today, Month, Day, Dump, Ics, Find, Publish, Help, Version };
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
     Command command = Command::Today;
-    std::optional<DateTriple> from;       // month (day 1), day, or the first day of a dump, ics or find
-    std::optional<DateTriple> to;         // the last day of a dump, ics or find
+    std::optional<DateTriple> from;       // month (day 1), day, or the first day of a dump, ics, find or publish
+    std::optional<DateTriple> to;         // the last day of a dump, ics, find or publish
     std::vector<std::string> conditions;  // find: the words, as typed (UTF-8)
     bool json = false;                    // dump (always) and find: JSON Lines
-    unsigned include = kDefaultIcsItems;  // IcsItem bits: what ics writes
+    unsigned include = kDefaultIcsItems;  // IcsItem bits: what ics writes (publish: kDefaultPublishItems)
+    std::string publishFolder;            // publish: the calendar folder
+    bool split = false;                   // publish: one folder per item
+    std::string icsFile;                  // publish: the subscription file, empty for none
     ColorWhen color = ColorWhen::Auto;    // ANSI colours of month and day
     std::string folder;                   // --dir with a trailing "/", empty for the program's folder
 };

@@ -5,6 +5,7 @@
 #include "cli/IcsExport.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
+#include "cli/Publish.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
@@ -93,6 +94,7 @@ int Run(const Options& options)
     const DayQuery& query = doc->Query();
 
     DateTriple shown = options.from.value_or(today);
+
     if (options.command == Command::Month && shown.year == today.year && shown.month == today.month)
         shown = today;  // the month of today shows today
     if (!IsCalendarDate(shown)) {
@@ -132,6 +134,25 @@ int Run(const Options& options)
     case Command::Find:
         PrintFind(query, *options.from, *options.to, conditions, options.json, stdout);
         break;
+    case Command::Publish: {
+        PublishRequest request{.folder = options.publishFolder,
+                               .icsFile = options.icsFile,
+                               .items = options.include,
+                               .split = options.split,
+                               .stamp = std::time(nullptr),
+                               .announcedThrough = store.m_holidaysAnnouncedThrough};
+        if (options.from) {
+            request.from = *options.from;
+            request.to = *options.to;
+        } else {
+            DefaultPublishSpan(today, request.from, request.to);
+        }
+        if (!Publish(query, request, stdout)) {
+            EndOutput(EXIT_SUCCESS);
+            return kWriteErrorExitCode;
+        }
+        break;
+    }
     default:
         PrintMonth(query, shown, color, stdout);
         std::fputs("\n", stdout);

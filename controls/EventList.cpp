@@ -30,7 +30,7 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
             emit Activated(*ref);
     });
     connect(this, &ReportList::DeleteKeyPressed, this, [this](int row) {
-        if (const Event* ref = RowEvent(row); ref && ref->kind == KindSchedule)
+        if (const Event* ref = RowEvent(row); ref && ref->editable)
             emit DeleteKeyRequested(*ref);
     });
 }
@@ -69,7 +69,7 @@ void CEventList::OnDoubleClick(int row)
 void CEventList::OnContextMenu(int row, const QPoint& globalPos)
 {
     const Event* ref = RowEvent(row);
-    if (!ref || ref->kind != KindSchedule)
+    if (!ref || !ref->editable)
         return;
     const Event chosen = *ref;
     // The schedule item menu: its items ask the owner, with the row's entry.

@@ -1,7 +1,7 @@
 #pragma once
 // A list of calendar items: each row remembers the event it shows and is coloured by its kind. A double click asks for
-// the item's details and Enter activates the row; the menu of a right click (or the menu key) on an appointment asks to
-// edit or delete it, and so does Delete.
+// the item's details and Enter activates the row; the menu of a right click (or the menu key) on an appointment its
+// source lets edit asks to edit or delete it, and so does Delete.
 
 #include "definitions/Event.h"
 #include "platform/ReportList.h"

@@ -14,8 +14,8 @@ CScheduleDlg::CScheduleDlg(QWidget* parent) : TemplateDialog(*DialogResource(ids
 
 void CScheduleDlg::Exchange(DataExchange& exchange)
 {
-    exchange.Text(ids::kTitleField, m_strTitle);
-    exchange.Text(ids::kTextField, m_strBody);
+    exchange.Text(ids::kTitleField, m_strTitle, m_check.text);
+    exchange.Text(ids::kTextField, m_strBody, m_check.text);
     exchange.ComboText(ids::kWeeksBox, m_strWeeks);
 }
 
@@ -41,19 +41,17 @@ void CScheduleDlg::accept()
     if (!UpdateData(true))
         return;
     m_strWeeks = digits::AsciiFromCp932(m_strWeeks);  // "２" from an input method is 2
-    if (m_check) {
-        if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks})) {
-            ShowMessage(refusal);  // the texts stay as typed
-            if (QWidget* title = ControlWidget(ids::kTitleField))
-                title->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks})) {
+        ShowMessage(refusal);  // the texts stay as typed
+        if (QWidget* title = ControlWidget(ids::kTitleField))
+            title->setFocus(Qt::OtherFocusReason);
+        return;
     }
     EndDialog(kOk);
 }
 
 bool ScheduleDialogEditor::EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
-                                        const ScheduleCheck& check, ScheduleTexts& result)
+                                        const ScheduleCheck& check, AppointmentDraft& result)
 {
     CScheduleDlg dialog;
     dialog.m_strTitle = title;

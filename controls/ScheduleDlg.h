@@ -16,7 +16,7 @@ public:
     std::string m_strWeeks;  // weeks of notice as typed or chosen, out
     int m_nWeeks = 0;        // weeks to preselect, 1 to 4; 0 selects nothing
     DateTriple m_date;       // the appointment's day, in the caption
-    ScheduleCheck m_check;   // refuses texts that cannot be stored; the dialog then stays open
+    ScheduleCheck m_check;   // the source's: refuses what it cannot store; the dialog then stays open
 
     void accept() override;
 
@@ -29,6 +29,6 @@ protected:
 class ScheduleDialogEditor : public ScheduleEditor {
 public:
     bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
-                      const ScheduleCheck& check, ScheduleTexts& result) override;
+                      const ScheduleCheck& check, AppointmentDraft& result) override;
     void ShowMessage(const char* cp932Message) override;
 };

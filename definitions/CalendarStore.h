@@ -1,7 +1,9 @@
 #pragma once
-// The calendar store CCalendar: every table the calendar knows, in fixed arrays, nothing
-// allocated after construction. Texts are NUL-terminated CP932 byte strings. Its astronomy
-// (year tables, old dates, moon age) is the base CYearTables, calendar/YearTables.h.
+// The calendar store CCalendar: the tables of the definition files (eras, holidays, almanac,
+// selected and user days), in fixed arrays, nothing allocated after construction; the
+// appointments are the schedule store's (ScheduleStore.h). Texts are NUL-terminated CP932 byte
+// strings. Its astronomy (year tables, old dates, moon age) is the base CYearTables,
+// calendar/YearTables.h.
 
 #include "DateRule.h"
 
@@ -9,7 +11,6 @@
 #include "io/Cp932.h"
 
 #include <cstdint>
-#include <string>
 
 inline constexpr int kTableCapacity = 512;
 inline constexpr int kTextSize = 512;
@@ -55,56 +56,6 @@ struct SelectedDayRule {
     std::uint64_t inSolarMonth[12];  // by the branch of the solar month, a bit per sign 0..59
     std::uint32_t oldDays[12];       // by old month 1..12 at place 0..11, a bit per day
 };
-
-// One appointment; a plain record, copied field by field.
-struct CSchedule {
-    char title[kTextSize] = {};  // one word
-    char body[kTextSize] = {};   // lines separated by line feeds
-    int year = 0;
-    int month = 0;
-    int day = 0;            // 0 marks an entry cancelled by an edit
-    int noticeWeeks = 0;    // 1..4
-    bool archived = false;  // past, and already appended to the archive file
-};
-
-// What the last read of the schedule file could not keep; a write would lose it for good.
-struct ScheduleReadLoss {
-    int entries = 0;  // entry lines past the table's capacity, with their blocks
-    int bodies = 0;   // bodies cut to their field
-    int blocks = 0;   // note blocks before the first entry line
-    int lines = 0;    // entry and block lines longer than a line holds, cut (not in a comment)
-    int nuls = 0;     // block lines whose text a NUL byte ends early
-    int altered = 0;  // entries of a UTF-8 file with a character CP932 cannot hold as it stands
-    // The first of them by date and title ("2030/01/01 会議〓"), a line feed after each, as
-    // far as they fit whole.
-    char alteredNames[kTextSize] = {};
-    // Entry lines without a date 1600-2999, with a NUL byte or cut, dropped with their blocks.
-    int unreadable = 0;
-    char unreadableNames[kTextSize] = {};  // the first of their lines, as altered ones are named
-    bool Any() const
-    {
-        return entries > 0 || bodies > 0 || blocks > 0 || lines > 0 || nuls > 0 || altered > 0 || unreadable > 0;
-    }
-};
-
-// What one write of the schedule file moved to the archive file.
-struct ScheduleArchiveReport {
-    int moved = 0;
-    int afterLastToday = 0;  // of them, dated after the today of the previous read or write
-};
-
-// Why a write of the schedule file did not happen: which file failed and the errno value (or
-// kNotARegularFile, io/AtomicFile.h).
-struct ScheduleWriteFailure {
-    enum class File { None, Schedule, Archive, Backup, BackupNamesTaken } file = File::None;
-    std::string path;
-    int error = 0;
-};
-
-// Beside the schedule file: the entries its writes dropped as past, in the same format, and
-// the copy of a file that was read with a loss.
-inline constexpr const char* kScheduleArchiveName = "ScheduleArchive.Def";
-inline constexpr const char* kScheduleBackupSuffix = ".bak";
 
 // Date expressions (DateRuleEvaluator.cpp). Evaluates the parsed rule of the entry for the
 // computed year of `year`, seen from `displayed` (a date of that year), into the entry's month,
@@ -156,21 +107,6 @@ public:
     // The rules are evaluated by the day query (DayQuery.h), which keeps what each last gave.
     void ReadUserFile(const char* path);
 
-    // Appointments (Schedules.cpp). A read that cannot keep everything (m_scheduleLoss) makes a backup due.
-    void ReadScheduleFile(const char* path);
-    // Keeps a byte copy of the schedule file beside it (path + ".bak", or the next free name)
-    // when a backup is due, unless a backup of that name holds the same bytes; the name used
-    // goes to `kept`. False when the copy cannot be made, and why to `failure`.
-    bool BackUpScheduleFile(const char* path, std::string& kept, ScheduleWriteFailure* failure = nullptr);
-    // Writes the entries dated today or later. Before it, a backup that is due is made and the
-    // past entries are appended to the archive file beside path; when either fails, nothing
-    // more is written. A file that cannot be written is fatal.
-    void WriteScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr);
-    // The same write; false, the schedule file intact and why to `failure`, when it cannot be
-    // written.
-    bool SaveScheduleFile(const char* path, ScheduleArchiveReport* report = nullptr,
-                          ScheduleWriteFailure* failure = nullptr);
-
     // Today, as the document last read it.
     DateTriple Today() const { return {m_todayYear, m_todayMonth, m_todayDay}; }
 
@@ -190,18 +126,13 @@ public:
     DayEntry m_extraHolidays[kExtraHolidayCapacity];
     int m_holidayCount = -1;
     int m_extraHolidayCount = -1;
+    // The last year whose holidays are announced, from the holiday file's line ";公表済み YEAR";
+    // 0 when it has none.
+    int m_holidaysAnnouncedThrough = 0;
     DayEntry m_almanacDays[kTableCapacity];
     int m_almanacCount = -1;
     SelectedDayRule m_selectedDays[kTableCapacity];
     int m_selectedDayCount = 0;
     DayEntry m_userDays[kTableCapacity];
     int m_userDayCount = 0;
-    CSchedule m_schedules[kTableCapacity];
-    int m_scheduleCount = 0;
-    ScheduleReadLoss m_scheduleLoss;
-    bool m_scheduleBackupDue = false;
-    DateTriple m_scheduleToday{};  // today at the last read or write of the schedule file
-    // The schedule file is written as it was read; the archive file too, unless it has its own.
-    cp932::FileEncoding m_scheduleEncoding = cp932::FileEncoding::Cp932;
-    cp932::LookAlikeSet m_scheduleLookAlikes = 0;  // kept as written in a UTF-8 file
 };

@@ -19,17 +19,16 @@ bool FallsOn(const Entry& e, const DateTriple& date, const OldDate& old)
 
 Event EventOf(const DayEntry& e, EventKind kind, int index, const DateTriple& date)
 {
-    return Event{date, kind, index, e.name, e.note, e.noticeWeeks};
-}
-
-Event EventOf(const CSchedule& s, int index, const DateTriple& date)
-{
-    return Event{date, KindSchedule, index, s.title, s.body, s.noticeWeeks};
+    return Event{
+        .date = date, .kind = kind, .index = index, .name = e.name, .note = e.note, .noticeWeeks = e.noticeWeeks};
 }
 
 }  // namespace
 
-DayQuery::DayQuery(CCalendar& store) : m_store(store), m_kept(kTableCapacity) {}
+DayQuery::DayQuery(CCalendar& store, std::vector<const AppointmentSource*> sources)
+    : m_store(store), m_sources(std::move(sources)), m_kept(kTableCapacity)
+{
+}
 
 DayQuery::~DayQuery() = default;
 
@@ -229,11 +228,13 @@ void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDa
     const std::size_t selected = events.size();
     if (kinds & KindBit(KindSelectedDay))
         m_index.ForSelectedDays(KanshiOf(date), solarMonth, old, [&](int i) {
-            const SelectedDayRule& named = c.m_selectedDays[c.m_selectedDays[i].first];
+            const int first = c.m_selectedDays[i].first;
+            const SelectedDayRule& named = c.m_selectedDays[first];
             const bool seen = std::any_of(events.begin() + static_cast<std::ptrdiff_t>(selected), events.end(),
-                                          [&](const Event& e) { return e.name == named.name; });
+                                          [&](const Event& e) { return c.m_selectedDays[e.index].first == first; });
             if (!seen)
-                events.push_back(Event{date, KindSelectedDay, i, named.name, named.note, 0});
+                events.push_back(
+                    Event{.date = date, .kind = KindSelectedDay, .index = i, .name = named.name, .note = named.note});
         });
     // The rules that fall on the day's day or its old day, in table order.
     const bool oldDay = old.day >= 1 && old.day <= 31;
@@ -248,10 +249,9 @@ void DayQuery::AddEvents(const CCalendar& c, const DateTriple& date, const OldDa
                 events.push_back(EventOf(c.m_userDays[index], KindUserDay, index, date));
         }
     }
-    for (int i = 0; kinds & KindBit(KindSchedule) && i < c.m_scheduleCount; ++i) {
-        const CSchedule& s = c.m_schedules[i];
-        if (s.year == date.year && s.month == date.month && s.day == date.day)
-            events.push_back(EventOf(s, i, date));
+    if (kinds & KindBit(KindSchedule)) {
+        for (const AppointmentSource* source : m_sources)
+            source->Occurrences(date, date, events);
     }
 }
 

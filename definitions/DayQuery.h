@@ -2,8 +2,10 @@
 // The one question the calendar answers: what lies on a date, for a displayed date. Nothing
 // here holds a displayed date between questions; the query keeps, as a cache, the computed year
 // in the store (its tables and its holiday and almanac rules, evaluated from the year's first
-// day) and the user rules evaluated for the last displayed date asked about.
+// day) and the user rules evaluated for the last displayed date asked about. The appointments
+// come from the sources it is given, in their order.
 
+#include "AppointmentSource.h"
 #include "CalendarStore.h"
 #include "DayFacts.h"
 #include "YearIndex.h"
@@ -15,8 +17,9 @@
 
 class DayQuery {
 public:
-    // The store's files are read; the query evaluates its rules in place.
-    explicit DayQuery(CCalendar& store);
+    // The store's files are read; the query evaluates its rules in place. The sources stay
+    // the caller's.
+    explicit DayQuery(CCalendar& store, std::vector<const AppointmentSource*> sources = {});
     ~DayQuery();
     DayQuery(const DayQuery&) = delete;
     DayQuery& operator=(const DayQuery&) = delete;
@@ -68,6 +71,7 @@ private:
     void KeepFall(int index) const;
 
     CCalendar& m_store;
+    std::vector<const AppointmentSource*> m_sources;
     mutable YearIndex m_index;            // of the store's computed year
     mutable DateTriple m_userRulesFor{};  // year 0: not evaluated
     mutable std::vector<Kept> m_kept;

@@ -69,24 +69,6 @@ std::string UserDataFolder()
     return base.empty() ? base : base + (base == "/" ? "" : "/") + "tavrine/";
 }
 
-// Makes each missing folder on the way to folder with mode 0700, whatever the umask; true when
-// folder is a folder at the end, otherwise error says why.
-bool MakeFolders(const std::string& folder, int& error)
-{
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) == 0) {
-            chmod(part.c_str(), 0700);
-        } else if (errno != EEXIST) {
-            error = errno;
-            return false;
-        }
-    }
-    struct stat st;
-    error = stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    return error == 0;
-}
-
 // The nearest folder on the way to folder that is there already.
 std::string NearestPresent(std::string folder)
 {

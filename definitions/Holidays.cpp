@@ -3,14 +3,17 @@
 #include "DefinitionFile.h"
 #include "HolidayNames.h"
 #include "io/Cp932.h"
+#include "io/Digits.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
 inline constexpr Cp932Literal kCannotOpen{"祝日定義ファイルが開けません"};
+inline constexpr Cp932Literal kAnnouncedMark{"公表済み"};
 
 constexpr int kInBetweenFrom = 1986;
 constexpr DateTriple kFirstSubstitute{1973, 4, 12};
@@ -26,6 +29,23 @@ bool InForce(const DayEntry& e, int year)
 bool OccursIn(const DayEntry& e, int year)
 {
     return IsValidDate(year, e.month, e.day);
+}
+
+// The year of a comment line ";公表済み YEAR" (blanks allowed around the word), or 0.
+int AnnouncedYear(std::string_view line)
+{
+    constexpr std::string_view kBlanks = " \t";
+    if (!line.starts_with(';'))
+        return 0;
+    line.remove_prefix(std::min(line.find_first_not_of(kBlanks, 1), line.size()));
+    if (!line.starts_with(kAnnouncedMark.view()))
+        return 0;
+    line.remove_prefix(kAnnouncedMark.view().size());
+    const std::size_t start = line.find_first_not_of(kBlanks);
+    if (start == 0 || start == std::string_view::npos)
+        return 0;
+    const digits::IntRead year = digits::ReadInt(line.substr(start), digits::Sign::No);
+    return year.length == 4 ? year.value : 0;
 }
 
 int Find(const DayEntry* table, int count, int year, int month, int day)
@@ -46,9 +66,12 @@ void CCalendar::ReadHolidayFile(const char* path)
 
     char line[kLineSize];
     int count = 0;
+    m_holidaysAnnouncedThrough = 0;
     while (file.ReadLine(line)) {
         if (file.LineFaulty(Comments::AfterSemicolon))
             file.Fail();  // a line the reader cannot take
+        if (m_holidaysAnnouncedThrough == 0)
+            m_holidaysAnnouncedThrough = AnnouncedYear(line);
         CutComment(line);
         if (line[0] == '\0' || count == kTableCapacity)
             continue;

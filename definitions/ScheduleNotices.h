@@ -2,7 +2,7 @@
 // What the user is told when the schedule file could not be kept whole as read, and when a
 // write moved entries to the archive file. CP932 texts.
 
-#include "CalendarStore.h"
+#include "ScheduleReports.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "ScheduleStore.h"
 
 #include "ScheduleNotices.h"
+#include "ScheduleTable.h"
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
@@ -21,15 +22,26 @@ inline constexpr Cp932Literal kBodyLong{"備考が長すぎます（511バイト
 inline constexpr Cp932Literal kBodyNul{"備考にNUL文字は使えません。"};
 inline constexpr Cp932Literal kNotSaved{"スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"};
 inline constexpr Cp932Literal kNotSavedYet{"変更はまだ保存されていません。"};
-
 // A title must fit one line of the schedule file with its date: 511 - " 2009/06/20\t4".
 constexpr std::size_t kMaxTitleBytes = 498;
 constexpr std::size_t kMaxBodyBytes = kTextSize - 1;
 
+void StoreDraft(CSchedule& s, const DateTriple& date, const AppointmentDraft& draft)
+{
+    s.year = date.year;
+    s.month = date.month;
+    s.day = date.day;
+    cp932::CopyInto(s.title, draft.title);
+    cp932::CopyInto(s.body, draft.body);
+    int notice = 0;
+    const bool read = std::sscanf(draft.notice.c_str(), "%d", &notice) == 1;
+    s.noticeWeeks = ScheduleNoticeWeeks(read ? notice : 0);  // as the file reader would read it back
+}
+
 }  // namespace
 
-ScheduleStore::ScheduleStore(CCalendar& calendar, std::string path, ScheduleWriteBack writeBack)
-    : m_calendar(calendar), m_path(std::move(path)), m_writeBack(writeBack)
+ScheduleStore::ScheduleStore(const CCalendar& calendar, std::string path, ScheduleWriteBack writeBack)
+    : m_calendar(calendar), m_path(std::move(path)), m_writeBack(writeBack), m_table(std::make_unique<ScheduleTable>())
 {
     if (m_writeBack == ScheduleWriteBack::OnClose) {
         // What writes killed half-way left; no other calendar writes here (the folder's lock).
@@ -37,14 +49,75 @@ ScheduleStore::ScheduleStore(CCalendar& calendar, std::string path, ScheduleWrit
         for (const std::string& leftover : {m_path, m_path + kScheduleBackupSuffix, folder + kScheduleArchiveName})
             RemoveLeftoverTemporaries(leftover);
     }
-    m_calendar.ReadScheduleFile(m_path.c_str());
+    m_table->Read(m_path.c_str(), m_calendar.Today());
     NoteReadLoss();
 }
 
 ScheduleStore::~ScheduleStore()
 {
     if (m_writeBack == ScheduleWriteBack::OnClose)
-        m_calendar.WriteScheduleFile(m_path.c_str());
+        m_table->Write(m_path.c_str(), m_calendar.Today());
+}
+
+Event ScheduleStore::EventOf(int place) const
+{
+    const CSchedule& s = m_table->m_entries[place];
+    return Event{.date = {s.year, s.month, s.day},
+                 .kind = KindSchedule,
+                 .index = place,
+                 .name = s.title,
+                 .note = s.body,
+                 .noticeWeeks = s.noticeWeeks,
+                 .key = {m_path, s.uid, {}},
+                 .editable = true};
+}
+
+void ScheduleStore::Occurrences(const DateTriple& from, const DateTriple& to, std::vector<Event>& out) const
+{
+    const long first = DayNumber(from), last = DayNumber(to);
+    if (first == last) {
+        for (int i = 0; i < m_table->m_count; ++i) {
+            const CSchedule& s = m_table->m_entries[i];
+            if (s.year == from.year && s.month == from.month && s.day == from.day)
+                out.push_back(EventOf(i));
+        }
+        return;
+    }
+    for (DateTriple d = from; DayNumber(d) <= last; d = AddDays(d, 1))
+        Occurrences(d, d, out);
+}
+
+std::optional<Event> ScheduleStore::Find(const EventKey& key) const
+{
+    if (key.source != m_path || !key.recurrenceId.empty())
+        return std::nullopt;
+    const int place = m_table->Find(key.uid);
+    if (place < 0)
+        return std::nullopt;
+    return EventOf(place);
+}
+
+std::vector<Event> ScheduleStore::All() const
+{
+    std::vector<Event> all;
+    for (int i = 0; i < m_table->m_count; ++i)
+        all.push_back(EventOf(i));
+    return all;
+}
+
+const ScheduleReadLoss& ScheduleStore::ReadLoss() const
+{
+    return m_table->m_loss;
+}
+
+cp932::FileEncoding ScheduleStore::FileEncoding() const
+{
+    return m_table->m_encoding;
+}
+
+std::string ScheduleStore::CannotHold(std::string_view utf8, std::string_view field) const
+{
+    return cp932::RefusalText(utf8, field);  // the table's text is CP932
 }
 
 DateTriple ScheduleStore::TodayForCheck() const
@@ -57,14 +130,14 @@ DateTriple ScheduleStore::TodayForCheck() const
 
 const char* ScheduleStore::CannotCreate(const DateTriple& date) const
 {
-    if (m_calendar.m_scheduleCount >= kTableCapacity)
+    if (m_table->m_count >= kTableCapacity)
         return kTableFull.c_str();
     if (DayNumber(TodayForCheck()) > DayNumber(date))
         return kPastDate.c_str();
     return nullptr;
 }
 
-const char* ScheduleStore::Check(const DateTriple& date, const ScheduleTexts& texts) const
+const char* ScheduleStore::Check(const DateTriple& date, const AppointmentDraft& texts) const
 {
     const std::string& title = texts.title;
     if (title.empty())
@@ -85,58 +158,52 @@ const char* ScheduleStore::Check(const DateTriple& date, const ScheduleTexts& te
     return nullptr;
 }
 
-void ScheduleStore::Store(CSchedule& s, const DateTriple& date, const ScheduleTexts& texts)
+std::optional<EventKey> ScheduleStore::Create(const DateTriple& date, const AppointmentDraft& draft)
 {
-    s.year = date.year;
-    s.month = date.month;
-    s.day = date.day;
-    cp932::CopyInto(s.title, texts.title);
-    cp932::CopyInto(s.body, texts.body);
-    int notice = 0;
-    const bool read = std::sscanf(texts.notice.c_str(), "%d", &notice) == 1;
-    s.noticeWeeks = ScheduleNoticeWeeks(read ? notice : 0);  // as the file reader would read it back
-}
-
-bool ScheduleStore::Create(const DateTriple& date, const ScheduleTexts& texts)
-{
-    CCalendar& c = m_calendar;
-    if (CannotCreate(date) || Check(date, texts) || DayNumber(c.Today()) > DayNumber(date))
-        return false;
-    Store(c.m_schedules[c.m_scheduleCount], date, texts);
-    ++c.m_scheduleCount;
+    ScheduleTable& t = *m_table;
+    if (CannotCreate(date) || Check(date, draft) || DayNumber(m_calendar.Today()) > DayNumber(date))
+        return std::nullopt;
+    CSchedule& s = t.m_entries[t.m_count];
+    StoreDraft(s, date, draft);
+    s.uid = t.NewUid(s);
+    ++t.m_count;
     Save();
-    return true;
+    return EventKey{m_path, s.uid, {}};
 }
 
-bool ScheduleStore::Edit(int index, const ScheduleTexts& texts)
+bool ScheduleStore::Edit(const EventKey& key, const AppointmentDraft& draft)
 {
-    CCalendar& c = m_calendar;
-    if (index < 0 || index >= c.m_scheduleCount)
+    if (key.source != m_path)
         return false;
-    CSchedule& s = c.m_schedules[index];
+    const int place = m_table->Find(key.uid);
+    if (place < 0)
+        return false;
+    CSchedule& s = m_table->m_entries[place];
     const DateTriple date{s.year, s.month, s.day};
-    if (DayNumber(c.Today()) > DayNumber(date)) {
+    if (DayNumber(m_calendar.Today()) > DayNumber(date)) {
         s.day = 0;  // the day passed while the user edited it: the entry is cancelled
         return false;
     }
-    if (Check(date, texts))
+    if (Check(date, draft))
         return false;
-    Store(s, date, texts);
+    StoreDraft(s, date, draft);
     Save();
     return true;
 }
 
-void ScheduleStore::Delete(int index)
+bool ScheduleStore::Delete(const EventKey& key)
 {
-    CCalendar& c = m_calendar;
-    const int n = c.m_scheduleCount;
-    if (index < 0 || index >= n)
-        return;
-    for (int k = index; k + 1 < n; ++k)
-        c.m_schedules[k] = c.m_schedules[k + 1];
-    c.m_schedules[n - 1] = CSchedule{};  // the place after the last entry is always empty
-    c.m_scheduleCount = n - 1;
+    ScheduleTable& t = *m_table;
+    const int place = key.source == m_path ? t.Find(key.uid) : -1;
+    if (place < 0)
+        return false;
+    const int n = t.m_count;
+    for (int k = place; k + 1 < n; ++k)
+        t.m_entries[k] = t.m_entries[k + 1];
+    t.m_entries[n - 1] = CSchedule{};  // the place after the last entry is always empty
+    t.m_count = n - 1;
     Save();
+    return true;
 }
 
 void ScheduleStore::Save()
@@ -145,7 +212,7 @@ void ScheduleStore::Save()
         return;
     ScheduleArchiveReport report;
     ScheduleWriteFailure failure;
-    const bool saved = m_calendar.SaveScheduleFile(m_path.c_str(), &report, &failure);
+    const bool saved = m_table->Save(m_path.c_str(), m_calendar.Today(), &report, &failure);
     NoteArchive(report);
     if (!saved)
         m_notices.push_back(failure.file == ScheduleWriteFailure::File::Schedule
@@ -156,7 +223,7 @@ void ScheduleStore::Save()
 void ScheduleStore::SaveNow()
 {
     if (m_writeBack == ScheduleWriteBack::OnClose)
-        m_calendar.WriteScheduleFile(m_path.c_str());
+        m_table->Write(m_path.c_str(), m_calendar.Today());
 }
 
 void ScheduleStore::Renew()
@@ -164,23 +231,27 @@ void ScheduleStore::Renew()
     if (m_writeBack == ScheduleWriteBack::Never)
         return;
     ScheduleArchiveReport report;
-    m_calendar.WriteScheduleFile(m_path.c_str(), &report);
+    m_table->Write(m_path.c_str(), m_calendar.Today(), &report);
     NoteArchive(report);
-    m_calendar.ReadScheduleFile(m_path.c_str());
+    Reload();
+}
+
+void ScheduleStore::Reload()
+{
+    m_table->Read(m_path.c_str(), m_calendar.Today());
     NoteReadLoss();
 }
 
 void ScheduleStore::NoteReadLoss()
 {
-    const ScheduleReadLoss& loss = m_calendar.m_scheduleLoss;
+    const ScheduleReadLoss& loss = m_table->m_loss;
     if (!loss.Any())
         return;
     std::string kept;
     ScheduleWriteFailure failure;
     ReadLossKept how = ReadLossKept::Untouched;
     if (m_writeBack == ScheduleWriteBack::OnClose)
-        how = m_calendar.BackUpScheduleFile(m_path.c_str(), kept, &failure) ? ReadLossKept::Backup
-                                                                            : ReadLossKept::NoBackup;
+        how = m_table->BackUp(m_path.c_str(), kept, &failure) ? ReadLossKept::Backup : ReadLossKept::NoBackup;
     m_notices.push_back(ReadLossMessage(
         loss, how, how == ReadLossKept::NoBackup ? WriteFailureMessage(failure) : kept.substr(kept.rfind('/') + 1)));
 }

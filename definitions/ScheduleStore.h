@@ -1,68 +1,73 @@
 #pragma once
-// The appointments as a store: reads the schedule file, checks and makes changes to its table,
-// and writes it back with the archive and the backups, keeping what the user must be told as
-// notices. It knows nothing of dialogs: the window asks the user first, then calls the store.
+// The appointments of the schedule file as a source: owns the table, reads Schedule.Def into
+// it, checks and makes changes, and writes it back with the archive and the backups, keeping
+// what the user must be told as notices. Nothing outside the store reads its table.
 
+#include "AppointmentSource.h"
 #include "CalendarStore.h"
+#include "ScheduleReports.h"
 #include "calendar/CivilDate.h"
+#include "io/Cp932.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class ScheduleTable;
 
 // Whether the store writes the schedule file back when it is destroyed.
 enum class ScheduleWriteBack { OnClose, Never };
 
-// The texts of an appointment as the user typed them.
-struct ScheduleTexts {
-    std::string title;   // CP932
-    std::string body;    // CP932, lines separated by line feeds
-    std::string notice;  // weeks of notice as text, "1" to "4"
-};
-
-class ScheduleStore {
+class ScheduleStore final : public AppointmentSource {
 public:
-    // Reads the file into the table of `calendar`; a writing store first removes what writes
-    // killed half-way left. Never: a read-only store that leaves every file as it found it.
-    ScheduleStore(CCalendar& calendar, std::string path, ScheduleWriteBack writeBack);
+    // Reads the file at `path`; a writing store first removes what writes killed half-way
+    // left. Today is the calendar's (the document's). Never: a read-only store that leaves
+    // every file as it found it.
+    ScheduleStore(const CCalendar& calendar, std::string path, ScheduleWriteBack writeBack);
     // Writes the file back (OnClose).
-    ~ScheduleStore();
+    ~ScheduleStore() override;
     ScheduleStore(const ScheduleStore&) = delete;
     ScheduleStore& operator=(const ScheduleStore&) = delete;
 
     const std::string& Path() const { return m_path; }
-    // Entry `index` of the table, or nullptr past its last.
-    const CSchedule* Entry(int index) const
-    {
-        return index >= 0 && index < m_calendar.m_scheduleCount ? &m_calendar.m_schedules[index] : nullptr;
-    }
 
-    // Why no new entry can be made on the date now (a CP932 message: the table is full, or the
-    // date is before today), or nullptr.
-    const char* CannotCreate(const DateTriple& date) const;
-    // Why the texts of an entry dated `date` cannot be stored (CP932), or nullptr. Today is
-    // read from the clock: the day may have changed while a dialog was open.
-    const char* Check(const DateTriple& date, const ScheduleTexts& texts) const;
+    // The source: its id is the file's path.
+    const std::string& Id() const override { return m_path; }
+    void Occurrences(const DateTriple& from, const DateTriple& to, std::vector<Event>& out) const override;
+    std::optional<Event> Find(const EventKey& key) const override;
+    // The table is full, or the date is before today.
+    const char* CannotCreate(const DateTriple& date) const override;
+    // Today is read from the clock: the day may have changed while a dialog was open.
+    const char* Check(const DateTriple& date, const AppointmentDraft& draft) const override;
+    // A character CP932 cannot hold (the file's text is CP932 inside).
+    std::string CannotHold(std::string_view utf8, std::string_view field) const override;
 
     // Every change that is made is written to the file at once, so a program that is killed
     // keeps it; a file that cannot be written is told as a notice and the change stays in the
     // table for the next write.
 
-    // A new entry on the date; false when none was made (refused, or the date is past today).
-    bool Create(const DateTriple& date, const ScheduleTexts& texts);
-    // New texts for entry `index` (below m_scheduleCount); false when nothing was stored. An
-    // entry whose date is past today is cancelled.
-    bool Edit(int index, const ScheduleTexts& texts);
-    void Delete(int index);
+    // None when refused, or the date is past today.
+    std::optional<EventKey> Create(const DateTriple& date, const AppointmentDraft& draft) override;
+    // An entry whose date is past today is cancelled. The entry keeps its key.
+    bool Edit(const EventKey& key, const AppointmentDraft& draft) override;
+    bool Delete(const EventKey& key) override;
+
+    // What a read could not keep, entries a write moved to the archive, a write that failed.
+    std::vector<std::string> TakeNotices() override;
+    // Reads the file again as it is on disk; what the table held and was not written is gone.
+    void Reload() override;
+
+    // All the appointments, in the table's order, with their dates (tests, the export).
+    std::vector<Event> All() const;
+    // What the last read could not keep, and the file's encoding as read.
+    const ScheduleReadLoss& ReadLoss() const;
+    cp932::FileEncoding FileEncoding() const;
 
     // Writes the file now (a failure is fatal), as at the end of a session.
     void SaveNow();
     // The day change: writes the file (past entries go to the archive; a failure is fatal) and
     // reads it again.
     void Renew();
-
-    // What the user must be told once: what a read could not keep, entries a write moved to the
-    // archive, a write that failed (CP932). They are not given again.
-    std::vector<std::string> TakeNotices();
 
 private:
     void Save();
@@ -71,10 +76,11 @@ private:
     // Today for a check, from the clock now; a clock outside the calendar's years gives the day
     // kept.
     DateTriple TodayForCheck() const;
-    void Store(CSchedule& entry, const DateTriple& date, const ScheduleTexts& texts);
+    Event EventOf(int place) const;
 
-    CCalendar& m_calendar;
+    const CCalendar& m_calendar;
     std::string m_path;
     ScheduleWriteBack m_writeBack;
+    std::unique_ptr<ScheduleTable> m_table;
     std::vector<std::string> m_notices;
 };

@@ -19,6 +19,12 @@ CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack)
     m_calendar.ReadSelectedDayFile(m_selectedPath.c_str());
     m_calendar.ReadUserFile(m_userPath.c_str());
     m_schedules = std::make_unique<ScheduleStore>(m_calendar, m_schedulePath, writeBack);
+    m_query = std::make_unique<DayQuery>(m_calendar, std::vector<const AppointmentSource*>{m_schedules.get()});
+}
+
+AppointmentSource* CTavrineDoc::SourceOf(const EventKey& key)
+{
+    return key.source == m_schedules->Id() ? m_schedules.get() : nullptr;
 }
 
 CTavrineDoc::~CTavrineDoc() = default;

@@ -34,9 +34,12 @@ public:
     bool FollowDayChange();
 
     // What lies on a day, for a displayed date.
-    const DayQuery& Query() const { return m_query; }
+    const DayQuery& Query() const { return *m_query; }
     // The appointments and their file.
     ScheduleStore& Schedules() { return *m_schedules; }
+    const ScheduleStore& Schedules() const { return *m_schedules; }
+    // The source that holds the appointment of the key, or nullptr when none does.
+    AppointmentSource* SourceOf(const EventKey& key);
 
     CCalendar m_calendar;
     std::string m_eraPath;
@@ -47,6 +50,6 @@ public:
     std::string m_schedulePath;
 
 private:
-    DayQuery m_query{m_calendar};
     std::unique_ptr<ScheduleStore> m_schedules;  // made once the other files are read
+    std::unique_ptr<DayQuery> m_query;           // of the calendar and the sources
 };

@@ -2,6 +2,7 @@
 // read must read back to the same file: a second write changes nothing.
 
 #include "FuzzSupport.h"
+#include "definitions/ScheduleTable.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,25 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.today = {2009, 6, 15, 1};
     RemoveWhatWritesLeave(fuzz::ScratchFolder());
     const std::string path = fuzz::WriteScratchFile("Schedule.Def", {reinterpret_cast<const char*>(data), size});
-    // One store for every input: each reader resets what it fills.
-    static const auto calendar = std::make_unique<CCalendar>();
-    CCalendar& c = *calendar;
-    c.m_todayYear = host.today.year;
-    c.m_todayMonth = host.today.month;
-    c.m_todayDay = host.today.day;
+    // One table for every input: each read resets what it fills.
+    static const auto table = std::make_unique<ScheduleTable>();
+    ScheduleTable& t = *table;
+    const DateTriple today{host.today.year, host.today.month, host.today.day};
 
-    c.ReadScheduleFile(path.c_str());
-    if (c.m_scheduleCount < 0 || c.m_scheduleCount > kTableCapacity)
+    t.Read(path.c_str(), today);
+    if (t.m_count < 0 || t.m_count > kTableCapacity)
         fuzz::Violated("schedule count out of the table");
-    for (int i = 0; i < c.m_scheduleCount; ++i) {
-        if (c.m_schedules[i].noticeWeeks < 1 || c.m_schedules[i].noticeWeeks > 4)
+    for (int i = 0; i < t.m_count; ++i) {
+        if (t.m_entries[i].noticeWeeks < 1 || t.m_entries[i].noticeWeeks > 4)
             fuzz::Violated("notice weeks outside 1..4");
     }
 
-    c.WriteScheduleFile(path.c_str());
+    t.Write(path.c_str(), today);
     const std::string first = ReadWhole(path);
-    c.ReadScheduleFile(path.c_str());
-    c.WriteScheduleFile(path.c_str());
+    t.Read(path.c_str(), today);
+    t.Write(path.c_str(), today);
     if (ReadWhole(path) != first)
         fuzz::Violated("the written schedule file does not read back as written");
     return 0;

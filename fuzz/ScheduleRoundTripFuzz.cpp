@@ -22,11 +22,11 @@ public:
     void Use(fuzz::Input& input) { m_input = &input; }
 
     bool EditSchedule(const DateTriple&, const char*, const char*, int, const ScheduleCheck& check,
-                      ScheduleTexts& result) override
+                      AppointmentDraft& result) override
     {
         if (m_input->Byte() % 8 == 0)
             return false;
-        ScheduleTexts texts;
+        AppointmentDraft texts;
         texts.title = m_input->Text(520);
         texts.body = m_input->Text(520);
         texts.notice = m_input->Text(3);
@@ -77,24 +77,23 @@ bool SameBody(std::string_view stored, std::string_view read)
 void CheckFileMatches(const CTavrineDoc& doc)
 {
     const CCalendar& c = doc.m_calendar;
-    static const auto read = std::make_unique<CCalendar>();
-    read->ReadScheduleFile(doc.m_schedulePath.c_str());
-    int k = 0;
-    for (int i = 0; i < c.m_scheduleCount; ++i) {
-        const CSchedule& s = c.m_schedules[i];
-        if (DayNumber(c.m_todayYear, c.m_todayMonth, c.m_todayDay) > DayNumber(s.year, s.month, s.day))
+    const std::vector<Event> read = ScheduleStore(c, doc.m_schedulePath, ScheduleWriteBack::Never).All();
+    std::size_t k = 0;
+    for (const Event& s : doc.Schedules().All()) {
+        if (DayNumber(c.Today()) > DayNumber(s.date))
             continue;  // past: not written
-        if (k == read->m_scheduleCount)
+        if (k == read.size())
             fuzz::Violated("a stored appointment is missing from the file");
-        const CSchedule& r = read->m_schedules[k++];
-        if (std::string_view(s.title) != r.title)
+        const Event& r = read[k++];
+        if (s.name != r.name)
             fuzz::Violated("a title does not read back");
-        if (!SameBody(s.body, r.body))
+        if (!SameBody(s.note, r.note))
             fuzz::Violated("a body does not read back");
-        if (s.year != r.year || s.month != r.month || s.day != r.day || s.noticeWeeks != r.noticeWeeks)
+        if (s.date.year != r.date.year || s.date.month != r.date.month || s.date.day != r.date.day ||
+            s.noticeWeeks != r.noticeWeeks)
             fuzz::Violated("a date or notice does not read back");
     }
-    if (k != read->m_scheduleCount)
+    if (k != read.size())
         fuzz::Violated("the file holds more appointments than the document");
 }
 
@@ -114,9 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     // Every input starts from an empty schedule file.
     fuzz::WriteScratchFile("Schedule.Def", "");
-    CCalendar& c = doc->m_calendar;
     doc->ReadToday();
-    c.ReadScheduleFile(doc->m_schedulePath.c_str());
+    doc->Schedules().Reload();
+    // The key of the appointment at a place of the table; past the last, a key no entry has.
+    const auto keyAt = [&](int place) {
+        const std::vector<Event> all = doc->Schedules().All();
+        return place < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(place)].key
+                                                    : EventKey{doc->Schedules().Id(), "none", {}};
+    };
+    const auto count = [&] { return static_cast<int>(doc->Schedules().All().size()); };
 
     fuzz::Input input(data, size);
     static InputEditor editor;
@@ -133,10 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             NewAppointment(doc->Schedules(), editor, shown);
             break;
         case 2:
-            EditAppointment(doc->Schedules(), editor, input.Number(c.m_scheduleCount + 1));
+            EditAppointment(doc->Schedules(), editor, keyAt(input.Number(count() + 1)));
             break;
         case 3:
-            DeleteAppointment(doc->Schedules(), editor, input.Number(c.m_scheduleCount + 1));
+            DeleteAppointment(doc->Schedules(), editor, keyAt(input.Number(count() + 1)));
             break;
         }
         CheckFileMatches(*doc);

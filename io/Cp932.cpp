@@ -1,6 +1,7 @@
 #include "Cp932.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <iconv.h>
 
@@ -136,6 +137,33 @@ bool FromUtf8(std::string_view utf8, std::string& out)
         return false;
     out = std::move(converted);
     return true;
+}
+
+Unheld FirstUnheld(std::string_view utf8)
+{
+    std::string converted;
+    const std::size_t held = FromUtf8Prefix(utf8, converted);
+    if (held == utf8.size())
+        return {};
+    const std::string_view bytes = utf8.substr(held, SequenceLength(utf8.substr(held)));
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() == 1)
+        return {bytes, byte(0)};
+    char32_t code = byte(0) & (0x7F >> bytes.size());
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        code = (code << 6) | (byte(i) & 0x3F);
+    return {bytes, code};
+}
+
+std::string RefusalText(std::string_view utf8, std::string_view field)
+{
+    const Unheld unheld = FirstUnheld(utf8);
+    if (unheld.bytes.empty())
+        return {};
+    char code[16];
+    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(unheld.code));
+    const std::string where = field.empty() ? std::string() : std::string(field) + "の";
+    return where + "「" + std::string(unheld.bytes) + "」（U+" + code + "）はShift_JIS（CP932）で表せない文字です。";
 }
 
 bool AppendFromUtf8(std::string_view utf8, std::string& out, LookAlikeSet others)

@@ -118,6 +118,18 @@ private:
 // UTF-8 to CP932; false (and out untouched) when the text has a character CP932 cannot hold.
 bool FromUtf8(std::string_view utf8, std::string& out);
 
+// The first character of UTF-8 text that CP932 cannot hold: its bytes (one byte that begins no
+// UTF-8 character) and its code point (that byte's value then); no bytes when CP932 holds all.
+struct Unheld {
+    std::string_view bytes;
+    char32_t code = 0;
+};
+Unheld FirstUnheld(std::string_view utf8);
+// Why CP932 cannot hold UTF-8 text typed into a field: the field's name (when it has one), the
+// first character it cannot hold and its code point, as a UTF-8 message; empty when it holds
+// all of it.
+std::string RefusalText(std::string_view utf8, std::string_view field);
+
 // "〓", what a character CP932 cannot hold becomes where text must be read anyway.
 inline constexpr Cp932Literal kUnheld{"〓"};
 

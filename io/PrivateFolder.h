@@ -32,3 +32,7 @@ FolderCheck CheckPrivateFolder(const std::string& folder, const std::string& hom
 // The same check for a folder that is about to be made inside folder: folder is checked as one
 // above it (root may own it; sticky passes).
 FolderCheck CheckFolderToMakeIn(const std::string& folder, const std::string& home);
+
+// Makes each missing folder on the way to folder (with a trailing "/") with mode 0700, whatever
+// the umask; true when folder is a folder at the end, otherwise error says why.
+bool MakeFolders(const std::string& folder, int& error);

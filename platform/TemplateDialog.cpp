@@ -24,28 +24,10 @@
 namespace {
 
 inline constexpr Cp932Literal kNotAnInteger{"整数を入力してください。"};
-inline constexpr Cp932Literal kNotCp932{"Shift_JIS（CP932）で表せない文字が含まれています。"};
-// The character, its code point and the field that holds it (when the field has a name).
-constexpr const char* kNotCp932Character = "「%1」（U+%2）はShift_JIS（CP932）で表せない文字です。";
-constexpr const char* kFieldOf = "%1の";
 
 bool IsField(ControlKind kind)
 {
     return kind == ControlKind::Edit || kind == ControlKind::RichEdit || kind == ControlKind::ComboBox;
-}
-
-// The first character (a surrogate pair is one) that CP932 cannot hold; empty when there is none.
-QString FirstUnstorable(const QString& text)
-{
-    std::string bytes;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString character = text.mid(i, n);
-        if (!ToCp932(character, bytes))
-            return character;
-        i += n;
-    }
-    return {};
 }
 
 // Faces the templates name, with a Japanese font of the same metrics that Debian ships.
@@ -471,21 +453,20 @@ void DataExchange::Fail(QWidget* control, const QString& message)
     ShowMessage(message);
 }
 
-void DataExchange::StoreText(QWidget* control, const QString& text, std::string& cp932)
+void DataExchange::StoreText(QWidget* control, const QString& text, std::string& cp932, const TextHold* holds)
 {
     if (text == Shown(control, cp932))
         return;  // unchanged: the bytes stay as they were
+    // The place the text goes says whether it can be held there; by default, CP932.
+    const std::string utf8 = text.toStdString(), field = control->accessibleName().toStdString();
+    if (const std::string refusal = holds && *holds ? (*holds)(utf8, field) : cp932::RefusalText(utf8, field);
+        !refusal.empty()) {
+        Fail(control, QString::fromStdString(refusal));
+        return;
+    }
     std::string bytes;
     if (!ToCp932(text, bytes)) {
-        const QString character = FirstUnstorable(text);
-        if (character.isEmpty()) {
-            Fail(control, kNotCp932.c_str());
-            return;
-        }
-        const QString code = QStringLiteral("%1").arg(character.toUcs4().value(0), 4, 16, QChar(u'0')).toUpper();
-        const QString field = control->accessibleName();
-        const QString where = field.isEmpty() ? QString() : QString::fromUtf8(kFieldOf).arg(field);
-        Fail(control, where + QString::fromUtf8(kNotCp932Character).arg(character, code));
+        Fail(control, QString::fromStdString(cp932::RefusalText(utf8, field)));
         return;
     }
     cp932 = std::move(bytes);
@@ -514,6 +495,17 @@ void DataExchange::Text(int id, std::string& cp932)
     QWidget* control = Prepare(id);
     if (m_save)
         StoreText(control, WindowText(control), cp932);
+    else
+        SetWindowText(control, Shown(control, cp932));
+}
+
+void DataExchange::Text(int id, std::string& cp932, const TextHold& holds)
+{
+    if (Failed())
+        return;
+    QWidget* control = Prepare(id);
+    if (m_save)
+        StoreText(control, WindowText(control), cp932, &holds);
     else
         SetWindowText(control, Shown(control, cp932));
 }

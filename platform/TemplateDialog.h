@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFont>
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,6 +111,11 @@ public:
     // cannot hold and the field (its accessible name). Text left as it was shown keeps
     // its bytes, even ones that are not valid CP932.
     void Text(int id, std::string& cp932);
+    // Why text typed into a field (UTF-8; the field's accessible name) cannot be held where it
+    // goes (a UTF-8 message), or empty.
+    using TextHold = std::function<std::string(std::string_view utf8, std::string_view field)>;
+    // The same, refused by the check of the place the text goes before CP932's own.
+    void Text(int id, std::string& cp932, const TextHold& holds);
     // A combo box: opening selects the item of that text, or puts the text in the edit field;
     // saving takes the edit field's text, or the selected item's of a list-only box.
     void ComboText(int id, std::string& cp932);
@@ -120,7 +127,7 @@ private:
     DataExchange(TemplateDialog& dialog, bool save) : m_dialog(dialog), m_save(save) {}
 
     QWidget* Prepare(int id);
-    void StoreText(QWidget* control, const QString& shown, std::string& cp932);
+    void StoreText(QWidget* control, const QString& shown, std::string& cp932, const TextHold* holds = nullptr);
     void Fail(QWidget* control, const char* cp932Message);
     void Fail(QWidget* control, const QString& message);
 

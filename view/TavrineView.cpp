@@ -392,7 +392,7 @@ bool CTavrineView::focusNextPrevChild(bool next)
 
 void CTavrineView::OnActivated(const CEventList* list, const Event& event)
 {
-    if (list == m_scheduleList && IsStoredSchedule(event))
+    if (list == m_scheduleList && IsAppointment(event))
         EditSchedule(event);
     else
         ShowDetails(event);
@@ -409,36 +409,38 @@ void CTavrineView::ShowDetails(const Event& event)
     CMemoDlg dialog;
     // Every extra holiday is explained as the in-between day.
     const bool extra = event.kind == KindExtraHoliday;
-    dialog.m_strTitle = extra ? kInBetweenHolidayName.c_str() : event.name;
-    dialog.m_strMemo = extra ? kInBetweenMemo.c_str() : event.note;
+    dialog.m_strTitle = extra ? kInBetweenHolidayName.c_str() : event.name.c_str();
+    dialog.m_strMemo = extra ? kInBetweenMemo.c_str() : event.note.c_str();
     dialog.DoModal();
 }
 
-bool CTavrineView::IsStoredSchedule(const Event& event) const
+bool CTavrineView::IsAppointment(const Event& event)
 {
-    return event.kind == KindSchedule && Doc().Schedules().Entry(event.index) != nullptr;
+    return event.kind == KindSchedule && event.editable && !event.key.Empty();
 }
 
 void CTavrineView::EditSchedule(const Event& event)
 {
-    if (!IsStoredSchedule(event))
+    AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
+    if (!source)
         return;
-    EditAppointment(Doc().Schedules(), m_editor, event.index);
+    EditAppointment(*source, m_editor, event.key);
     RefreshView();
 }
 
 void CTavrineView::DeleteSchedule(const Event& event)
 {
-    if (!IsStoredSchedule(event))
+    AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
+    if (!source)
         return;
-    DeleteAppointment(Doc().Schedules(), m_editor, event.index);
+    DeleteAppointment(*source, m_editor, event.key);
     FillInfoPanel(::FillInfoPanel(Doc().Query(), m_cursor.Displayed(), m_options));
     Commands().UpdateAll();
 }
 
 void CTavrineView::AskAndDeleteSchedule(const Event& event)
 {
-    if (!IsStoredSchedule(event))
+    if (!IsAppointment(event))
         return;
     const QString question = QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
                                  .arg(event.date.year)
@@ -454,7 +456,7 @@ bool CTavrineView::HasSelectedSchedule() const
     if (!m_scheduleList)
         return false;
     const Event* event = m_scheduleList->RowEvent(m_scheduleList->SelectionMark());
-    return event && IsStoredSchedule(*event);
+    return event && IsAppointment(*event);
 }
 
 void CTavrineView::OnEditSchedule()

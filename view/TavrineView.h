@@ -100,7 +100,9 @@ private:
     void EditSchedule(const Event& event);
     void DeleteSchedule(const Event& event);
     void AskAndDeleteSchedule(const Event& event);
-    bool IsStoredSchedule(const Event& event) const;
+    // A row of an appointment its source may edit; whether the source still holds it is the
+    // steps' to say.
+    static bool IsAppointment(const Event& event);
     // The commands act on the schedule list's selected row.
     void OnEditSchedule();
     void OnDeleteSchedule();

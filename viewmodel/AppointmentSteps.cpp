@@ -1,45 +1,73 @@
 #include "viewmodel/AppointmentSteps.h"
 
-#include "definitions/ScheduleStore.h"
+#include "io/Cp932.h"
 
-bool NewAppointment(ScheduleStore& store, ScheduleEditor& editor, const DateTriple& date)
+namespace {
+
+inline constexpr Cp932Literal kGone{"この予定は見つかりません。ファイルが変更された可能性があります。"};
+inline constexpr Cp932Literal kReadOnly{"この予定は変更できません。"};
+
+ScheduleCheck ChecksOf(const AppointmentSource& source, const DateTriple& date)
 {
-    if (const char* refusal = store.CannotCreate(date)) {
+    return {[&source, date](const AppointmentDraft& typed) { return source.Check(date, typed); },
+            [&source](std::string_view utf8, std::string_view field) { return source.CannotHold(utf8, field); }};
+}
+
+// The appointment of the key as the source holds it now, or none with the editor told why.
+std::optional<Event> Editable(AppointmentSource& source, ScheduleEditor& editor, const EventKey& key)
+{
+    std::optional<Event> event = source.Find(key);
+    if (!event)
+        editor.ShowMessage(kGone.c_str());
+    else if (!event->editable)
+        editor.ShowMessage(kReadOnly.c_str());
+    return event && event->editable ? event : std::nullopt;
+}
+
+}  // namespace
+
+bool NewAppointment(AppointmentSource& source, ScheduleEditor& editor, const DateTriple& date)
+{
+    if (const char* refusal = source.CannotCreate(date)) {
         editor.ShowMessage(refusal);  // no dialog for what cannot be stored
         return false;
     }
-    ScheduleTexts texts;
-    const ScheduleCheck check = [&store, date](const ScheduleTexts& typed) { return store.Check(date, typed); };
-    if (!editor.EditSchedule(date, "", "", 0, check, texts))
+    AppointmentDraft draft;
+    if (!editor.EditSchedule(date, "", "", 0, ChecksOf(source, date), draft))
         return false;
-    const bool stored = store.Create(date, texts);
-    TellNotices(store, editor);
+    const bool stored = source.Create(date, draft).has_value();
+    TellNotices(source, editor);
     return stored;
 }
 
-bool EditAppointment(ScheduleStore& store, ScheduleEditor& editor, int index)
+bool EditAppointment(AppointmentSource& source, ScheduleEditor& editor, const EventKey& key)
 {
-    const CSchedule* entry = store.Entry(index);
-    if (!entry)
+    const std::optional<Event> event = Editable(source, editor, key);
+    if (!event)
         return false;
-    const DateTriple date{entry->year, entry->month, entry->day};
-    ScheduleTexts texts;
-    const ScheduleCheck check = [&store, date](const ScheduleTexts& typed) { return store.Check(date, typed); };
-    if (!editor.EditSchedule(date, entry->title, entry->body, entry->noticeWeeks, check, texts))
+    AppointmentDraft draft;
+    if (!editor.EditSchedule(event->date, event->name.c_str(), event->note.c_str(), event->noticeWeeks,
+                             ChecksOf(source, event->date), draft))
         return false;
-    const bool stored = store.Edit(index, texts);
-    TellNotices(store, editor);
+    // The source may have changed while the dialog was open.
+    if (!Editable(source, editor, key))
+        return false;
+    const bool stored = source.Edit(key, draft);
+    TellNotices(source, editor);
     return stored;
 }
 
-void DeleteAppointment(ScheduleStore& store, ScheduleEditor& editor, int index)
+bool DeleteAppointment(AppointmentSource& source, ScheduleEditor& editor, const EventKey& key)
 {
-    store.Delete(index);
-    TellNotices(store, editor);
+    if (!Editable(source, editor, key))
+        return false;
+    const bool deleted = source.Delete(key);
+    TellNotices(source, editor);
+    return deleted;
 }
 
-void TellNotices(ScheduleStore& store, ScheduleEditor& editor)
+void TellNotices(AppointmentSource& source, ScheduleEditor& editor)
 {
-    for (const std::string& notice : store.TakeNotices())
+    for (const std::string& notice : source.TakeNotices())
         editor.ShowMessage(notice.c_str());
 }

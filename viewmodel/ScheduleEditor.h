@@ -3,12 +3,23 @@
 // it; tests script it.
 
 #include "calendar/CivilDate.h"
-#include "definitions/ScheduleStore.h"
+#include "definitions/AppointmentSource.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
-// Says why confirmed texts cannot be stored (a CP932 message), or nullptr when they can.
-using ScheduleCheck = std::function<const char*(const ScheduleTexts&)>;
+// The source's checks of what the user confirms, for the dialog to refuse what cannot be
+// stored where the appointment goes.
+struct ScheduleCheck {
+    // Why the texts cannot be stored (a CP932 message), or nullptr.
+    std::function<const char*(const AppointmentDraft&)> draft;
+    // Why the text typed into a field (UTF-8, the field's name) cannot be held (a UTF-8
+    // message), or empty.
+    std::function<std::string(std::string_view, std::string_view)> text;
+
+    const char* operator()(const AppointmentDraft& typed) const { return draft ? draft(typed) : nullptr; }
+};
 
 class ScheduleEditor {
 public:
@@ -17,7 +28,7 @@ public:
     // Texts the check refuses are not confirmed: the editor shows the check's message and keeps
     // them for the user to change or to cancel.
     virtual bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
-                              const ScheduleCheck& check, ScheduleTexts& result) = 0;
+                              const ScheduleCheck& check, AppointmentDraft& result) = 0;
     // Tells the user why an appointment was not made or not saved (a CP932 message).
     virtual void ShowMessage(const char* cp932Message) = 0;
 };

@@ -4,9 +4,11 @@
 
 #include "calendar/CivilDate.h"
 #include "definitions/CalendarStore.h"
+#include "support/Appointments.h"
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +52,23 @@ constexpr auto kPatience = 60s;  // a start under the sanitizers on a busy machi
 // Changes to the environment a program starts with: a value, or nullopt to unset it.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
-// This process's environment on the offscreen platform, with the changes.
+// The programs' clock: the test clock, kept two months from the calendar's ends, as the tests'
+// appointments lie up to a month around today. The clock's own tests set theirs.
+const std::string& Clock()
+{
+    static const std::string clock = TestClockWithRoom(60);
+    return clock;
+}
+
+// This process's environment on the offscreen platform, with the changes; the program's clock
+// starts at Clock() unless the changes set one of their own.
 std::vector<std::string> Environment(EnvironmentChanges changes)
 {
     changes.emplace("QT_QPA_PLATFORM", "offscreen");
+    if (!changes.contains("LD_PRELOAD")) {
+        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
+            changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
@@ -65,6 +80,17 @@ std::vector<std::string> Environment(EnvironmentChanges changes)
             env.push_back(name + "=" + *value);
     }
     return env;
+}
+
+// A command that starts at the test clock through env(1): run as another user, the clock goes to
+// the command and not to setpriv, whose libfaketime memory that user could not open.
+std::vector<std::string> WithTestClock(const std::vector<std::string>& command)
+{
+    std::vector<std::string> clocked = {"/usr/bin/env"};
+    for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
+        clocked.push_back(entry);
+    clocked.insert(clocked.end(), command.begin(), command.end());
+    return clocked;
 }
 
 // A started program: its standard output read line by line, its errors kept in a file.
@@ -165,10 +191,7 @@ private:
 
 DateTriple Today()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return TestToday(Clock());
 }
 
 std::string Date(const DateTriple& d)
@@ -217,6 +240,7 @@ protected:
         const char* asan = std::getenv("ASAN_OPTIONS");
         return {
             {"LD_PRELOAD", TAVRINE_FAKETIME_LIB},
+            {"FAKETIME", std::nullopt},  // the file's time, not the test clock's
             {"FAKETIME_TIMESTAMP_FILE", errors.Path("clock")},
             {"FAKETIME_NO_CACHE", "1"},
             {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},  // Qt's timers keep running
@@ -224,37 +248,44 @@ protected:
         };
     }
 
+    // The programs' clock at noon of Clock()'s day, for a test that compares the folder before and
+    // after: at a day change the window writes the schedule file.
+    static EnvironmentChanges NoonClock()
+    {
+        EnvironmentChanges changes;
+        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock().substr(0, 10) + " 12:00:00"))
+            changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
+        return changes;
+    }
+
     std::string Errors() const { return errors.Read("stderr-" + std::to_string(m_started)); }
 
     // A command run as another user (setpriv), with the environment's changes.
     std::unique_ptr<Program> StartAs(uid_t uid, const std::vector<std::string>& command,
-                                     const EnvironmentChanges& changes = {})
+                                     EnvironmentChanges changes = {})
     {
         std::vector<std::string> args = {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid),
                                          "--clear-groups"};
-        args.insert(args.end(), command.begin(), command.end());
+        if (!changes.contains("LD_PRELOAD")) {
+            const std::vector<std::string> clocked = WithTestClock(command);
+            args.insert(args.end(), clocked.begin(), clocked.end());
+            changes.emplace("LD_PRELOAD", std::nullopt);
+        } else {
+            args.insert(args.end(), command.begin(), command.end());
+        }
         return std::make_unique<Program>("/usr/bin/setpriv", args, errors.Path("stderr-" + std::to_string(++m_started)),
                                          Environment(changes));
     }
     std::string Home() const { return m_home; }
 
-    // The schedule file as the calendar reads it.
-    std::unique_ptr<CCalendar> ReadSchedule()
+    // The appointments of the schedule file as the store reads it, in file order.
+    std::vector<Event> ReadSchedule()
     {
-        auto calendar = std::make_unique<CCalendar>();
-        calendar->ReadScheduleFile((m_home + "Schedule.Def").c_str());
-        return calendar;
+        return ReadScheduleFile(*std::make_unique<CCalendar>(), m_home + "Schedule.Def").entries;
     }
 
     // The titles of the schedule file, in file order, as UTF-8.
-    std::vector<std::string> ScheduleTitles()
-    {
-        auto calendar = ReadSchedule();
-        std::vector<std::string> titles;
-        for (int i = 0; i < calendar->m_scheduleCount; ++i)
-            titles.push_back(cp932::ToUtf8(calendar->m_schedules[i].title));
-        return titles;
-    }
+    std::vector<std::string> ScheduleTitles() { return Titles(ReadSchedule()); }
 
     FakeHost host;
     TempFolder folder;  // the program's folder
@@ -288,10 +319,9 @@ TEST_F(ProgramTest, EveryConfirmedChangeSurvivesAKill)
         program->Signal(SIGKILL);
         EXPECT_EQ(program->Wait(), 128 + SIGKILL);
 
-        auto calendar = ReadSchedule();
         std::vector<std::string> titles;
-        for (int i = 0; i < calendar->m_scheduleCount; ++i)
-            titles.push_back(calendar->m_schedules[i].title);
+        for (const Event& e : ReadSchedule())
+            titles.push_back(e.name);
         std::vector<std::string> expected;
         for (const std::string& title : run.titles)
             expected.push_back(Sjis(title));
@@ -299,16 +329,16 @@ TEST_F(ProgramTest, EveryConfirmedChangeSurvivesAKill)
     }
 
     // The fields of the created and the edited entry, as typed.
-    auto calendar = ReadSchedule();
-    ASSERT_EQ(calendar->m_scheduleCount, 2);
-    const CSchedule& edited = calendar->m_schedules[0];
-    EXPECT_EQ(edited.body, Sjis("議題\n追加"));
+    const std::vector<Event> entries = ReadSchedule();
+    ASSERT_EQ(entries.size(), 2u);
+    const Event& edited = entries[0];
+    EXPECT_EQ(edited.note, Sjis("議題\n追加"));
     EXPECT_EQ(edited.noticeWeeks, 3);
-    EXPECT_EQ(Date({edited.year, edited.month, edited.day}), Date(tomorrow));
-    const CSchedule& created = calendar->m_schedules[1];
-    EXPECT_EQ(created.body, Sjis("資料\n二行目"));
+    EXPECT_EQ(Date(edited.date), Date(tomorrow));
+    const Event& created = entries[1];
+    EXPECT_EQ(created.note, Sjis("資料\n二行目"));
     EXPECT_EQ(created.noticeWeeks, 2);
-    EXPECT_EQ(Date({created.year, created.month, created.day}), Date(today));
+    EXPECT_EQ(Date(created.date), Date(today));
 }
 
 // Waits until the first instance has read its files and made its settings file.
@@ -326,18 +356,18 @@ bool WaitForSettingsFile(const TempFolder& folder, Program& program)
 TEST_F(ProgramTest, ASecondStartOnTheSameFolderWritesNothing)
 {
     Install(TAVRINE_PROGRAM, "会議 " + Date(AddDays(Today(), 3)) + " 1\n{\n資料\n}\n");
-    auto first = Start();
+    auto first = Start({}, NoonClock());
     ASSERT_TRUE(WaitForSettingsFile(folder, *first)) << Errors();
     const auto before = Snapshot(folder);
 
     // The first answers and comes to the front; the second ends at once.
-    auto second = Start();
+    auto second = Start({}, NoonClock());
     EXPECT_EQ(second->Wait(), 0) << Errors();
     EXPECT_TRUE(first->Running());
 
     // A first instance that cannot answer: the second says so and ends.
     first->Signal(SIGSTOP);
-    auto third = Start();
+    auto third = Start({}, NoonClock());
     EXPECT_EQ(third->Wait(), 3);
     EXPECT_NE(Errors().find("Tavrineは既に起動しています。"), std::string::npos) << Errors();
     first->Signal(SIGCONT);
@@ -347,7 +377,7 @@ TEST_F(ProgramTest, ASecondStartOnTheSameFolderWritesNothing)
     // The first still owns its files: ended by the session, it writes them.
     first->Signal(SIGTERM);
     EXPECT_EQ(first->Wait(), 0);
-    EXPECT_EQ(ReadSchedule()->m_scheduleCount, 1);
+    EXPECT_EQ(ReadSchedule().size(), 1u);
     EXPECT_NE(folder.Read("Tavrine.Ini").find("[Frame]"), std::string::npos);
 }
 
@@ -470,13 +500,9 @@ std::vector<std::string> RestOfOutput(Program& program)
 // Titles with their dates of a schedule-format file, in file order, as UTF-8.
 std::vector<std::string> EntriesOf(const std::string& path)
 {
-    auto calendar = std::make_unique<CCalendar>();
-    calendar->ReadScheduleFile(path.c_str());
     std::vector<std::string> entries;
-    for (int i = 0; i < calendar->m_scheduleCount; ++i) {
-        const CSchedule& s = calendar->m_schedules[i];
-        entries.push_back(cp932::ToUtf8(s.title) + " " + Date({s.year, s.month, s.day}));
-    }
+    for (const Event& e : ReadScheduleFile(*std::make_unique<CCalendar>(), path).entries)
+        entries.push_back(cp932::ToUtf8(e.name) + " " + Date(e.date));
     return entries;
 }
 
@@ -647,10 +673,15 @@ TEST_F(ProgramTest, AReadOnlyScheduleFileIsNotReplaced)
             ASSERT_EQ(chmod(folder.Folder().c_str(), 0711), 0);
             ASSERT_EQ(chown(folder.Path(home).c_str(), 65534, 65534), 0);
             ASSERT_EQ(chmod(folder.Path(home).c_str(), 0755), 0);
+        }
+        EnvironmentChanges changes;
+        if (nobody) {
+            command = WithTestClock(command);
             command.insert(command.begin(), asNobody.begin(), asNobody.end());
+            changes.emplace("LD_PRELOAD", std::nullopt);
         }
         const std::string said = home.substr(0, home.size() - 1) + "-stderr";
-        Program program(command.front(), {command.begin() + 1, command.end()}, errors.Path(said), Environment({}));
+        Program program(command.front(), {command.begin() + 1, command.end()}, errors.Path(said), Environment(changes));
         EXPECT_EQ(program.ReadLine(), "ready") << errors.Read(said);
         EXPECT_EQ(program.ReadLine(),
                   "message スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。")
@@ -748,10 +779,9 @@ TEST_F(ProgramTest, ASystemInstallKeepsTheUsersFilesInTheirOwnFolder)
     EXPECT_EQ(NamesIn(mine), (std::set<std::string>{"Schedule.Def", "Tavrine.Ini", "Tavrine.lock", "Usr.Def"}));
     EXPECT_EQ(home.Read(".local/share/tavrine/Usr.Def"), home.Read(".local/lib/tavrine/Usr.Def"));
     EXPECT_EQ(home.Read(".local/lib/tavrine/Schedule.Def"), Sjis(schedule)) << "the original was touched";
-    CCalendar copied;
-    copied.ReadScheduleFile((mine + "Schedule.Def").c_str());
-    ASSERT_EQ(copied.m_scheduleCount, 1);
-    EXPECT_EQ(cp932::ToUtf8(copied.m_schedules[0].title), "会議");
+    const std::vector<Event> copied = ReadScheduleFile(*std::make_unique<CCalendar>(), mine + "Schedule.Def").entries;
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(cp932::ToUtf8(copied[0].name), "会議");
     struct stat st {};
     ASSERT_EQ(stat(mine.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

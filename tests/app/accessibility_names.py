@@ -44,14 +44,18 @@ def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def window_named(app, prefix):
+def window_where(app, test):
     for _ in range(50):
         for i in range(app.childCount):
             window = app.getChildAtIndex(i)
-            if window is not None and window.name.startswith(prefix) and showing(window):
+            if window is not None and test(window.name) and showing(window):
                 return window
         time.sleep(0.1)
     return None
+
+
+def window_named(app, prefix):
+    return window_where(app, lambda name: name.startswith(prefix))
 
 
 def main():
@@ -95,9 +99,10 @@ def main():
     # Enter on the grid opens the new appointment's dialog: its fields have names.
     # The window manager gave the new window the keyboard.
     subprocess.run(["xdotool", "key", "Return"], check=False)
-    dialog = window_named(app, "20")
-    check("Enter opens the new appointment's dialog, titled with its date",
-          dialog is not None and re.match(r"\d+/\d+/\d+\([日月火水木金土]\) スケジュール設定", dialog.name) is not None)
+    titled = re.compile(r"\d+/\d+/\d+\([日月火水木金土]\) スケジュール設定")
+    dialog = window_where(app, lambda name: titled.match(name) is not None)
+    check("Enter opens the new appointment's dialog, titled with its date", dialog is not None,
+          str([w.name for w in app if w is not None]))
     if dialog is not None:
         fields = [n for n in walk(dialog) if n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
                                                              pyatspi.ROLE_COMBO_BOX)]

@@ -2,9 +2,12 @@
 # What a screen reader reads of the window, and the window used with keys alone: the program
 # under Xvfb and openbox, on a session bus of its own with the accessibility bus, read through
 # AT-SPI and driven with xdotool's keys by accessibility_names.py.
-# Usage: accessibility_test.sh RUN_DIR
+# The program runs at TAVRINE_TEST_CLOCK ("YYYY-MM-DD HH:MM:SS" local time), or the test's own day.
+# Usage: accessibility_test.sh RUN_DIR FAKETIME_LIB
 set -euo pipefail
 run=$1
+faketime_lib=$2
+clock=${TAVRINE_TEST_CLOCK:-2026-12-18 12:00:00}
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb openbox xdotool xprop dbus-run-session /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)"; exit 1; }
@@ -52,7 +55,8 @@ dbus-run-session -- bash -c '
     exit 1
   }
   sleep 0.5
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$1/run/tavrine" >/dev/null 2>&1 & app=$!
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LD_PRELOAD="$3" FAKETIME="@$4" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$1/run/tavrine" >/dev/null 2>&1 & app=$!
   /usr/bin/python3 "$2/accessibility_names.py" "$app" "$1/run"; status=$?
   if [ "$status" -ne 0 ]; then
     kill -0 "$wm" 2>/dev/null || echo "openbox is no longer running"
@@ -61,4 +65,4 @@ dbus-run-session -- bash -c '
   kill "$app" "$wm" "$bus" 2>/dev/null
   wait "$app" 2>/dev/null
   exit $status
-' _ "$work" "$here"
+' _ "$work" "$here" "$faketime_lib" "$clock"

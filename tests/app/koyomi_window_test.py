@@ -12,8 +12,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_fit_test as fit  # noqa: E402  (the display session and the window's pictures)
 
-FAKETIME_LIB = sys.argv[2]
-DAY = "@2024-01-01 12:00:00"
+# The layer needs this day's content, so the test keeps its day whatever TAVRINE_TEST_CLOCK says.
+DAY = "2024-01-01 12:00:00"
 # Where the layer shows, in the view: left, top, right, bottom.
 OLD_DATE_ROW = (0, 200, 175, 225)
 DAY_LIST = (175, 0, 300, 90)
@@ -24,10 +24,7 @@ LAYER = {0: [OLD_DATE_ROW, DAY_LIST], 1: [OLD_DATE_ROW], 2: [WEEK_ROW]}
 def picture(session, mode, koyomi):
     with open(session.ini, "w") as ini:
         ini.write(f"[Frame]\n40,40,{mode}\n" + ("[Koyomi]\n1\n" if koyomi else ""))
-    # libfaketime comes before the sanitizers' runtime in a sanitizer build: let it.
-    asan = session.env.get("ASAN_OPTIONS", "")
-    env = dict(session.env, LD_PRELOAD=FAKETIME_LIB, FAKETIME=DAY, ASAN_OPTIONS=asan + ":verify_asan_link_order=0")
-    process = session.spawn(os.path.join(session.work, "run", "tavrine"), env=env)
+    process = session.spawn(os.path.join(session.work, "run", "tavrine"), env=fit.clocked(session.env, DAY))
     try:
         window = session.window_of(process)
         if not window:

@@ -4,7 +4,9 @@ XWayland, each mode's client area is the content's size (the same everywhere), n
 view is cut, and a mode switch keeps the bottom-right corner; natively on Wayland a start and an
 end leave the saved position as it was.
 
-Usage: window_fit_test.py RUN_DIR
+The program runs at the test clock (test_clock below): TAVRINE_TEST_CLOCK, or the test's own day.
+
+Usage: window_fit_test.py RUN_DIR FAKETIME_LIB
 """
 
 import os
@@ -18,6 +20,7 @@ import tempfile
 import time
 
 RUN = sys.argv[1]
+FAKETIME_LIB = sys.argv[2] if len(sys.argv) > 2 else None
 TOOLS = ["Xvfb", "openbox", "icewm", "weston", "Xwayland", "xdotool", "xwininfo", "xwd"]
 
 # The view's layout: the part each mode shows, and the colours the checks look for.
@@ -27,7 +30,9 @@ OLD_DATE = (230, 250, 240)  # the old-date row's ground
 LIST = (220, 250, 250)  # the lists' ground
 MONTH_BUTTON = (0, 0, 128)  # the 1..12 buttons' ground
 TEAL = (0, 128, 128)  # an enabled mode button's ground
-GRID_X = 87  # a column through the header, the grid and the old-date row
+GRID_X = 87  # a column through the header and the grid
+EDGE_X = 4  # a column inside the old-date row's sunken edge, left of any text
+DEFAULT_CLOCK = "2026-12-18 12:00:00"  # a day whose old date covers GRID_X in the old-date row
 
 failures = []
 
@@ -46,6 +51,21 @@ def wait_for(predicate, seconds=10.0):
             return value
         time.sleep(0.05)
     return None
+
+
+def test_clock():
+    """The local time the programs start at: TAVRINE_TEST_CLOCK ("YYYY-MM-DD HH:MM:SS"), or the default."""
+    return os.environ.get("TAVRINE_TEST_CLOCK") or DEFAULT_CLOCK
+
+
+def clocked(env, clock=None):
+    """The environment with libfaketime starting the clock at a local time; it runs on from there."""
+    if not FAKETIME_LIB:
+        raise RuntimeError("no libfaketime given")
+    # libfaketime comes before the sanitizers' runtime in a sanitizer build: let it.
+    asan = env.get("ASAN_OPTIONS", "")
+    return dict(env, LD_PRELOAD=FAKETIME_LIB, FAKETIME="@" + (clock or test_clock()),
+                FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan + ":verify_asan_link_order=0")
 
 
 def run(*args, env=None):
@@ -97,7 +117,7 @@ class Session:
     def start(self, left, top, mode, env=None, stderr=subprocess.DEVNULL):
         with open(self.ini, "w") as ini:
             ini.write(f"[Frame]\n{left},{top},{mode}\n")
-        return self.spawn(os.path.join(self.work, "run", "tavrine"), env=env, stderr=stderr)
+        return self.spawn(os.path.join(self.work, "run", "tavrine"), env=clocked(env or self.env), stderr=stderr)
 
     def stop(self, process):
         process.send_signal(signal.SIGTERM)
@@ -178,7 +198,7 @@ def check_mode(session, window, mode, sizes):
         check(f"{where}: the client ends with the week row", height == top + area_height, f"{height} px, view at {top}")
     else:
         check(f"{where}: the old-date row's bottom edge is on screen", old_date_bottom < height
-              and shot.at(GRID_X, top + 212) == OLD_DATE and shot.at(GRID_X, old_date_bottom) != OLD_DATE,
+              and shot.at(EDGE_X, top + 212) == OLD_DATE and shot.at(EDGE_X, old_date_bottom) != OLD_DATE,
               f"client {height} px, view at {top}")
     if mode == 1:
         check(f"{where}: the client ends with the old-date row", height == top + area_height, f"{height} px, view at {top}")

@@ -2,6 +2,7 @@
 #include "definitions/TavrineDoc.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -41,10 +42,15 @@ struct Result {
 enum class Output { File, DevFull, ClosedPipe };
 
 // One run with stdout and stderr caught in files of a folder of their own; env holds
-// "NAME=value" entries that replace this process's.
-Result RunCal(const std::vector<std::string>& args, Output output = Output::File,
-              const std::vector<std::string>& env = {}, const std::string& program = TAVRINE_CAL)
+// "NAME=value" entries that replace this process's. The clock is the test clock unless env
+// sets one.
+Result RunCal(const std::vector<std::string>& args, Output output = Output::File, std::vector<std::string> env = {},
+              const std::string& program = TAVRINE_CAL)
 {
+    if (std::none_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("LD_PRELOAD="); })) {
+        for (std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB))
+            env.push_back(std::move(entry));
+    }
     TempFolder capture;
     const std::string outPath = capture.Path("out"), errPath = capture.Path("err");
     std::vector<std::string> words = {program};
@@ -513,6 +519,18 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"dump", "2009-01-01", "2009-01-02", "--json", "--include=moon"}, "tavrine-cal: --include goes with ics"},
         {{"day", "--include=holiday"}, "tavrine-cal: --include goes with ics"},
         {{"--include=holiday"}, "tavrine-cal: --include goes with ics"},
+        {{"publish"}, "tavrine-cal: publish needs a FOLDER"},
+        {{"publish", ""}, "tavrine-cal: publish needs a FOLDER, not an empty name"},
+        {{"publish", "out", "2009-01-01"}, "tavrine-cal: publish takes FROM and TO (YYYY-MM-DD) both or neither"},
+        {{"publish", "out", "2009-01-02", "2009-01-01"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
+        {{"publish", "out", "2009-01-01", "2009-13-01"}, "tavrine-cal: no such date '2009-13-01'"},
+        {{"publish", "out", "2009-01-01", "2009-01-02", "x"}, "tavrine-cal: too many arguments for publish: 'x'"},
+        {{"publish", "out", "--include=star"}, "tavrine-cal: --include takes"},
+        {{"publish", "out", "--ics="}, "tavrine-cal: --ics needs a file"},
+        {{"publish", "out", "--json"}, "tavrine-cal: --json goes with dump"},
+        {{"ics", "2009-01-01", "2009-01-02", "--split"}, "tavrine-cal: --split goes with publish"},
+        {{"day", "--ics", "a.ics"}, "tavrine-cal: --ics goes with publish"},
+        {{"--split"}, "tavrine-cal: --split goes with publish"},
     };
     for (const auto& k : cases) {
         const Result r = RunCal(k.args);

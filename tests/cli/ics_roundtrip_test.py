@@ -3,10 +3,12 @@
 python3-icalendar. That package serves the distribution's own python3, so CTest runs this
 script with /usr/bin/python3, whatever python3 comes first on PATH.
 
-Usage: ics_roundtrip_test.py TAVRINE_CAL DATA_DIR
-  TAVRINE_CAL  the program
-  DATA_DIR     a folder of the five definition files (the shipped ones); the texts of the
-               round trip are written into a folder of the test's own
+Usage: ics_roundtrip_test.py TAVRINE_CAL DATA_DIR FAKETIME_LIB
+  TAVRINE_CAL   the program
+  DATA_DIR      a folder of the five definition files (the shipped ones); the texts of the
+                round trip are written into a folder of the test's own
+  FAKETIME_LIB  libfaketime: the program's clock starts at TAVRINE_TEST_CLOCK ("YYYY-MM-DD
+                HH:MM:SS" local time), or the test's own day
 """
 import datetime
 import json
@@ -22,6 +24,7 @@ import icalendar
 
 CAL = None
 DATA = None
+CLOCK_ENV = None
 
 ALL_ITEMS = "holiday,almanac,user,schedule,rokuyo,old,selected,moon"
 HOLIDAY_CATEGORY = {"holiday": "祝日", "substitute": "振替休日", "between": "国民の休日"}
@@ -30,7 +33,7 @@ UID = re.compile(r"^\d{8}-[0-9a-f]{16}@tavrine$")
 
 
 def run(folder, *args):
-    result = subprocess.run([CAL, "--dir", folder, *args], capture_output=True, check=False)
+    result = subprocess.run([CAL, "--dir", folder, *args], capture_output=True, check=False, env=CLOCK_ENV)
     if result.returncode != 0:
         raise AssertionError(f"tavrine-cal {' '.join(args)}: exit {result.returncode}: "
                              f"{result.stderr.decode(errors='replace')}")
@@ -298,12 +301,16 @@ class OwnTexts(Checks):
 
 
 def main():
-    global CAL, DATA
-    if len(sys.argv) < 3:
+    global CAL, DATA, CLOCK_ENV
+    if len(sys.argv) < 4:
         print(__doc__)
         return 2
     CAL, DATA = sys.argv[1], sys.argv[2]
-    program = unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:], exit=False)
+    clock = os.environ.get("TAVRINE_TEST_CLOCK") or "2026-12-18 12:00:00"
+    asan = os.environ.get("ASAN_OPTIONS", "")
+    CLOCK_ENV = dict(os.environ, LD_PRELOAD=sys.argv[3], FAKETIME="@" + clock, FAKETIME_DONT_FAKE_MONOTONIC="1",
+                     ASAN_OPTIONS=asan + ":verify_asan_link_order=0")
+    program = unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[4:], exit=False)
     return 0 if program.result.wasSuccessful() else 1
 
 

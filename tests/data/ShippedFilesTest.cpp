@@ -520,7 +520,7 @@ TEST_F(ShippedFilesTest, ScheduleFileIsTheEmptyWrittenForm)
 {
     auto doc = Open();
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->m_calendar.m_scheduleCount, 0);
+    EXPECT_EQ(doc->Schedules().All().size(), 0u);
     doc.reset();  // writes the schedule file
     EXPECT_EQ(folder.Read("Schedule.Def"), Shipped("Schedule.Def"));
 }

@@ -1,4 +1,5 @@
 #include "definitions/CalendarStore.h"
+#include "definitions/ScheduleTable.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ TEST(CalendarStore, StartsEmpty)
                       cal->m_eraLast, cal->m_holidayCount, cal->m_extraHolidayCount, cal->m_almanacCount})
         EXPECT_EQ(field, -1);
     EXPECT_EQ(cal->m_userDayCount, 0);
-    EXPECT_EQ(cal->m_scheduleCount, 0);
+    const auto schedules = std::make_unique<ScheduleTable>();  // the schedule store's
+    EXPECT_EQ(schedules->m_count, 0);
 
     for (const DayEntry* table : {cal->m_holidays, cal->m_almanacDays, cal->m_userDays}) {
         for (int i = 0; i < kTableCapacity; i += 97) {
@@ -26,8 +28,8 @@ TEST(CalendarStore, StartsEmpty)
         }
     }
     EXPECT_EQ(cal->m_extraHolidays[kExtraHolidayCapacity - 1].toYear, -1);
-    EXPECT_EQ(cal->m_schedules[kTableCapacity - 1].day, 0);
-    EXPECT_STREQ(cal->m_schedules[0].title, "");
+    EXPECT_EQ(schedules->m_entries[kTableCapacity - 1].day, 0);
+    EXPECT_STREQ(schedules->m_entries[0].title, "");
 }
 
 TEST(CalendarStore, ResetDayEntryClearsEveryField)
@@ -70,7 +72,7 @@ TEST(CalendarStore, CapacitiesAndFieldSizes)
     CCalendar* cal = nullptr;
     static_assert(sizeof cal->m_holidays / sizeof cal->m_holidays[0] == 512);
     static_assert(sizeof cal->m_extraHolidays / sizeof cal->m_extraHolidays[0] == 16);
-    static_assert(sizeof cal->m_schedules / sizeof cal->m_schedules[0] == 512);
+    static_assert(sizeof ScheduleTable::m_entries / sizeof ScheduleTable::m_entries[0] == 512);
     static_assert(sizeof cal->m_eraNames[0] == 128);
     static_assert(sizeof(DayEntry::name) == 512 && sizeof(DayEntry::expression) == 512);
     static_assert(sizeof(CSchedule::title) == 512 && sizeof(CSchedule::body) == 512);

@@ -1,3 +1,4 @@
+#include "support/Appointments.h"
 #include "support/DocumentFixture.h"
 #include "support/FileSizeLimit.h"
 #include "viewmodel/AppointmentSteps.h"
@@ -16,10 +17,10 @@ class ScriptedEditor : public ScheduleEditor {
 public:
     struct Answer {
         bool confirm;
-        ScheduleTexts result;
+        AppointmentDraft result;
     };
     bool EditSchedule(const DateTriple&, const char* title, const char* body, int noticeWeeks,
-                      const ScheduleCheck& check, ScheduleTexts& result) override
+                      const ScheduleCheck& check, AppointmentDraft& result) override
     {
         shown.push_back({title, body, std::to_string(noticeWeeks)});
         if (answers.empty())
@@ -37,10 +38,17 @@ public:
     }
     void ShowMessage(const char* message) override { messages.push_back(message); }
     std::deque<Answer> answers;
-    std::vector<ScheduleTexts> shown;
+    std::vector<AppointmentDraft> shown;
     std::vector<std::string> refusals;
     std::vector<std::string> messages;
 };
+
+// The key of the appointment at `place` in the store's order.
+EventKey KeyAt(const ScheduleStore& store, std::size_t place)
+{
+    const std::vector<Event> all = store.All();
+    return place < all.size() ? all[place].key : EventKey{store.Id(), "no such entry", {}};
+}
 
 TEST_F(DocumentTest, TodayAndTheFactsOfADisplayedDate)
 {
@@ -94,62 +102,107 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
 {
     host.today = {2009, 6, 15, 1};
     auto doc = Open({});
-    CCalendar& c = doc->m_calendar;
+    ScheduleStore& store = doc->Schedules();
     ScriptedEditor editor;
     const DateTriple shown{2009, 6, 20};
 
     // A new entry takes the displayed date.
     editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
-    ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
-    EXPECT_EQ(c.m_scheduleCount, 1);
-    EXPECT_EQ(c.m_schedules[0].title, Sjis("会議"));
-    EXPECT_EQ(c.m_schedules[0].noticeWeeks, 2);
+    ASSERT_EQ(NewAppointment(store, editor, shown), 1);
+    EXPECT_EQ(store.All().size(), 1u);
+    EXPECT_EQ(store.All()[0].name, Sjis("会議"));
+    EXPECT_EQ(store.All()[0].noticeWeeks, 2);
     EXPECT_EQ(NamesOn(*doc, shown, shown, KindSchedule), "会議");
     EXPECT_EQ(NamesOn(*doc, shown, {2009, 6, 21}, KindSchedule), "");
+    const EventKey first = KeyAt(store, 0);
 
     // Cancelling changes nothing; the dialog saw the entry's texts.
-    ASSERT_EQ(EditAppointment(doc->Schedules(), editor, 0), 0);
+    ASSERT_EQ(EditAppointment(store, editor, first), 0);
     EXPECT_EQ(editor.shown.back().title, Sjis("会議"));
     EXPECT_EQ(editor.shown.back().notice, "2");
 
     // Creating while the displayed date is past stores nothing, and is refused before the dialog.
     const DateTriple past{2009, 6, 14};
-    EXPECT_EQ(doc->Schedules().CannotCreate(past), Sjis("過去の日付には予定を登録できません。"));
+    EXPECT_EQ(store.CannotCreate(past), Sjis("過去の日付には予定を登録できません。"));
     editor.answers.push_back({true, {"past", "", "1"}});
     const std::size_t dialogs = editor.shown.size();
-    EXPECT_EQ(NewAppointment(doc->Schedules(), editor, past), 0);
+    EXPECT_EQ(NewAppointment(store, editor, past), 0);
     EXPECT_EQ(editor.shown.size(), dialogs);
     EXPECT_EQ(editor.messages.back(), Sjis("過去の日付には予定を登録できません。"));
-    EXPECT_EQ(c.m_scheduleCount, 1);
-    EXPECT_EQ(c.m_schedules[1].day, 0);
-    // The slot after the last entry is no entry to edit.
-    EXPECT_EQ(EditAppointment(doc->Schedules(), editor, c.m_scheduleCount), 0);
+    EXPECT_EQ(store.All().size(), 1u);
+    EXPECT_FALSE(Titled(store.All(), "past"));
+    // A key no entry has is no entry to edit: no dialog, and the user is told.
+    EXPECT_EQ(EditAppointment(store, editor, KeyAt(store, 1)), 0);
     EXPECT_EQ(editor.shown.size(), dialogs);
+    EXPECT_EQ(editor.messages.back(), Sjis("この予定は見つかりません。ファイルが変更された可能性があります。"));
     editor.answers.clear();
 
     // Editing an entry whose date has passed keeps the entry as it was and says why.
-    EXPECT_EQ(doc->Schedules().CannotCreate(shown), nullptr);
+    EXPECT_EQ(store.CannotCreate(shown), nullptr);
     editor.answers.push_back({true, {"second", "", "9"}});
-    ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
-    EXPECT_EQ(c.m_scheduleCount, 2);
-    EXPECT_EQ(c.m_schedules[1].noticeWeeks, 1);  // out of range: read as 1
+    ASSERT_EQ(NewAppointment(store, editor, shown), 1);
+    EXPECT_EQ(store.All().size(), 2u);
+    EXPECT_EQ(store.All()[1].noticeWeeks, 1);  // out of range: read as 1
     host.today = {2009, 6, 21, 0};
     doc->ReadToday();
     editor.answers.push_back({true, {"late", "", "1"}});
-    EXPECT_EQ(EditAppointment(doc->Schedules(), editor, 1), 0);
+    EXPECT_EQ(EditAppointment(store, editor, KeyAt(store, 1)), 0);
     EXPECT_EQ(editor.refusals.back(), Sjis("この予定の日付は過ぎたため、登録できません。"));
-    EXPECT_EQ(c.m_schedules[1].day, 20);
-    EXPECT_STREQ(c.m_schedules[1].title, "second");
+    EXPECT_EQ(store.All()[1].date.day, 20);
+    EXPECT_EQ(store.All()[1].name, "second");
 
-    // Deleting closes the gap and leaves the place after the last entry empty.
-    DeleteAppointment(doc->Schedules(), editor, 0);
-    EXPECT_EQ(c.m_scheduleCount, 1);
-    EXPECT_STREQ(c.m_schedules[0].title, "second");
-    EXPECT_EQ(c.m_schedules[1].day, 0);
-    EXPECT_STREQ(c.m_schedules[1].title, "");
-    DeleteAppointment(doc->Schedules(), editor, 0);
-    EXPECT_EQ(c.m_scheduleCount, 0);
-    EXPECT_STREQ(c.m_schedules[0].title, "");
+    // Deleting closes the gap; the deleted entry's key finds nothing any more.
+    EXPECT_TRUE(DeleteAppointment(store, editor, first));
+    EXPECT_EQ(store.All().size(), 1u);
+    EXPECT_EQ(store.All()[0].name, "second");
+    EXPECT_FALSE(store.Find(first));
+    EXPECT_FALSE(DeleteAppointment(store, editor, first));
+    EXPECT_EQ(store.All().size(), 1u);
+    EXPECT_TRUE(DeleteAppointment(store, editor, KeyAt(store, 0)));
+    EXPECT_TRUE(store.All().empty());
+}
+
+// An appointment's key is given when its entry is read: an unchanged entry gets the same one at
+// every read, identical entries each their own, and a key whose entry went from the file finds
+// nothing after the store reads it again: the steps refuse it and change no other entry.
+TEST_F(DocumentTest, KeysOfEntriesAndAReadOfAChangedFile)
+{
+    host.today = {2009, 6, 15, 1};
+    const std::string both = "会議 2009/06/20 1\n{\n資料\n}\n会議 2009/06/20 1\n{\n資料\n}\n出張 2009/06/21 2\n";
+    auto doc = Open({.schedule = both}, ScheduleWriteBack::Never);
+    ScheduleStore& store = doc->Schedules();
+    const std::vector<Event> before = store.All();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_NE(before[0].key, before[1].key);
+    EXPECT_EQ(before[2].key.source, store.Id());
+    for (const Event& e : before) {
+        EXPECT_TRUE(e.editable);
+        ASSERT_TRUE(store.Find(e.key));
+        EXPECT_EQ(store.Find(e.key)->name, e.name);
+    }
+    store.Reload();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(store.All()[i].key, before[i].key) << i;
+    // The day's occurrences carry the same keys, in the table's order.
+    std::vector<Event> day;
+    store.Occurrences({2009, 6, 20}, {2009, 6, 21}, day);
+    ASSERT_EQ(day.size(), 3u);
+    EXPECT_EQ(day[2].key, before[2].key);
+
+    // Another program removes the first two entries and changes the notice of the third.
+    folder.WriteBytes("Schedule.Def", Sjis("旅行 2009/06/22 1\n出張 2009/06/21 3\n"));
+    store.Reload();
+    ScriptedEditor editor;
+    editor.answers.push_back({true, {Sjis("変更"), "", "1"}});
+    EXPECT_EQ(EditAppointment(store, editor, before[0].key), 0);
+    EXPECT_TRUE(editor.shown.empty());
+    EXPECT_EQ(editor.messages,
+              std::vector<std::string>{Sjis("この予定は見つかりません。ファイルが変更された可能性があります。")});
+    EXPECT_FALSE(store.Find(before[2].key));  // changed on disk: another entry
+    EXPECT_FALSE(DeleteAppointment(store, editor, before[2].key));
+    EXPECT_EQ(Titles(store.All()), (std::vector<std::string>{"旅行", "出張"}));
+    EXPECT_EQ(store.All()[1].noticeWeeks, 3);
+    EXPECT_FALSE(store.Find({"elsewhere", store.All()[0].key.uid, {}}));  // a key of another source
 }
 
 TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
@@ -181,6 +234,44 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
     EXPECT_EQ(doc->Schedules().Check(shown, {"x{", "} body", "1"}), nullptr);
 }
 
+// The day query asks each source it is given, in order; an event's key names its source.
+TEST_F(DocumentTest, TheDayQueryAsksEverySourceInOrder)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({.schedule = "会議 2009/06/20 1\n"}, ScheduleWriteBack::Never);
+    folder.WriteBytes("Other.Def", Sjis("出張 2009/06/20 1\n旅行 2009/06/21 1\n"));
+    const ScheduleStore other(doc->m_calendar, folder.Path("Other.Def"), ScheduleWriteBack::Never);
+    const DayQuery query(doc->m_calendar, {&other, &doc->Schedules()});
+    std::vector<std::string> names, sources;
+    for (const Event& e : query.Events({2009, 6, 15}, {2009, 6, 20}, {2009, 6, 21})) {
+        if (e.kind == KindSchedule) {
+            names.push_back(cp932::ToUtf8(e.name));
+            sources.push_back(e.key.source);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"出張", "会議", "旅行"}));
+    EXPECT_EQ(sources, (std::vector<std::string>{other.Id(), doc->Schedules().Id(), other.Id()}));
+    EXPECT_EQ(doc->SourceOf({doc->Schedules().Id(), "x", {}}), &doc->Schedules());
+    EXPECT_EQ(doc->SourceOf({other.Id(), "x", {}}), nullptr);  // not the document's
+}
+
+// Whether typed text can be held is the store's to say: the schedule file's text is CP932.
+TEST_F(DocumentTest, TheStoreSaysWhichTypedTextItCannotHold)
+{
+    auto doc = Open({}, ScheduleWriteBack::Never);
+    const struct {
+        std::string typed, field, message;
+    } cases[] = {
+        {"会議 ～〜 ¥", "項目名", ""},
+        {"誕生日🎂", "項目名", "項目名の「🎂」（U+1F382）はShift_JIS（CP932）で表せない文字です。"},
+        {"吉と𠮷と예", "備考", "備考の「𠮷」（U+20BB7）はShift_JIS（CP932）で表せない文字です。"},
+        {"Café", "", "「é」（U+00E9）はShift_JIS（CP932）で表せない文字です。"},
+        {"ab\xFF", "", "「\xFF」（U+00FF）はShift_JIS（CP932）で表せない文字です。"},  // no UTF-8 at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doc->Schedules().CannotHold(c.typed, c.field), c.message) << c.typed;
+}
+
 TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
 {
     host.today = {2009, 6, 15, 1};
@@ -188,8 +279,7 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     for (int i = 0; i < 512; ++i)
         schedule += "予定" + std::to_string(i) + " 2009/07/01 1\n";
     auto doc = Open({.schedule = schedule});
-    CCalendar& c = doc->m_calendar;
-    ASSERT_EQ(c.m_scheduleCount, 512);
+    ASSERT_EQ(doc->Schedules().All().size(), 512u);
     ScriptedEditor editor;
     const DateTriple shown{2009, 7, 1};
     EXPECT_EQ(doc->Schedules().CannotCreate(shown), Sjis("予定は512件までです。これ以上は登録できません。"));
@@ -197,17 +287,18 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     EXPECT_EQ(NewAppointment(doc->Schedules(), editor, shown), 0);
     EXPECT_TRUE(editor.shown.empty());
     EXPECT_EQ(editor.messages, std::vector<std::string>{Sjis("予定は512件までです。これ以上は登録できません。")});
-    EXPECT_EQ(c.m_scheduleCount, 512);
-    DeleteAppointment(doc->Schedules(), editor, 511);
-    EXPECT_EQ(c.m_scheduleCount, 511);
-    EXPECT_EQ(c.m_schedules[511].day, 0);
+    EXPECT_EQ(doc->Schedules().All().size(), 512u);
+    const EventKey last = KeyAt(doc->Schedules(), 511);
+    DeleteAppointment(doc->Schedules(), editor, last);
+    EXPECT_EQ(doc->Schedules().All().size(), 511u);
+    EXPECT_FALSE(doc->Schedules().Find(last));
+    EXPECT_EQ(doc->Schedules().CannotCreate(shown), nullptr);
 }
 
 TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
 {
     host.today = {2009, 6, 15, 1};
     auto doc = Open({.schedule = "旅行 2009/07/01 1\n"});
-    CCalendar& c = doc->m_calendar;
     ScriptedEditor editor;
     const DateTriple shown{2009, 6, 20};
     const auto fileHas = [&](const char* title) {
@@ -219,11 +310,11 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
     EXPECT_TRUE(fileHas("会議"));
 
     editor.answers.push_back({true, {Sjis("打合せ"), "", "1"}});
-    ASSERT_EQ(EditAppointment(doc->Schedules(), editor, 1), 1);
+    ASSERT_EQ(EditAppointment(doc->Schedules(), editor, KeyAt(doc->Schedules(), 1)), 1);
     EXPECT_TRUE(fileHas("打合せ"));
     EXPECT_FALSE(fileHas("会議"));
 
-    DeleteAppointment(doc->Schedules(), editor, 0);
+    DeleteAppointment(doc->Schedules(), editor, KeyAt(doc->Schedules(), 0));
     EXPECT_FALSE(fileHas("旅行"));
     EXPECT_TRUE(fileHas("打合せ"));
 
@@ -240,10 +331,10 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
         ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
     }
     EXPECT_EQ(editor.messages.back(), Sjis("スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"));
-    EXPECT_EQ(c.m_scheduleCount, 2);
+    EXPECT_EQ(doc->Schedules().All().size(), 2u);
     EXPECT_EQ(folder.Read("Schedule.Def"), before);
     editor.answers.push_back({true, {Sjis("打合せ"), Sjis("議題"), "1"}});
-    ASSERT_EQ(EditAppointment(doc->Schedules(), editor, 0), 1);
+    ASSERT_EQ(EditAppointment(doc->Schedules(), editor, KeyAt(doc->Schedules(), 0)), 1);
     EXPECT_TRUE(fileHas("出張"));
     EXPECT_TRUE(fileHas("議題"));
 }
@@ -252,7 +343,7 @@ TEST_F(DocumentTest, ClosingWritesTheSchedule)
 {
     host.today = {2009, 6, 15, 1};
     auto doc = Open({.schedule = "昨日 2009/06/14 1\n明日 2009/06/16 1\n"});
-    EXPECT_EQ(doc->m_calendar.m_scheduleCount, 2);
+    EXPECT_EQ(doc->Schedules().All().size(), 2u);
     doc.reset();
     const std::string written = folder.Read("Schedule.Def");
     EXPECT_NE(written.find(Sjis("明日")), std::string::npos);
@@ -264,7 +355,7 @@ TEST_F(DocumentTest, ReadOnlyDocumentNeverWritesTheSchedule)
     host.today = {2009, 6, 15, 1};
     auto doc = Open({.schedule = "昨日 2009/06/14 1\n明日 2009/06/16 1\n"}, ScheduleWriteBack::Never);
     const std::string before = folder.Read("Schedule.Def");
-    doc->Schedules().Delete(1);
+    EXPECT_TRUE(doc->Schedules().Delete(KeyAt(doc->Schedules(), 1)));
     doc.reset();
     EXPECT_EQ(folder.Read("Schedule.Def"), before);  // the write-back would drop both entries' lines
 }
@@ -340,9 +431,9 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
         bytesOf["Schedule.Def"] = mark + "母の誕生日 2009/07/01 2\n{\n花を買う\n}\n";
         auto doc = Open({});
         ScriptedEditor editor;
-        ASSERT_EQ(doc->m_calendar.m_scheduleCount, 1);
+        ASSERT_EQ(doc->Schedules().All().size(), 1u);
         editor.answers.push_back({true, {Sjis("母の誕生日"), Sjis("花を買う\n電話する"), "3"}});
-        ASSERT_EQ(EditAppointment(doc->Schedules(), editor, 0), 1);
+        ASSERT_EQ(EditAppointment(doc->Schedules(), editor, KeyAt(doc->Schedules(), 0)), 1);
         EXPECT_EQ(editor.shown.back().title, Sjis("母の誕生日"));
         EXPECT_EQ(editor.shown.back().body, Sjis("花を買う"));
         EXPECT_EQ(folder.Read("Schedule.Def"),
@@ -358,7 +449,7 @@ TEST_F(DocumentTest, AUtf8ScheduleFileWithCharactersOutsideCp932IsKeptAndTold)
     const std::string file = "\xF0\xA0\xAE\xB7野家 2009/07/01 1\n{\n牛丼\n}\n会議 2009/07/02 1\n";
     bytesOf["Schedule.Def"] = file;
     auto doc = Open({});
-    EXPECT_EQ(doc->m_calendar.m_schedules[0].title, Sjis("〓野家"));
+    EXPECT_EQ(doc->Schedules().All()[0].name, Sjis("〓野家"));
     const std::vector<std::string> told = doc->Schedules().TakeNotices();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(cp932::ToUtf8(told[0]),

@@ -3,8 +3,10 @@
 #include "definitions/CalendarStore.h"
 #include "definitions/DefinitionFile.h"
 #include "definitions/ScheduleNotices.h"
+#include "definitions/ScheduleTable.h"
 
 #include "io/Cp932.h"
+#include "support/Appointments.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 
@@ -241,6 +243,7 @@ protected:
 
     std::string path = folder.Path("Schedule.Def");
     std::unique_ptr<CCalendar> cal = std::make_unique<CCalendar>();
+    ScheduleTable table;  // the store's table, read and written as the store does
 };
 
 std::string Header(const std::string& start = "")
@@ -266,19 +269,19 @@ TEST_F(ScheduleEncodingTest, TheFileIsWrittenBackInItsEncoding)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         folder.WriteBytes("Schedule.Def", c.file);
-        cal->ReadScheduleFile(path.c_str());
-        EXPECT_EQ(cal->m_scheduleEncoding, c.encoding);
-        ASSERT_EQ(cal->m_scheduleCount, 1);
-        EXPECT_EQ(cal->m_schedules[0].title, Sjis("会議"));
-        EXPECT_FALSE(cal->m_scheduleLoss.Any());
-        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        const ReadSchedule read = ReadScheduleFile(*cal, path);
+        EXPECT_EQ(read.encoding, c.encoding);
+        ASSERT_EQ(read.entries.size(), 1u);
+        EXPECT_EQ(read.entries[0].name, Sjis("会議"));
+        EXPECT_FALSE(read.loss.Any());
+        table.Read(path.c_str(), cal->Today());
+        ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
         EXPECT_EQ(folder.Read("Schedule.Def"), c.written);
     }
 
     // A store that never read a file writes CP932.
-    auto fresh = std::make_unique<CCalendar>();
-    fresh->m_todayYear = 2009;
-    ASSERT_TRUE(fresh->SaveScheduleFile(folder.Path("New.Def").c_str()));
+    ScheduleTable fresh;
+    ASSERT_TRUE(fresh.Save(folder.Path("New.Def").c_str(), {2009, -1, -1}));
     EXPECT_EQ(folder.Read("New.Def"), Sjis(Header()));
 }
 
@@ -307,8 +310,8 @@ TEST_F(ScheduleEncodingTest, TheArchiveFollowsUnlessItHasAnEncodingOfItsOwn)
         if (c.archiveThere)
             folder.WriteBytes("ScheduleArchive.Def", c.archiveBefore);
         folder.WriteBytes("Schedule.Def", c.schedule);
-        cal->ReadScheduleFile(path.c_str());
-        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        table.Read(path.c_str(), cal->Today());
+        ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
         EXPECT_EQ(folder.Read("ScheduleArchive.Def"), c.archiveAfter);
     }
 }
@@ -321,24 +324,24 @@ TEST_F(ScheduleEncodingTest, CharactersCp932CannotHoldAreALossNamedByEntry)
         "会議 2009/07/02 1\n{\n資料～\n}\n"
         "旅行〜 2009/07/03 1\n{\n😀\n😀\n}\n";
     folder.WriteBytes("Schedule.Def", file);
-    cal->ReadScheduleFile(path.c_str());
-    ASSERT_EQ(cal->m_scheduleCount, 3);
-    EXPECT_EQ(cal->m_schedules[0].body, Sjis("〓野家で"));
-    EXPECT_EQ(cal->m_schedules[2].title, Sjis("旅行～"));
-    EXPECT_EQ(cal->m_scheduleLoss.altered, 2);
-    EXPECT_TRUE(cal->m_scheduleBackupDue);
-    EXPECT_EQ(cp932::ToUtf8(ReadLossMessage(cal->m_scheduleLoss, ReadLossKept::Backup, "Schedule.Def.bak")),
+    const ReadSchedule read = ReadScheduleFile(*cal, path);
+    ASSERT_EQ(read.entries.size(), 3u);
+    EXPECT_EQ(read.entries[0].note, Sjis("〓野家で"));
+    EXPECT_EQ(read.entries[2].name, Sjis("旅行～"));
+    EXPECT_EQ(read.loss.altered, 2);
+    table.Read(path.c_str(), cal->Today());
+    EXPECT_TRUE(table.m_backupDue);
+    EXPECT_EQ(cp932::ToUtf8(ReadLossMessage(read.loss, ReadLossKept::Backup, "Schedule.Def.bak")),
               "スケジュール定義ファイルの一部を読み込めませんでした（Shift_JIS（CP932）で表せない文字を含む予定2件"
               "「2009/07/01 誕生日」「2009/07/03 旅行～」）。元のファイルはSchedule.Def.bakに残しました。");
 
     // The backup is the file as it was; what is written has "〓" and reads back without a loss.
     std::string kept;
-    ASSERT_TRUE(cal->BackUpScheduleFile(path.c_str(), kept));
+    ASSERT_TRUE(table.BackUp(path.c_str(), kept));
     EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
-    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
     EXPECT_NE(folder.Read("Schedule.Def").find("〓野家で"), std::string::npos);
-    cal->ReadScheduleFile(path.c_str());
-    EXPECT_FALSE(cal->m_scheduleLoss.Any());
+    EXPECT_FALSE(ReadScheduleFile(*cal, path).loss.Any());
 }
 
 // A UTF-8 file keeps the characters it was written with: the look-alikes CP932 folds together
@@ -351,25 +354,25 @@ TEST_F(ScheduleEncodingTest, LookAlikesGoBackAsWritten)
     for (const std::string& mark : {std::string(), kBom}) {
         SCOPED_TRACE(mark.empty() ? "without a mark" : "with one");
         folder.WriteBytes("Schedule.Def", Header(mark) + entries);
-        cal->ReadScheduleFile(path.c_str());
-        ASSERT_EQ(cal->m_scheduleCount, 2);
-        EXPECT_EQ(cal->m_schedules[0].title, Sjis("会議～"));
-        EXPECT_EQ(cal->m_schedules[0].body, Sjis("\\100～200\n∥ － ￠ ￡ ￢ ― ~\n}"));
-        EXPECT_EQ(cal->m_schedules[1].body, Sjis("\\}"));
-        EXPECT_FALSE(cal->m_scheduleLoss.Any());
-        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        const ReadSchedule read = ReadScheduleFile(*cal, path);
+        ASSERT_EQ(read.entries.size(), 2u);
+        EXPECT_EQ(read.entries[0].name, Sjis("会議～"));
+        EXPECT_EQ(read.entries[0].note, Sjis("\\100～200\n∥ － ￠ ￡ ￢ ― ~\n}"));
+        EXPECT_EQ(read.entries[1].note, Sjis("\\}"));
+        EXPECT_FALSE(read.loss.Any());
+        table.Read(path.c_str(), cal->Today());
+        ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
         EXPECT_EQ(folder.Read("Schedule.Def"), Header(mark) + entries);
     }
 
     // What is typed goes in as the file writes it; a file that uses both of a pair keeps the loss.
     folder.WriteBytes("Schedule.Def", "会議 2009/07/01 2\n{\n〜\n}\n");
-    cal->ReadScheduleFile(path.c_str());
-    cp932::CopyInto(cal->m_schedules[0].body, Sjis("午前～午後"));
-    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+    table.Read(path.c_str(), cal->Today());
+    cp932::CopyInto(table.m_entries[0].body, Sjis("午前～午後"));
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
     EXPECT_NE(folder.Read("Schedule.Def").find("{\n午前〜午後\n}"), std::string::npos);
     folder.WriteBytes("Schedule.Def", "会議 2009/07/01 2\n{\n〜～\n}\n");
-    cal->ReadScheduleFile(path.c_str());
-    EXPECT_EQ(cal->m_scheduleLoss.altered, 1);
+    EXPECT_EQ(ReadScheduleFile(*cal, path).loss.altered, 1);
 }
 
 TEST_F(ScheduleEncodingTest, NamesAreKeptAsFarAsTheyFitWhole)
@@ -378,9 +381,9 @@ TEST_F(ScheduleEncodingTest, NamesAreKeptAsFarAsTheyFitWhole)
     for (int i = 0; i < 40; ++i)
         file += "予定" + std::string(20, 'x') + std::to_string(i) + "\xF0\x9F\x98\x80 2009/07/01 1\n";
     folder.WriteBytes("Schedule.Def", file);
-    cal->ReadScheduleFile(path.c_str());
-    EXPECT_EQ(cal->m_scheduleLoss.altered, 40);
-    const std::string message = cp932::ToUtf8(ReadLossMessage(cal->m_scheduleLoss, ReadLossKept::Untouched, ""));
+    const ReadSchedule read = ReadScheduleFile(*cal, path);
+    EXPECT_EQ(read.loss.altered, 40);
+    const std::string message = cp932::ToUtf8(ReadLossMessage(read.loss, ReadLossKept::Untouched, ""));
     EXPECT_NE(message.find("予定40件「2009/07/01 予定" + std::string(20, 'x') + "0〓」"), std::string::npos);
     EXPECT_NE(message.find("〓」など）。"), std::string::npos);
     EXPECT_EQ(message.find("x39〓"), std::string::npos);

@@ -93,6 +93,36 @@ TEST_F(HolidayTest, YearRangesAndLines)
     EXPECT_EQ(c.m_holidays[1].fromYear, -1);
 }
 
+// The comment line that says which year's holidays are the last announced ones.
+TEST_F(HolidayTest, LastAnnouncedYear)
+{
+    const struct {
+        const char* lines;
+        int year;
+    } cases[] = {
+        {";公表済み 2027\n", 2027},
+        {";\t公表済み\t2027\t春分の日と秋分の日は前年の2月に公表される\n", 2027},
+        {";  公表済み 2027年まで\n", 2027},
+        {"; 公表済み 2027\n; 公表済み 2028\n", 2027},  // the first line says it
+        {"; a comment\n元日 ( 1948 - 3000 ) / 1/1\n; 公表済み 2031\n", 2031},
+        {"; 公表済み2027\n", 0},
+        {"; 公表済み 27\n", 0},
+        {"; 公表済み 20270\n", 0},
+        {"; 公表済み\n", 0},
+        {"; 公表 2027\n", 0},
+        {";; 公表済み 2027\n", 0},
+        {"元日 ( 1948 - 3000 ) / 1/1 ; 公表済み 2027\n", 0},
+        {"", 0},
+    };
+    for (const auto& k : cases) {
+        auto doc = Open({.holidays = k.lines});
+        EXPECT_EQ(doc->m_calendar.m_holidaysAnnouncedThrough, k.year) << k.lines;
+    }
+    // A UTF-8 file says it as well (its lines are read in CP932).
+    bytesOf["祝日.Def"] = "\xEF\xBB\xBF; 公表済み 2029\n";
+    EXPECT_EQ(Open({})->m_calendar.m_holidaysAnnouncedThrough, 2029);
+}
+
 TEST_F(HolidayTest, NoteIsTheLastToken)
 {
     auto doc = Open({.holidays = "元日 ( 1948 - 3000 ) / 1/1 年のはじめを祝う\n"});

@@ -2,6 +2,8 @@
 // out of bounds (the sanitizer build runs these too), and ends in the calendar's behaviour for
 // such lines or in its message for a malformed rule.
 
+#include "definitions/ScheduleTable.h"
+#include "support/Appointments.h"
 #include "support/DocumentFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,29 +21,33 @@ namespace {
 
 // How many entries the table of a file holds, and the name of its last entry.
 struct Table {
-    std::function<int(const CCalendar&)> count;
-    std::function<std::string(const CCalendar&)> lastName;
+    std::function<int(const CTavrineDoc&)> count;
+    std::function<std::string(const CTavrineDoc&)> lastName;
 };
 
 const std::map<std::string, Table> kTables = {
     {"元号.Def",
-     {[](const CCalendar& c) { return c.m_eraLast + 1; },
-      [](const CCalendar& c) { return std::string(c.m_eraNames[c.m_eraLast]); }}},
+     {[](const CTavrineDoc& d) { return d.m_calendar.m_eraLast + 1; },
+      [](const CTavrineDoc& d) { return std::string(d.m_calendar.m_eraNames[d.m_calendar.m_eraLast]); }}},
     {"祝日.Def",
-     {[](const CCalendar& c) { return c.m_holidayCount; },
-      [](const CCalendar& c) { return std::string(c.m_holidays[c.m_holidayCount - 1].name); }}},
+     {[](const CTavrineDoc& d) { return d.m_calendar.m_holidayCount; },
+      [](const CTavrineDoc& d) { return std::string(d.m_calendar.m_holidays[d.m_calendar.m_holidayCount - 1].name); }}},
     {"暦日.Def",
-     {[](const CCalendar& c) { return c.m_almanacCount; },
-      [](const CCalendar& c) { return std::string(c.m_almanacDays[c.m_almanacCount - 1].name); }}},
+     {[](const CTavrineDoc& d) { return d.m_calendar.m_almanacCount; },
+      [](const CTavrineDoc& d) {
+          return std::string(d.m_calendar.m_almanacDays[d.m_calendar.m_almanacCount - 1].name);
+      }}},
     {"暦注.Def",
-     {[](const CCalendar& c) { return c.m_selectedDayCount; },
-      [](const CCalendar& c) { return std::string(c.m_selectedDays[c.m_selectedDayCount - 1].name); }}},
+     {[](const CTavrineDoc& d) { return d.m_calendar.m_selectedDayCount; },
+      [](const CTavrineDoc& d) {
+          return std::string(d.m_calendar.m_selectedDays[d.m_calendar.m_selectedDayCount - 1].name);
+      }}},
     {"Usr.Def",
-     {[](const CCalendar& c) { return c.m_userDayCount; },
-      [](const CCalendar& c) { return std::string(c.m_userDays[c.m_userDayCount - 1].name); }}},
+     {[](const CTavrineDoc& d) { return d.m_calendar.m_userDayCount; },
+      [](const CTavrineDoc& d) { return std::string(d.m_calendar.m_userDays[d.m_calendar.m_userDayCount - 1].name); }}},
     {"Schedule.Def",
-     {[](const CCalendar& c) { return c.m_scheduleCount; },
-      [](const CCalendar& c) { return std::string(c.m_schedules[c.m_scheduleCount - 1].title); }}},
+     {[](const CTavrineDoc& d) { return static_cast<int>(d.Schedules().All().size()); },
+      [](const CTavrineDoc& d) { return d.Schedules().All().back().name; }}},
 };
 
 // CP932 of UTF-8 text that may hold NUL bytes.
@@ -98,8 +104,8 @@ TEST_F(HostileFileTest, ATenMegabyteLineIsOneLineThatCannotBeTaken)
         }
     }
     auto doc = OpenWith("Schedule.Def", line);
-    EXPECT_EQ(doc->m_calendar.m_scheduleCount, 0);
-    EXPECT_EQ(doc->m_calendar.m_scheduleLoss.unreadable, 1);
+    EXPECT_EQ(doc->Schedules().All().size(), 0u);
+    EXPECT_EQ(doc->Schedules().ReadLoss().unreadable, 1);
     EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
 }
 
@@ -116,7 +122,7 @@ TEST_F(HostileFileTest, AHundredThousandLinesFillTheTableAndStop)
         for (int i = 0; i < 100000; ++i)
             bytes += Sjis(line);
         auto doc = OpenWith(file, bytes);
-        EXPECT_EQ(kTables.at(file).count(doc->m_calendar), kTableCapacity);
+        EXPECT_EQ(kTables.at(file).count(*doc), kTableCapacity);
         EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
     }
 }
@@ -150,10 +156,10 @@ TEST_F(HostileFileTest, ANulByteEndsNothingSilently)
     // keeps what comes before it.
     doc = OpenWith("Schedule.Def",
                    SjisWithNul("会\0議 2009/06/20 2\n{\n本文\n}\n出張 2009/07/01 1\n{\n前半\0後半\n}\n"s));
-    EXPECT_EQ(doc->m_calendar.m_scheduleCount, 1);
-    EXPECT_EQ(doc->m_calendar.m_schedules[0].body, Sjis("前半"));
-    EXPECT_EQ(doc->m_calendar.m_scheduleLoss.unreadable, 1);
-    EXPECT_EQ(doc->m_calendar.m_scheduleLoss.nuls, 1);
+    EXPECT_EQ(doc->Schedules().All().size(), 1u);
+    EXPECT_EQ(doc->Schedules().All()[0].note, Sjis("前半"));
+    EXPECT_EQ(doc->Schedules().ReadLoss().unreadable, 1);
+    EXPECT_EQ(doc->Schedules().ReadLoss().nuls, 1);
     EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
 }
 
@@ -177,7 +183,7 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
     for (const auto& [file, bytes] : files) {
         SCOPED_TRACE(file);
         auto doc = OpenWith(file, bytes);
-        EXPECT_EQ(kTables.at(file).lastName(doc->m_calendar), Sjis(lastNames.at(file)));
+        EXPECT_EQ(kTables.at(file).lastName(*doc), Sjis(lastNames.at(file)));
         EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
     }
 
@@ -187,9 +193,10 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
     folder.WriteBytes("Schedule.Def", odd + " 2009/06/20 2\n{\n" + odd + "\n\\}" + odd + "\n\\\\" + odd + "\n}\n");
     for (int round = 0; round < 2; ++round) {
         auto doc = std::make_unique<CTavrineDoc>();
-        ASSERT_EQ(doc->m_calendar.m_scheduleCount, 1);
-        EXPECT_EQ(doc->m_calendar.m_schedules[0].title, odd);
-        EXPECT_EQ(doc->m_calendar.m_schedules[0].body, body);
+        const std::vector<Event> entries = doc->Schedules().All();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].name, odd);
+        EXPECT_EQ(entries[0].note, body);
     }  // each closing writes the file, the next opening reads it
 
     // A rule made of such bytes is malformed: the calendar's message, with the rule's name.
@@ -209,24 +216,23 @@ TEST_F(HostileFileTest, BlocksWithoutAnEntryOrAnEnd)
     const struct {
         const char* file;
         std::string entry;
-        std::function<std::string(const CCalendar&)> text;  // the entry's note or body
+        std::function<std::string(const CTavrineDoc&)> text;  // the entry's note or body
         std::string expected;
     } cases[] = {
-        {"暦日.Def", "冬至 Deg270", [](const CCalendar& c) { return std::string(c.m_almanacDays[0].note); },
+        {"暦日.Def", "冬至 Deg270",
+         [](const CTavrineDoc& d) { return std::string(d.m_calendar.m_almanacDays[0].note); }, "一行目\n二行目\n"},
+        {"暦注.Def", "寅の日 寅", [](const CTavrineDoc& d) { return std::string(d.m_calendar.m_selectedDays[0].note); },
          "一行目\n二行目\n"},
-        {"暦注.Def", "寅の日 寅", [](const CCalendar& c) { return std::string(c.m_selectedDays[0].note); },
-         "一行目\n二行目\n"},
-        {"Usr.Def", "記念日 2000 / 6/15 1", [](const CCalendar& c) { return std::string(c.m_userDays[0].note); },
-         "一行目\n二行目"},
-        {"Schedule.Def", "出張 2009/07/01 1", [](const CCalendar& c) { return std::string(c.m_schedules[0].body); },
+        {"Usr.Def", "記念日 2000 / 6/15 1",
+         [](const CTavrineDoc& d) { return std::string(d.m_calendar.m_userDays[0].note); }, "一行目\n二行目"},
+        {"Schedule.Def", "出張 2009/07/01 1", [](const CTavrineDoc& d) { return d.Schedules().All()[0].note; },
          "一行目\n二行目"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         auto doc = OpenWith(c.file, Sjis("{\n孤立した注\n}\n" + c.entry + "\n{\n一行目\n二行目"));
-        const CCalendar& cal = doc->m_calendar;
-        EXPECT_EQ(kTables.at(c.file).count(cal), 1);
-        EXPECT_EQ(c.text(cal), Sjis(c.expected));
+        EXPECT_EQ(kTables.at(c.file).count(*doc), 1);
+        EXPECT_EQ(c.text(*doc), Sjis(c.expected));
         EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
     }
 }
@@ -252,11 +258,11 @@ TEST_F(HostileFileTest, WhatTheScheduleReaderTakesTheWriterWritesBack)
         folder.WriteBytes("Schedule.Def", c.line + "\n{\n" + Sjis("本文\n}\n次 2009/07/01 1\n"));
         for (int round = 0; round < 3; ++round) {
             auto doc = std::make_unique<CTavrineDoc>();  // its closing writes the file
-            const CCalendar& cal = doc->m_calendar;
-            ASSERT_EQ(cal.m_scheduleCount, 2) << "round " << round;
-            EXPECT_EQ(cal.m_schedules[0].title, round == 0 ? c.read : c.written);
-            EXPECT_EQ(cal.m_schedules[0].day, 20);
-            EXPECT_EQ(cal.m_schedules[0].body, Sjis("本文"));
+            const std::vector<Event> entries = doc->Schedules().All();
+            ASSERT_EQ(entries.size(), 2u) << "round " << round;
+            EXPECT_EQ(entries[0].name, round == 0 ? c.read : c.written);
+            EXPECT_EQ(entries[0].date.day, 20);
+            EXPECT_EQ(entries[0].note, Sjis("本文"));
         }
     }
 }
@@ -266,22 +272,22 @@ TEST_F(HostileFileTest, CarriageReturnsInABodyAreWrittenAsTheReaderTakesThem)
     // A carriage return ends a line of the file, alone or before a line feed; a body's last one
     // must not join the line feed that closes the block.
     auto doc = OpenWith("Schedule.Def", "");
-    CCalendar& cal = doc->m_calendar;
+    ScheduleTable table;
     const std::string bodies[][2] = {
         {"a\r", "a\n"},
         {"b\r\nc\rd", "b\nc\nd"},
         {"\r\r}e", "\n\n}e"},
     };
     for (const auto& body : bodies) {
-        CSchedule& entry = cal.m_schedules[cal.m_scheduleCount++];
+        CSchedule& entry = table.m_entries[table.m_count++];
         entry = {.title = {'t'}, .year = 2009, .month = 6, .day = 20, .noticeWeeks = 1};
         std::copy(body[0].begin(), body[0].end(), entry.body);
     }
-    cal.WriteScheduleFile(doc->m_schedulePath.c_str());
-    cal.ReadScheduleFile(doc->m_schedulePath.c_str());
-    ASSERT_EQ(cal.m_scheduleCount, 3);
+    table.Write(doc->m_schedulePath.c_str(), doc->Today());
+    const std::vector<Event> entries = ReadScheduleFile(doc->m_calendar, doc->m_schedulePath).entries;
+    ASSERT_EQ(entries.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(cal.m_schedules[i].body, bodies[i][1]) << i;
+        EXPECT_EQ(entries[i].note, bodies[i][1]) << i;
 }
 
 TEST_F(HostileFileTest, AFileThatIsNotARegularFileIsNotOpened)

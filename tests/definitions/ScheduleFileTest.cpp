@@ -1,6 +1,8 @@
 #include "definitions/CalendarStore.h"
+#include "definitions/ScheduleTable.h"
 
 #include "io/Cp932.h"
+#include "support/Appointments.h"
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -31,7 +33,7 @@ protected:
 
     void Add(std::string_view title, int year, int month, int day, int weeks, std::string_view body)
     {
-        CSchedule& entry = cal->m_schedules[cal->m_scheduleCount++];
+        CSchedule& entry = table.m_entries[table.m_count++];
         cp932::CopyInto(entry.title, title);
         cp932::CopyInto(entry.body, body);
         entry.year = year;
@@ -40,10 +42,10 @@ protected:
         entry.noticeWeeks = weeks;
     }
 
-    void WriteAndReadBack()
+    ReadSchedule WriteAndReadBack()
     {
-        cal->WriteScheduleFile(path.c_str());
-        cal->ReadScheduleFile(path.c_str());
+        table.Write(path.c_str(), cal->Today());
+        return ReadScheduleFile(*cal, path);
     }
 
     // The file's lines after the three header lines.
@@ -58,6 +60,7 @@ protected:
     TempFolder folder;
     std::string path = folder.Path("Schedule.Def");
     std::unique_ptr<CCalendar> cal = std::make_unique<CCalendar>();
+    ScheduleTable table;  // what the tests write
 };
 
 TEST_F(ScheduleFileTest, WritesTodayAndLaterEntriesByteForByte)
@@ -66,7 +69,7 @@ TEST_F(ScheduleFileTest, WritesTodayAndLaterEntriesByteForByte)
     Add(Sjis("昨日"), 2009, 6, 14, 1, Sjis("過ぎた"));
     Add(Sjis("今日"), 2009, 6, 15, 3, "");
 
-    cal->WriteScheduleFile(path.c_str());
+    table.Write(path.c_str(), cal->Today());
     // A four-byte title is followed by 16 spaces; an empty body is an empty line.
     constexpr Cp932Literal kFile{
         ";============================================================================\n"
@@ -82,12 +85,13 @@ TEST_F(ScheduleFileTest, WritesTodayAndLaterEntriesByteForByte)
         "}\n"};
     EXPECT_EQ(folder.Read("Schedule.Def"), kFile.view());
 
-    cal->ReadScheduleFile(path.c_str());
-    ASSERT_EQ(cal->m_scheduleCount, 2);
-    EXPECT_EQ(cal->m_schedules[0].title, Sjis("会議"));
-    EXPECT_EQ(cal->m_schedules[1].title, Sjis("今日"));
-    EXPECT_STREQ(cal->m_schedules[2].title, "");
-    EXPECT_EQ(cal->m_schedules[2].day, 0);
+    const ReadSchedule read = ReadScheduleFile(*cal, path);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[0].name, Sjis("会議"));
+    EXPECT_EQ(read.entries[1].name, Sjis("今日"));
+    table.Read(path.c_str(), cal->Today());  // the place after the last entry stays empty
+    EXPECT_STREQ(table.m_entries[2].title, "");
+    EXPECT_EQ(table.m_entries[2].day, 0);
 }
 
 TEST_F(ScheduleFileTest, PadsTheTitleToTwentyBytes)
@@ -103,9 +107,9 @@ TEST_F(ScheduleFileTest, PadsTheTitleToTwentyBytes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        cal->m_scheduleCount = 0;
+        table.m_count = 0;
         Add(Sjis(c.title), 2009, 6, 20, 1, "");
-        cal->WriteScheduleFile(path.c_str());
+        table.Write(path.c_str(), cal->Today());
         EXPECT_EQ(Entries(), Sjis(c.title) + std::string(c.spaces, ' ') + "2009/06/20\t1\n{\n\n}\n");
     }
 }
@@ -133,15 +137,15 @@ TEST_F(ScheduleFileTest, ReadsEntryLines)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         folder.Write("Schedule.Def", std::string(c.line) + "\n");
-        cal->ReadScheduleFile(path.c_str());
-        ASSERT_EQ(cal->m_scheduleCount, 1);
-        const CSchedule& e = cal->m_schedules[0];
-        EXPECT_EQ(e.title, Sjis(c.title));
-        EXPECT_EQ(e.year, c.year);
-        EXPECT_EQ(e.month, c.month);
-        EXPECT_EQ(e.day, c.day);
+        const ReadSchedule read = ReadScheduleFile(*cal, path);
+        ASSERT_EQ(read.entries.size(), 1u);
+        const Event& e = read.entries[0];
+        EXPECT_EQ(e.name, Sjis(c.title));
+        EXPECT_EQ(e.date.year, c.year);
+        EXPECT_EQ(e.date.month, c.month);
+        EXPECT_EQ(e.date.day, c.day);
         EXPECT_EQ(e.noticeWeeks, c.weeks);
-        EXPECT_STREQ(e.body, "");
+        EXPECT_EQ(e.note, "");
     }
 }
 
@@ -171,14 +175,15 @@ TEST_F(ScheduleFileTest, ALineWithoutADateIsNoEntry)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         folder.WriteBytes("Schedule.Def", c.line + Sjis("\n{\n消える\n}\n次 2027/03/16 1\n{\n後続\n}\n"));
-        cal->ReadScheduleFile(path.c_str());
-        ASSERT_EQ(cal->m_scheduleCount, 1);
-        EXPECT_EQ(cal->m_schedules[0].title, Sjis("次"));
-        EXPECT_EQ(cal->m_schedules[0].body, Sjis("後続"));
-        EXPECT_STREQ(cal->m_schedules[1].title, "");
-        EXPECT_EQ(cal->m_scheduleLoss.unreadable, 1);
-        EXPECT_EQ(cal->m_scheduleLoss.unreadableNames, c.name + "\n");
-        EXPECT_TRUE(cal->m_scheduleBackupDue);
+        const ReadSchedule read = ReadScheduleFile(*cal, path);
+        ASSERT_EQ(read.entries.size(), 1u);
+        EXPECT_EQ(read.entries[0].name, Sjis("次"));
+        EXPECT_EQ(read.entries[0].note, Sjis("後続"));
+        EXPECT_EQ(read.loss.unreadable, 1);
+        EXPECT_EQ(read.loss.unreadableNames, c.name + "\n");
+        table.Read(path.c_str(), cal->Today());  // the line leaves no entry behind, and a backup is due
+        EXPECT_STREQ(table.m_entries[1].title, "");
+        EXPECT_TRUE(table.m_backupDue);
     }
 }
 
@@ -190,13 +195,13 @@ TEST_F(ScheduleFileTest, TheRestOfACutLineIsNoLine)
     folder.WriteBytes("Schedule.Def", ";" + std::string(600, 'c') + " 2027/03/15 1\n" + "; \0 \n"s +
                                           Sjis("会議 2027/03/15 1\n{\n") + std::string(600, 'b') +
                                           " 2027/03/17 1\n}\n" + "x 2027/03/16 1\n{\n" + Sjis("前\0後\n}\n"s));
-    cal->ReadScheduleFile(path.c_str());
-    ASSERT_EQ(cal->m_scheduleCount, 2);
-    EXPECT_EQ(cal->m_schedules[0].body, std::string(511, 'b'));
-    EXPECT_EQ(cal->m_schedules[1].body, Sjis("前"));
-    EXPECT_EQ(cal->m_scheduleLoss.lines, 1);
-    EXPECT_EQ(cal->m_scheduleLoss.nuls, 1);
-    EXPECT_EQ(cal->m_scheduleLoss.unreadable, 0);
+    const ReadSchedule read = ReadScheduleFile(*cal, path);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[0].note, std::string(511, 'b'));
+    EXPECT_EQ(read.entries[1].note, Sjis("前"));
+    EXPECT_EQ(read.loss.lines, 1);
+    EXPECT_EQ(read.loss.nuls, 1);
+    EXPECT_EQ(read.loss.unreadable, 0);
 }
 
 TEST_F(ScheduleFileTest, ReadsBlockLinesAsTheyStandWithoutOneLeadingBackslash)
@@ -215,10 +220,10 @@ TEST_F(ScheduleFileTest, ReadsBlockLinesAsTheyStandWithoutOneLeadingBackslash)
                  "未完 2009/06/21 1\n"
                  "{\n"
                  "閉じない");
-    cal->ReadScheduleFile(path.c_str());
-    ASSERT_EQ(cal->m_scheduleCount, 2);
-    EXPECT_EQ(cal->m_schedules[0].body, Sjis("  資料 を 持参\n}\n\\\n; 注ではない"));
-    EXPECT_EQ(cal->m_schedules[1].body, Sjis("閉じない"));
+    const ReadSchedule read = ReadScheduleFile(*cal, path);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[0].note, Sjis("  資料 を 持参\n}\n\\\n; 注ではない"));
+    EXPECT_EQ(read.entries[1].note, Sjis("閉じない"));
 }
 
 TEST_F(ScheduleFileTest, WhatIsWrittenComesBack)
@@ -242,21 +247,21 @@ TEST_F(ScheduleFileTest, WhatIsWrittenComesBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        cal->m_scheduleCount = 0;
+        table.m_count = 0;
         Add(Sjis("会議"), 2009, 6, 20, 3, c.body);
         Add(Sjis("次"), 2009, 7, 1, 4, Sjis("後続"));
 
-        WriteAndReadBack();
-        ASSERT_EQ(cal->m_scheduleCount, 2);
-        const CSchedule& e = cal->m_schedules[0];
-        EXPECT_EQ(e.title, Sjis("会議"));
-        EXPECT_EQ(e.year, 2009);
-        EXPECT_EQ(e.month, 6);
-        EXPECT_EQ(e.day, 20);
+        const ReadSchedule read = WriteAndReadBack();
+        ASSERT_EQ(read.entries.size(), 2u);
+        const Event& e = read.entries[0];
+        EXPECT_EQ(e.name, Sjis("会議"));
+        EXPECT_EQ(e.date.year, 2009);
+        EXPECT_EQ(e.date.month, 6);
+        EXPECT_EQ(e.date.day, 20);
         EXPECT_EQ(e.noticeWeeks, 3);
-        EXPECT_EQ(e.body, c.readBack.empty() ? c.body : c.readBack);
-        EXPECT_EQ(cal->m_schedules[1].title, Sjis("次"));
-        EXPECT_EQ(cal->m_schedules[1].body, Sjis("後続"));
+        EXPECT_EQ(e.note, c.readBack.empty() ? c.body : c.readBack);
+        EXPECT_EQ(read.entries[1].name, Sjis("次"));
+        EXPECT_EQ(read.entries[1].note, Sjis("後続"));
     }
 }
 
@@ -276,18 +281,18 @@ TEST_F(ScheduleFileTest, KeepsWhatFitsTheTable)
     file += Sjis("溢れ 2009/07/01 1\n{\n溢れた予定の本文\n}\n");
     folder.WriteBytes("Schedule.Def", file);
 
-    cal->ReadScheduleFile(path.c_str());
-    ASSERT_EQ(cal->m_scheduleCount, kTableCapacity);
-    EXPECT_EQ(cal->m_schedules[0].title, std::string(498, 't'));
-    EXPECT_EQ(cal->m_schedules[1].body, first + "\n" + second.substr(0, 8));  // 510 bytes
-    EXPECT_STREQ(cal->m_schedules[511].title, "e511");
-    EXPECT_STREQ(cal->m_schedules[511].body, "");
+    const ReadSchedule read = ReadScheduleFile(*cal, path);
+    ASSERT_EQ(read.entries.size(), static_cast<std::size_t>(kTableCapacity));
+    EXPECT_EQ(read.entries[0].name, std::string(498, 't'));
+    EXPECT_EQ(read.entries[1].note, first + "\n" + second.substr(0, 8));  // 510 bytes
+    EXPECT_EQ(read.entries[511].name, "e511");
+    EXPECT_EQ(read.entries[511].note, "");
 }
 
 TEST_F(ScheduleFileTest, AFileThatCannotBeReadOrWrittenIsFatal)
 {
     try {
-        cal->ReadScheduleFile(folder.Path("missing").c_str());
+        ReadScheduleFile(*cal, folder.Path("missing"));
         ADD_FAILURE() << "reading a missing file went on";
     } catch (const FatalCalled& fatal) {
         EXPECT_EQ(fatal.message, kOpenError.view());
@@ -297,7 +302,7 @@ TEST_F(ScheduleFileTest, AFileThatCannotBeReadOrWrittenIsFatal)
     Add(Sjis("会議"), 2009, 6, 20, 2, Sjis("資料"));
     try {
         FileSizeLimit limit(64);  // the disk fills up half-way through the new file
-        cal->WriteScheduleFile(path.c_str());
+        table.Write(path.c_str(), cal->Today());
         ADD_FAILURE() << "a failed write went on";
     } catch (const FatalCalled& fatal) {
         EXPECT_EQ(fatal.message, kOpenError.view());
@@ -313,10 +318,10 @@ TEST_F(ScheduleFileTest, LongTitleStillFitsOneLine)
 {
     const std::string title(300, 'T');  // the padding rule alone would make a 600-byte line
     Add(title, 2009, 6, 20, 2, "");
-    WriteAndReadBack();
-    ASSERT_EQ(cal->m_scheduleCount, 1);
-    EXPECT_EQ(cal->m_schedules[0].title, title);
-    EXPECT_EQ(cal->m_schedules[0].day, 20);
+    const ReadSchedule read = WriteAndReadBack();
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_EQ(read.entries[0].name, title);
+    EXPECT_EQ(read.entries[0].date.day, 20);
 }
 
 }  // namespace

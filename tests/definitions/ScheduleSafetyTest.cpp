@@ -2,9 +2,11 @@
 // takes the entries a write drops as past.
 #include "definitions/CalendarStore.h"
 #include "definitions/ScheduleNotices.h"
+#include "definitions/ScheduleTable.h"
 #include "io/AtomicFile.h"
 
 #include "io/Cp932.h"
+#include "support/Appointments.h"
 #include "support/FakeHost.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -57,13 +59,11 @@ protected:
     // Titles with their dates, in file order, of a file as the reader takes it.
     std::vector<std::string> TitlesIn(const std::string& name) const
     {
-        auto read = std::make_unique<CCalendar>();
-        read->ReadScheduleFile(folder.Path(name).c_str());
         std::vector<std::string> titles;
-        for (int i = 0; i < read->m_scheduleCount; ++i) {
-            const CSchedule& s = read->m_schedules[i];
-            titles.push_back(cp932::ToUtf8(s.title) + " " + std::to_string(s.year) + "/" + std::to_string(s.month) +
-                             "/" + std::to_string(s.day) + " " + cp932::ToUtf8(s.body));
+        for (const Event& e : ReadScheduleFile(*std::make_unique<CCalendar>(), folder.Path(name)).entries) {
+            titles.push_back(cp932::ToUtf8(e.name) + " " + std::to_string(e.date.year) + "/" +
+                             std::to_string(e.date.month) + "/" + std::to_string(e.date.day) + " " +
+                             cp932::ToUtf8(e.note));
         }
         return titles;
     }
@@ -72,6 +72,7 @@ protected:
     TempFolder folder;
     std::string path = folder.Path("Schedule.Def");
     std::unique_ptr<CCalendar> cal = std::make_unique<CCalendar>();
+    ScheduleTable table;  // the store's table, read and written as the store does
 };
 
 TEST_F(ScheduleSafetyTest, TheReaderCountsWhatItCannotKeep)
@@ -103,9 +104,9 @@ TEST_F(ScheduleSafetyTest, TheReaderCountsWhatItCannotKeep)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         folder.Write("Schedule.Def", c.file);
-        cal->ReadScheduleFile(path.c_str());
-        EXPECT_EQ(Fields(cal->m_scheduleLoss), c.loss);
-        EXPECT_EQ(cal->m_scheduleBackupDue, cal->m_scheduleLoss.Any());
+        table.Read(path.c_str(), cal->Today());
+        EXPECT_EQ(Fields(table.m_loss), c.loss);
+        EXPECT_EQ(table.m_backupDue, table.m_loss.Any());
     }
 }
 
@@ -117,20 +118,20 @@ TEST_F(ScheduleSafetyTest, AHugeUnclosedBlockKeepsWhatTheFieldHolds)
     for (int i = 0; i < 20000; ++i)
         file += "\n" + std::string(100, 'b');
     folder.WriteBytes("Schedule.Def", file);
-    cal->ReadScheduleFile(path.c_str());
-    ASSERT_EQ(cal->m_scheduleCount, 1);
-    EXPECT_EQ(std::string(cal->m_schedules[0].body), start.substr(0, 511));
-    EXPECT_EQ(Fields(cal->m_scheduleLoss), std::make_tuple(0, 1, 0, 1));  // its first line is 513 bytes
+    const ReadSchedule read = ReadScheduleFile(*cal, path);
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_EQ(read.entries[0].note, start.substr(0, 511));
+    EXPECT_EQ(Fields(read.loss), std::make_tuple(0, 1, 0, 1));  // its first line is 513 bytes
 }
 
 TEST_F(ScheduleSafetyTest, PastEntriesGoToTheArchiveBeforeTheFileIsWritten)
 {
     folder.Write("Schedule.Def", Entry("昨日", "2009/06/14", "議題\n二行目") + Entry("来週", "2009/06/22") +
                                      Entry("去年", "2008/01/01"));
-    cal->ReadScheduleFile(path.c_str());
+    table.Read(path.c_str(), cal->Today());
 
     ScheduleArchiveReport report;
-    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today(), &report));
     EXPECT_EQ(report.moved, 2);
     EXPECT_EQ(report.afterLastToday, 0);
     EXPECT_EQ(TitlesIn("Schedule.Def"), std::vector<std::string>{"来週 2009/6/22 本文"});
@@ -142,11 +143,11 @@ TEST_F(ScheduleSafetyTest, PastEntriesGoToTheArchiveBeforeTheFileIsWritten)
     EXPECT_EQ(archive.substr(0, header), schedule.substr(0, header));
 
     // Archived entries are not archived again; a later day's are appended.
-    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today(), &report));
     EXPECT_EQ(report.moved, 0);
     EXPECT_EQ(folder.Read("ScheduleArchive.Def"), archive);
     SetToday({2009, 6, 23});
-    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today(), &report));
     EXPECT_EQ(report.moved, 1);
     std::vector<std::string> all = archived;
     all.push_back("来週 2009/6/22 本文");
@@ -172,10 +173,10 @@ TEST_F(ScheduleSafetyTest, OnlyEntriesAfterTheLastTodayTellOfAJump)
                                          Entry("明日", "2009/06/16") + Entry("来週", "2009/06/22") +
                                          Entry("来年", "2010/01/01"));
         SetToday({2009, 6, 15});
-        cal->ReadScheduleFile(path.c_str());
+        table.Read(path.c_str(), cal->Today());
         SetToday(c.next);
         ScheduleArchiveReport report;
-        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str(), &report));
+        ASSERT_TRUE(table.Save(path.c_str(), cal->Today(), &report));
         EXPECT_EQ(report.moved, c.moved);
         EXPECT_EQ(report.afterLastToday, c.afterLastToday);
     }
@@ -201,13 +202,13 @@ TEST_F(ScheduleSafetyTest, AnArchiveThatCannotBeWrittenStopsTheWrite)
         c.make(folder.Path("ScheduleArchive.Def"));
         const std::string file = Entry("昨日", "2009/06/14") + Entry("来週", "2009/06/22");
         folder.Write("Schedule.Def", file);
-        cal->ReadScheduleFile(path.c_str());
-        EXPECT_FALSE(cal->SaveScheduleFile(path.c_str()));
+        table.Read(path.c_str(), cal->Today());
+        EXPECT_FALSE(table.Save(path.c_str(), cal->Today()));
         EXPECT_EQ(folder.Read("Schedule.Def"), Sjis(file));
 
         // Once the archive can be written, the entry goes there.
         fs::remove_all(folder.Path("ScheduleArchive.Def"));
-        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
         EXPECT_EQ(TitlesIn("ScheduleArchive.Def"), std::vector<std::string>{"昨日 2009/6/14 本文"});
     }
 }
@@ -229,8 +230,8 @@ TEST_F(ScheduleSafetyTest, AFileReadWithALossIsCopiedOnceBeforeTheFirstWrite)
         const std::string schedule = here.WriteBytes("Schedule.Def", file);
         for (const std::string& name : c.existing)
             here.WriteBytes(name, "older " + name);
-        cal->ReadScheduleFile(schedule.c_str());
-        ASSERT_TRUE(cal->SaveScheduleFile(schedule.c_str()));
+        table.Read(schedule.c_str(), cal->Today());
+        ASSERT_TRUE(table.Save(schedule.c_str(), cal->Today()));
         EXPECT_EQ(here.Read(c.made), file);
         for (const std::string& name : c.existing)
             EXPECT_EQ(here.Read(name), "older " + name);
@@ -238,15 +239,15 @@ TEST_F(ScheduleSafetyTest, AFileReadWithALossIsCopiedOnceBeforeTheFirstWrite)
 
         // The copy is made once for a read.
         const std::string once = here.Read(c.made);
-        ASSERT_TRUE(cal->SaveScheduleFile(schedule.c_str()));
+        ASSERT_TRUE(table.Save(schedule.c_str(), cal->Today()));
         EXPECT_EQ(std::distance(fs::directory_iterator(here.Folder()), fs::directory_iterator()),
                   static_cast<long>(c.existing.size()) + 2);
     }
 
     // A file read whole gets no copy.
     folder.Write("Schedule.Def", Entries(3));
-    cal->ReadScheduleFile(path.c_str());
-    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+    table.Read(path.c_str(), cal->Today());
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
     EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak")));
 }
 
@@ -255,14 +256,14 @@ TEST_F(ScheduleSafetyTest, ABackupThatCannotBeMadeStopsTheWrite)
     // A long note before the first entry is dropped: the file is large, what is written small.
     const std::string file = Sjis("{\n" + std::string(8000, 'a') + "\n}\n" + Entry("来週", "2009/06/22"));
     folder.WriteBytes("Schedule.Def", file);
-    cal->ReadScheduleFile(path.c_str());
+    table.Read(path.c_str(), cal->Today());
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(cal->SaveScheduleFile(path.c_str()));
+        EXPECT_FALSE(table.Save(path.c_str(), cal->Today()));
     }
     EXPECT_EQ(folder.Read("Schedule.Def"), file);
     EXPECT_FALSE(fs::exists(folder.Path("Schedule.Def.bak")));
-    ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
     EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
 }
 
@@ -296,8 +297,8 @@ TEST_F(ScheduleSafetyTest, AnAppendKeepsTheArchiveAndReadsAfterACutEnd)
         SCOPED_TRACE(c.what);
         folder.WriteBytes("ScheduleArchive.Def", c.archive);
         folder.Write("Schedule.Def", Entry("昨日", "2009/06/14") + Entry("来週", "2009/06/22"));
-        cal->ReadScheduleFile(path.c_str());
-        ASSERT_TRUE(cal->SaveScheduleFile(path.c_str()));
+        table.Read(path.c_str(), cal->Today());
+        ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
         const std::string archive = folder.Read("ScheduleArchive.Def");
         EXPECT_EQ(archive.substr(0, c.archive.size()), c.archive);
         std::vector<std::string> after = c.before;
@@ -328,9 +329,9 @@ TEST_F(ScheduleSafetyTest, AnArchiveThatCannotBeWrittenIsNamed)
         c.make(archive);
         const std::string file = Entry("昨日", "2009/06/14") + Entry("来週", "2009/06/22");
         folder.Write("Schedule.Def", file);
-        cal->ReadScheduleFile(path.c_str());
+        table.Read(path.c_str(), cal->Today());
         ScheduleWriteFailure failure;
-        EXPECT_FALSE(cal->SaveScheduleFile(path.c_str(), nullptr, &failure));
+        EXPECT_FALSE(table.Save(path.c_str(), cal->Today(), nullptr, &failure));
         EXPECT_EQ(folder.Read("Schedule.Def"), Sjis(file));
         EXPECT_EQ(failure.file, File::Archive);
         EXPECT_EQ(failure.path, archive);
@@ -354,9 +355,9 @@ TEST_F(ScheduleSafetyTest, BackupsDoNotPileUp)
     const std::string schedule = folder.WriteBytes("Schedule.Def", file);
     folder.WriteBytes("Schedule.Def.bak", "other");
     for (int start = 0; start < 3; ++start) {
-        cal->ReadScheduleFile(schedule.c_str());
+        table.Read(schedule.c_str(), cal->Today());
         std::string kept;
-        ASSERT_TRUE(cal->BackUpScheduleFile(schedule.c_str(), kept));
+        ASSERT_TRUE(table.BackUp(schedule.c_str(), kept));
         EXPECT_EQ(kept, folder.Path("Schedule.Def.bak2"));
     }
     EXPECT_EQ(folder.Read("Schedule.Def.bak2"), file);
@@ -365,9 +366,9 @@ TEST_F(ScheduleSafetyTest, BackupsDoNotPileUp)
     fs::remove(folder.Path("Schedule.Def.bak2"));
     for (int number = 2; number <= 9999; ++number)
         folder.WriteBytes("Schedule.Def.bak" + std::to_string(number), "other");
-    cal->ReadScheduleFile(schedule.c_str());
+    table.Read(schedule.c_str(), cal->Today());
     ScheduleWriteFailure failure;
-    EXPECT_FALSE(cal->SaveScheduleFile(schedule.c_str(), nullptr, &failure));
+    EXPECT_FALSE(table.Save(schedule.c_str(), cal->Today(), nullptr, &failure));
     EXPECT_EQ(folder.Read("Schedule.Def"), file);
     EXPECT_EQ(failure.file, ScheduleWriteFailure::File::BackupNamesTaken);
     const std::string said = cp932::ToUtf8(WriteFailureMessage(failure));
@@ -375,8 +376,8 @@ TEST_F(ScheduleSafetyTest, BackupsDoNotPileUp)
     EXPECT_NE(said.find(folder.Path("Schedule.Def.bak9999")), std::string::npos) << said;
 
     folder.Write("Schedule.Def", Entries(3));
-    cal->ReadScheduleFile(schedule.c_str());
-    EXPECT_TRUE(cal->SaveScheduleFile(schedule.c_str()));
+    table.Read(schedule.c_str(), cal->Today());
+    EXPECT_TRUE(table.Save(schedule.c_str(), cal->Today()));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs into a temporary prefix and HOME, starts both programs from there, installs again
-# over the user's files, and uninstalls.
-# Usage: install_test.sh SOURCE_DIR
+# over the user's files, and uninstalls. The window's clock is TAVRINE_TEST_CLOCK ("YYYY-MM-DD
+# HH:MM:SS" local time) or the test's own day.
+# Usage: install_test.sh SOURCE_DIR FAKETIME_LIB
 set -euo pipefail
 source_dir=$1
+faketime_lib=$2
+clock=${TAVRINE_TEST_CLOCK:-2026-12-18 12:00:00}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen
@@ -34,7 +37,8 @@ done
 
 # Both programs start from the installed folder.
 "$prefix/bin/tavrine-cal" day 2009-06-23 | grep -q '閏' || fail "tavrine-cal did not run"
-"$prefix/bin/tavrine" & pid=$!
+LD_PRELOAD=$faketime_lib FAKETIME="@$clock" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$prefix/bin/tavrine" & pid=$!
 sleep 3
 kill -0 "$pid" 2>/dev/null || fail "tavrine did not keep running"
 kill -TERM "$pid"; wait "$pid" || true

@@ -14,6 +14,8 @@ import tempfile
 # root) decides.
 LAYERS = [
     (r"definitions/TavrineDoc\.h$", "document"),
+    (r"definitions/ScheduleTable\.h$", "schedule table"),
+    (r"definitions/Schedule(Store|Table)\.cpp$", "schedule store"),
     (r"(calendar|definitions|io)/", "engine"),
     (r"viewmodel/DisplayCursor\.h$", "cursor"),
     (r"viewmodel/", "viewmodel"),
@@ -23,15 +25,26 @@ LAYERS = [
     (r"app/", "app"),
     (r"platform/", "platform"),
     (r"cli/", "cli"),
+    (r"folders/", "folders"),
 ]
 
 # The document is part of the engine: whatever the engine may not include, it may not either.
 # The cursor (the displayed date and mode, and the only setter of them) is the window's: the
 # engine, the view model, the widgets and the command line ask about days without one.
-PART_OF = {"document": "engine", "label control": "view", "cursor": "viewmodel"}
+# The schedule store owns its table: only the store's own files read it; everything else asks
+# the store (ScheduleStore.h, AppointmentSource.h).
+PART_OF = {
+    "document": "engine",
+    "schedule table": "engine",
+    "schedule store": "engine",
+    "label control": "view",
+    "cursor": "viewmodel",
+}
+OWNERS = {"schedule table": {"schedule store", "schedule table"}}
 
 # What a layer must not include. "qt" is any Qt header (<Q...>, <Qt...>); "libical" is
-# libical's (<libical/...>, <ical.h>), which only tavrine-cal's iCalendar export (cli/) links.
+# libical's (<libical/...>, <ical.h>), which only tavrine-cal's iCalendar export (cli/) and the
+# calendar folders (folders/) link.
 FORBIDDEN = {
     "controls": {"view", "app", "document", "libical", "cursor"},  # the label control is allowed
     "view": {"app", "libical"},
@@ -40,13 +53,19 @@ FORBIDDEN = {
     "app": {"libical"},
     "platform": {"libical", "cursor"},
     "cli": {"qt", "platform", "app", "controls", "view", "label control", "cursor"},
+    # The calendar folders (vdir): libical and the engine, no Qt and nothing of the window. The
+    # engine below them, the view model and the widgets reach them only as appointment sources.
+    "folders": {"qt", "platform", "app", "controls", "view", "label control", "viewmodel", "cursor", "cli"},
 }
+for layer in ("engine", "viewmodel", "controls", "view"):
+    FORBIDDEN[layer] = FORBIDDEN[layer] | {"folders"}
 
 # Crossings the tree still has, each to be removed as the layering work lands. An entry that
 # no longer occurs is an error too, so that the list only shrinks.
 KNOWN_EXCEPTIONS = set()
 
-SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources"]
+SOURCE_DIRS = ["calendar", "definitions", "io", "viewmodel", "view", "controls", "app", "platform", "cli", "resources",
+               "folders"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^qt")
 ICAL_HEADER = re.compile(r"^libical/|^ical\.h$")
@@ -60,9 +79,8 @@ def layer_of(path):
 
 
 def forbidden_for(layer):
-    if layer is None:
-        return set()
-    return FORBIDDEN.get(layer, set()) | FORBIDDEN.get(PART_OF.get(layer), set())
+    rules = set() if layer is None else FORBIDDEN.get(layer, set()) | FORBIDDEN.get(PART_OF.get(layer), set())
+    return rules | {owned for owned, owners in OWNERS.items() if layer not in owners}
 
 
 def resolve(root, including, name):
@@ -140,6 +158,25 @@ def self_test():
         "viewmodel/Q.cpp": '#include "viewmodel/DisplayCursor.h"',
         "cli/R.cpp": '#include "viewmodel/DisplayCursor.h"',
         "definitions/S.cpp": '#include "../viewmodel/DisplayCursor.h"',
+        "definitions/U.cpp": '#include "ScheduleTable.h"',
+        "definitions/TavrineDoc.cpp": '#include "definitions/ScheduleTable.h"',
+        "viewmodel/V.cpp": '#include "definitions/ScheduleTable.h"',
+        "view/W.cpp": '#include "definitions/ScheduleTable.h"',
+        "cli/X.cpp": '#include "definitions/ScheduleTable.h"',
+        "app/Y.cpp": '#include "definitions/ScheduleTable.h"',
+        "resources/Z.cpp": '#include "definitions/ScheduleTable.h"',
+        "folders/A1.cpp": '#include "definitions/ScheduleTable.h"',
+        "folders/A2.cpp": "#include <QString>",
+        "folders/A3.h": '#include "viewmodel/DayGridModel.h"',
+        "folders/A4.cpp": '#include "platform/QtHost.h"',
+        "folders/A5.cpp": '#include "app/MainFrame.h"',
+        "folders/A6.cpp": '#include "view/TavrineView.h"',
+        "folders/A7.cpp": '#include "controls/DayCtrl.h"',
+        "definitions/A8.cpp": '#include "folders/VdirSource.h"',
+        "calendar/A9.h": '#include "../folders/VdirSource.h"',
+        "viewmodel/B1.cpp": '#include "folders/VdirSource.h"',
+        "view/B2.cpp": '#include "folders/VdirSource.h"',
+        "controls/B3.cpp": '#include "folders/VdirSource.h"',
     }
     allowed = {
         "controls/I.cpp": '#include "view/LabelCtrl.h"\n#include "viewmodel/ViewStyles.h"\n#include "platform/QtHost.h"',
@@ -149,10 +186,18 @@ def self_test():
         "definitions/Calendar.h": '#include "io/Cp932.h"\n#include <vector>',
         "viewmodel/Navigation.cpp": '#include "Navigation.h"\n#include "resources/Ids.h"',
         "cli/P.cpp": '#include <libical/ical.h>\n#include "definitions/TavrineDoc.h"',
+        "definitions/ScheduleStore.cpp": '#include "ScheduleTable.h"',
+        "definitions/ScheduleTable.cpp": '#include "ScheduleTable.h"\n#include "definitions/ScheduleTable.h"',
+        "folders/C1.cpp": '#include <libical/ical.h>\n#include "definitions/AppointmentSource.h"\n'
+                          '#include "calendar/CivilDate.h"\n#include "VdirSource.h"',
+        "app/C2.cpp": '#include "folders/VdirSource.h"',
+        "cli/C3.cpp": '#include "folders/VdirSource.h"\n#include "definitions/ScheduleStore.h"',
     }
     targets = ["view/TavrineView.h", "app/MainFrame.h", "platform/QtHost.h", "platform/QtText.h",
                "controls/DayCtrl.h", "view/LabelCtrl.h", "viewmodel/ViewStyles.h", "io/Cp932.h",
-               "viewmodel/Navigation.h", "resources/Ids.h", "viewmodel/DisplayCursor.h"]
+               "viewmodel/Navigation.h", "resources/Ids.h", "viewmodel/DisplayCursor.h", "definitions/ScheduleTable.h",
+               "definitions/ScheduleStore.h", "definitions/AppointmentSource.h", "calendar/CivilDate.h",
+               "viewmodel/DayGridModel.h", "folders/VdirSource.h"]
     failures = []
     with tempfile.TemporaryDirectory() as root:
         for path, text in list(planted.items()) + list(allowed.items()) + [(t, "") for t in targets]:

@@ -17,7 +17,7 @@ class OneEntry final : public ScheduleEditor {
 public:
     explicit OneEntry(std::string title) : m_title(std::move(title)) {}
     bool EditSchedule(const DateTriple&, const char*, const char*, int, const ScheduleCheck& check,
-                      ScheduleTexts& result) override
+                      AppointmentDraft& result) override
     {
         result = {m_title, "", "1"};
         if (const char* refusal = check(result)) {

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Makes the Debian package from this build with CPack, unpacks it into a scratch root and
 # checks its layout, its links, its control data, its manual pages and lintian's verdict, then
-# runs the packaged window program as an unprivileged user with a scratch HOME.
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR PACKAGE_DOCUMENT
+# runs the packaged window program as an unprivileged user with a scratch HOME, its clock at
+# TAVRINE_TEST_CLOCK ("YYYY-MM-DD HH:MM:SS" local time) or the test's own day.
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR PACKAGE_DOCUMENT FAKETIME_LIB
 set -euo pipefail
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
 package_document=$(realpath "$3")
+faketime_lib=$4
+clock=${TAVRINE_TEST_CLOCK:-2026-12-18 12:00:00}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -126,7 +129,8 @@ else
   as_user=()
 fi
 # Run as a command, not a function, so that $! is the program itself.
-as_user+=(env -i "HOME=$home" "PATH=/usr/bin:/bin" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8)
+as_user+=(env -i "HOME=$home" "PATH=/usr/bin:/bin" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
+  "LD_PRELOAD=$faketime_lib" "FAKETIME=@$clock" FAKETIME_DONT_FAKE_MONOTONIC=1)
 listing() { find "$root" -printf '%p %y %s %m %T@\n' | sort; }
 listing > "$work/root-before"
 "${as_user[@]}" "$root/usr/bin/tavrine" > "$work/window.log" 2>&1 & pid=$!
@@ -160,5 +164,24 @@ diff "$work/root-before" "$work/root-after" >&2 || fail "the document changed th
 # tavrine-cal reads the user's files now, and still makes nothing.
 "${as_user[@]}" "$root/usr/bin/tavrine-cal" day > "$work/user-day.txt" || fail "tavrine-cal as the user failed"
 grep -q "$title" "$work/user-day.txt" || fail "tavrine-cal does not show the user's appointment: $(cat "$work/user-day.txt")"
+
+# tavrine-cal publish each day: a user service and timer, shipped and enabled nowhere (nothing
+# lies outside /usr). systemd checks both, the service's program taken from the scratch root;
+# the service's command, run as the user, makes the calendar folders it names.
+units="$root/usr/lib/systemd/user"
+for unit in tavrine-publish.service tavrine-publish.timer; do
+  [ -f "$units/$unit" ] || fail "no user unit $unit"
+done
+mkdir -m 700 "$work/runtime" "$work/units"
+sed "s|/usr/bin/|$root/usr/bin/|" "$units/tavrine-publish.service" > "$work/units/tavrine-publish.service"
+cp "$units/tavrine-publish.timer" "$work/units/"
+XDG_RUNTIME_DIR="$work/runtime" systemd-analyze verify --user --man=no \
+  "$work/units/tavrine-publish.service" "$work/units/tavrine-publish.timer" || fail "systemd finds fault with the units"
+command=$(sed -n 's/^ExecStart=//p' "$work/units/tavrine-publish.service")
+read -r -a words <<< "${command//%h/$home}"
+"${as_user[@]}" "${words[@]}" > "$work/publish.txt" || fail "the service's command failed: $(cat "$work/publish.txt")"
+for item in holiday rokuyo old; do
+  [ -f "$home/.local/share/tavrine-publish/$item/displayname" ] || fail "the service made no $item calendar"
+done
 
 echo "package test passed"

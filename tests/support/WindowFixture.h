@@ -70,6 +70,8 @@ protected:
     }
 
     CCalendar& Calendar() { return doc->m_calendar; }
+    // The appointments of the schedule store, in its order.
+    std::vector<Event> Appointments() const { return doc->Schedules().All(); }
     // The date the window displays.
     const DateTriple& DisplayedDate() const { return view->Cursor().Displayed(); }
 

@@ -463,7 +463,7 @@ TEST_F(DateCommandsTest, EditAndDeleteActOnTheSelectedAppointment)
         ASSERT_TRUE(Commands().Route(ids::kDeleteSchedule));
     }
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 出張", " 17 記念日"}));
-    EXPECT_EQ(Calendar().m_scheduleCount, 1);
+    EXPECT_EQ(Appointments().size(), 1u);
     EXPECT_FALSE(Commands().IsEnabled(ids::kDeleteSchedule));  // the refill left no selection
 }
 
@@ -471,12 +471,12 @@ TEST_F(DateCommandsTest, AtMidnightInFullModeTheDateStaysAndPastEntriesGo)
 {
     Show(2009, 6, 15);
     host.today = {2009, 6, 16, 2};
-    RunTimerUntil([&] { return Calendar().m_scheduleCount == 1; });
+    RunTimerUntil([&] { return Appointments().size() == 1; });
     EXPECT_EQ(Displayed(), "2009-6-15");
     EXPECT_EQ(CellsWithBackground(kYellow), std::vector<int>{16});
     EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{15});
-    ASSERT_EQ(Calendar().m_scheduleCount, 1);
-    EXPECT_EQ(Calendar().m_schedules[0].title, Sjis("旅行"));
+    ASSERT_EQ(Appointments().size(), 1u);
+    EXPECT_EQ(Appointments()[0].name, Sjis("旅行"));
     EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
     EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("旅行")), std::string::npos);
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 旅行", " 17 記念日"}));
@@ -492,7 +492,7 @@ TEST_F(DateCommandsTest, AtMidnightInCompactModesTheDisplayFollows)
     ASSERT_TRUE(Commands().Route(ids::kModeWeek));
     host.today = {2009, 6, 17, 3};
     RunTimerUntil([&] { return Displayed() == "2009-6-17"; });
-    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+    EXPECT_EQ(Appointments().size(), 0u);
     EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("旅行")), std::string::npos);
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 17 記念日"}));
     EXPECT_TRUE(view->m_weekCells[3]->Text().startsWith("17"));
@@ -508,16 +508,16 @@ TEST_F(DateCommandsTest, TheDayChangeWaitsForAnOpenDialog)
         view->m_timer->start();
         QTest::qWait(350);
         todayWhileOpen = Calendar().m_todayDay;
-        countWhileOpen = Calendar().m_scheduleCount;
+        countWhileOpen = static_cast<int>(Appointments().size());
         dialog.Control<QLineEdit>(ids::kTitleField)->setText("出張");
         dialog.accept();
     });
     EXPECT_EQ(todayWhileOpen, 15);
     EXPECT_EQ(countWhileOpen, 2);
-    RunTimerUntil([&] { return Calendar().m_scheduleCount == 1; });
-    ASSERT_EQ(Calendar().m_scheduleCount, 1);
-    EXPECT_EQ(Calendar().m_schedules[0].title, Sjis("出張"));
-    EXPECT_EQ(Calendar().m_schedules[0].day, 16);
+    RunTimerUntil([&] { return Appointments().size() == 1; });
+    ASSERT_EQ(Appointments().size(), 1u);
+    EXPECT_EQ(Appointments()[0].name, Sjis("出張"));
+    EXPECT_EQ(Appointments()[0].date.day, 16);
     EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("出張")), std::string::npos);
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 出張", " 17 記念日"}));
 }
@@ -561,8 +561,7 @@ TEST_F(MidnightAtStartTest, TheDayChangeStillComes)
         OpenWindow(kFiles, FormatSettings({0, 0, k.mode}), [&] { host.today = {2009, 6, 16, 2}; });
         EXPECT_EQ(Calendar().m_todayDay, 15);
         view->m_timer->start();
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return Calendar().m_todayDay == 16 && Calendar().m_scheduleCount == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Calendar().m_todayDay == 16 && Appointments().size() == 1; }, 5000));
         view->m_timer->stop();
         EXPECT_EQ(DateText(DisplayedDate()), k.displayed);
         EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);

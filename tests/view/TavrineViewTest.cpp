@@ -181,7 +181,7 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
         answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) { dialog.reject(); });
         QTest::mouseClick(Cell(4, 0), Qt::RightButton);  // June 28
     }
-    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+    EXPECT_EQ(Appointments().size(), 0u);
     EXPECT_EQ(DisplayedDate().day, 28);
     QString caption;
     {
@@ -198,11 +198,11 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
     }
     EXPECT_EQ(caption, "2009/6/16(火) スケジュール設定");
     EXPECT_EQ(DisplayedDate().day, 16);
-    ASSERT_EQ(Calendar().m_scheduleCount, 1);
-    const CSchedule& entry = Calendar().m_schedules[0];
-    EXPECT_EQ(entry.title, Sjis("会議"));
-    EXPECT_EQ(entry.body, Sjis("資料\n二行目"));
-    EXPECT_EQ(entry.day, 16);
+    ASSERT_EQ(Appointments().size(), 1u);
+    const Event entry = Appointments()[0];
+    EXPECT_EQ(entry.name, Sjis("会議"));
+    EXPECT_EQ(entry.note, Sjis("資料\n二行目"));
+    EXPECT_EQ(entry.date.day, 16);
     EXPECT_EQ(entry.noticeWeeks, 2);
     EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "会議");
     EXPECT_EQ(view->m_scheduleList->RowTextColour(0), QColor(0, 140, 0));
@@ -215,8 +215,8 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
         });
         QTest::mouseClick(Cell(2, 3), Qt::RightButton);
     }
-    ASSERT_EQ(Calendar().m_scheduleCount, 2);
-    EXPECT_EQ(Calendar().m_schedules[1].noticeWeeks, 3);
+    ASSERT_EQ(Appointments().size(), 2u);
+    EXPECT_EQ(Appointments()[1].noticeWeeks, 3);
 }
 
 TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
@@ -256,7 +256,7 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     }
     EXPECT_EQ(said, "項目名に空白は使えません。");
     EXPECT_EQ(kept, "two words");
-    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+    EXPECT_EQ(Appointments().size(), 0u);
 
     // A character the file cannot hold: the message names it and its field, which gets the focus.
     const struct {
@@ -292,7 +292,7 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
         EXPECT_EQ(said, QString::fromUtf8(c.message));
         EXPECT_TRUE(focused) << c.message;
     }
-    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+    EXPECT_EQ(Appointments().size(), 0u);
 }
 
 TEST_F(ViewTest, DoubleClickShowsTheDetails)
@@ -467,8 +467,8 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
         answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) { TypeAndConfirm(dialog, "Meeting"); });
         Press(Qt::Key_Return);
     }
-    ASSERT_EQ(Calendar().m_scheduleCount, 1);
-    EXPECT_EQ(Calendar().m_schedules[0].day, 16);
+    ASSERT_EQ(Appointments().size(), 1u);
+    EXPECT_EQ(Appointments()[0].date.day, 16);
 
     // Tab and F6 go round the grid and both lists, Shift with either goes back.
     Press(Qt::Key_Tab);
@@ -493,7 +493,7 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
         answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) { TypeAndConfirm(dialog, "Lunch"); });
         Press(Qt::Key_Return);
     }
-    EXPECT_EQ(std::string(Calendar().m_schedules[0].title), "Lunch");
+    EXPECT_EQ(Appointments()[0].name, "Lunch");
 
     // The menu key opens the row's menu; Escape closes it.
     view->m_scheduleList->SetSelectionMark(0);
@@ -507,7 +507,7 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     });
     Press(Qt::Key_Menu);
     EXPECT_EQ(menuItems, "編集(&E) 削除(&D) ");
-    EXPECT_EQ(Calendar().m_scheduleCount, 1);
+    EXPECT_EQ(Appointments().size(), 1u);
 
     // Delete asks first: No (the default, so Enter) keeps the appointment, Yes deletes it.
     view->m_scheduleList->setFocus();
@@ -523,13 +523,13 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     }
     EXPECT_TRUE(question.contains(QStringLiteral("2009/6/16"))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("Lunch"))) << question.toStdString();
-    EXPECT_EQ(Calendar().m_scheduleCount, 1);
+    EXPECT_EQ(Appointments().size(), 1u);
     {
         ModalAnswer answers;
         answers.Then<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
         Press(Qt::Key_Delete);
     }
-    EXPECT_EQ(Calendar().m_scheduleCount, 0);
+    EXPECT_EQ(Appointments().size(), 0u);
 
     // Enter in the day's list shows the details.
     Press(Qt::Key_Tab);
@@ -624,6 +624,60 @@ TEST_F(SameDayTest, StepsJumpsAndTheTypedDateShowTheSame)
     Press(ids::kNextYear, 2);  // a year at a time
     ASSERT_EQ(DateText(DisplayedDate()), "2009-6-17");
     EXPECT_EQ(Shown(), stepped);
+}
+
+}  // namespace
+
+namespace {
+
+// The schedule file changes on disk under the window, and the store reads it again before the
+// window shows it (a later watcher's order of events).
+class StaleRowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        host.today = {2009, 6, 15, 1};
+        OpenWindow({.schedule = kBoth});
+    }
+
+    static constexpr const char* kBoth = "会議 2009/06/16 1\n{\n資料\n}\n出張 2009/06/17 2\n{\n大阪\n}\n";
+};
+
+// A row kept across a reload whose entry was removed on disk refuses the edit with a message;
+// the appointment that now stands first in the table is left as it is.
+TEST_F(StaleRowTest, ARowWhoseEntryIsGoneRefusesTheEditAndChangesNothingElse)
+{
+    const std::string onDisk = Sjis("出張                2009/06/17\t2\n{\n大阪\n}\n");
+    for (const int command : {ids::kEditSchedule, ids::kDeleteSchedule}) {
+        SCOPED_TRACE(command);
+        folder.WriteBytes("Schedule.Def", Sjis(kBoth));
+        doc->Schedules().Reload();
+        Show(2009, 6, 15);
+        ASSERT_EQ(view->m_scheduleList->RowCount(), 2);
+        ASSERT_EQ(view->m_scheduleList->RowText(0, 1), "会議");
+
+        folder.WriteBytes("Schedule.Def", onDisk);
+        doc->Schedules().Reload();
+        ASSERT_EQ(view->m_scheduleList->RowText(0, 1), "会議");  // the row is kept
+        view->m_scheduleList->SetSelectionMark(0);
+        QString told;
+        {
+            ModalAnswer answers;
+            answers.Then<QMessageBox>([&](QMessageBox& box) {
+                told = box.text();
+                box.accept();
+            });
+            ASSERT_TRUE(Commands().Route(command));
+        }
+        EXPECT_EQ(told, "この予定は見つかりません。ファイルが変更された可能性があります。");
+        ASSERT_EQ(Appointments().size(), 1u);
+        EXPECT_EQ(Appointments()[0].name, Sjis("出張"));
+        EXPECT_EQ(Appointments()[0].note, Sjis("大阪"));
+        EXPECT_EQ(Appointments()[0].noticeWeeks, 2);
+        EXPECT_EQ(folder.Read("Schedule.Def"), onDisk);  // nothing written
+        EXPECT_EQ(view->m_scheduleList->RowCount(), 1);  // the window shows the table as it is
+        EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "出張");
+    }
 }
 
 }  // namespace

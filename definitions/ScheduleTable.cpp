@@ -1,0 +1,271 @@
+// The schedule file: appointments read at start-up and after a change of day, written back
+// without those dated before today, which go to the archive file beside it.
+
+#include "ScheduleTable.h"
+
+#include "DefinitionFile.h"
+#include "ScheduleArchive.h"
+#include "ScheduleNotices.h"
+#include "io/AtomicFile.h"
+#include "io/EngineHost.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+inline constexpr Cp932Literal kScheduleFileError{"スケジュール定義ファイルが開けません."};
+
+// Adds a name to a list of names of the read-loss message, a line feed after each, as far as
+// they fit whole.
+void AddName(char (&names)[kTextSize], std::string_view name)
+{
+    const std::size_t used = std::string_view(names).size();
+    if (used + name.size() + 1 < sizeof names) {
+        name.copy(names + used, name.size());
+        names[used + name.size()] = '\n';
+    }
+}
+
+// An entry as the read-loss message names it: its date and title.
+void AddAlteredName(ScheduleReadLoss& loss, const CSchedule& entry)
+{
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d/%02d/%02d ", entry.year, entry.month, entry.day);
+    AddName(loss.alteredNames, date + std::string(entry.title));
+}
+
+// An entry line that could not be read, as the message names it: its first characters, blanks
+// as spaces.
+void AddUnreadableName(ScheduleReadLoss& loss, std::string_view line)
+{
+    constexpr std::size_t kShown = 40;
+    std::string name(line.substr(0, cp932::FitLength(line, kShown)));
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c > 0 && c < ' '; }, ' ');
+    if (name.size() < line.size())
+        name += "...";
+    AddName(loss.unreadableNames, name);
+}
+
+// Text kept up to a body's capacity and a byte more, so that whether it was cut and how the
+// field is cut stay as with the whole text; the rest is only noted.
+struct BoundedText {
+    std::string text;
+    bool cut = false;
+
+    void Append(std::string_view more)
+    {
+        const std::size_t room = kTextSize - text.size();
+        if (more.size() > room) {
+            more = more.substr(0, room);
+            cut = true;
+        }
+        text += more;
+    }
+};
+
+}  // namespace
+
+void ScheduleTable::Read(const char* path, const DateTriple& today)
+{
+    for (CSchedule& entry : m_entries)
+        entry = CSchedule{};
+    m_count = 0;
+    m_loss = {};
+
+    DefinitionFile file;
+    file.OpenOrFail(path, kScheduleFileError.c_str());
+    m_encoding = file.Encoding();
+    m_lookAlikes = file.LookAlikes();
+
+    // The entry a block belongs to: none before the first entry line, nor once the table is full.
+    CSchedule* current = nullptr;
+    bool currentCut = false;      // its body was already counted as cut
+    bool currentAltered = false;  // it was already counted as altered
+    const auto noteAltered = [&] {
+        if (current && !currentAltered && file.LineAltered()) {
+            currentAltered = true;
+            ++m_loss.altered;
+            AddAlteredName(m_loss, *current);
+        }
+    };
+    bool beforeFirst = true;
+    BoundedText block;
+    bool strayText = false;  // a block before the first entry holds a line
+    ReadBlockedFile(file,
+                    {
+                        .onEntry =
+                            [&](const char* line, bool faulty) {
+                                beforeFirst = false;
+                                current = nullptr;
+                                currentCut = false;
+                                currentAltered = false;
+                                if (m_count == kTableCapacity) {
+                                    ++m_loss.entries;
+                                    return;
+                                }
+                                CSchedule& entry = m_entries[m_count];
+                                if (faulty || !ParseEntryLine(line, entry)) {
+                                    // No date is made up for it; it stays in the backup only.
+                                    entry = CSchedule{};
+                                    ++m_loss.unreadable;
+                                    AddUnreadableName(m_loss, line);
+                                    return;
+                                }
+                                current = &entry;
+                                ++m_count;
+                                noteAltered();
+                            },
+                        .onBlockLine =
+                            [&](const char* line, bool faulty) {
+                                strayText = strayText || beforeFirst;
+                                if (!current)
+                                    return;  // dropped with its entry, or before the first one
+                                noteAltered();
+                                if (faulty)
+                                    ++(file.LineHasNul(Comments::None) ? m_loss.nuls : m_loss.lines);
+                                block.Append(line[0] == '\\' && file.LineStartsWithBackslash() ? line + 1 : line);
+                                block.Append("\n");
+                            },
+                        .onBlockEnd =
+                            [&] {
+                                if (current && !block.text.empty()) {
+                                    if (!block.cut)
+                                        block.text.pop_back();  // the body does not end with the block's last line feed
+                                    const std::string body = current->body + block.text;  // further blocks are appended
+                                    if ((block.cut || body.size() >= sizeof current->body) && !currentCut) {
+                                        ++m_loss.bodies;
+                                        currentCut = true;
+                                    }
+                                    cp932::CopyInto(current->body, body);
+                                } else if (beforeFirst && strayText) {
+                                    ++m_loss.blocks;
+                                }
+                                block = {};
+                                strayText = false;
+                            },
+                    });
+    m_backupDue = m_loss.Any();
+    m_lastToday = today;
+    for (int i = 0; i < m_count; ++i)
+        m_entries[i].uid = NewUid(m_entries[i]);
+}
+
+int ScheduleTable::Find(std::string_view uid) const
+{
+    for (int i = 0; i < m_count; ++i) {
+        if (m_entries[i].uid == uid && m_entries[i].day != 0)
+            return i;
+    }
+    return -1;
+}
+
+std::string ScheduleTable::NewUid(const CSchedule& entry) const
+{
+    // FNV-1a over what the file holds of the entry; identical entries are told apart by their
+    // order, "-2" on the second.
+    std::uint64_t hash = 14695981039346656037ULL;
+    char date[32];
+    const int length =
+        std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d", entry.year, entry.month, entry.day, entry.noticeWeeks);
+    for (const std::string_view part : {std::string_view(date, static_cast<std::size_t>(length)),
+                                        std::string_view(entry.title), std::string_view(entry.body)}) {
+        for (const char c : part)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        hash = (hash ^ 0xFF) * 1099511628211ULL;  // a byte no text holds ends each part
+    }
+    char base[24];
+    std::snprintf(base, sizeof base, "%016llx", static_cast<unsigned long long>(hash));
+    std::string uid = base;
+    for (int n = 2; std::any_of(m_entries, m_entries + m_count, [&](const CSchedule& e) { return e.uid == uid; }); ++n)
+        uid = std::string(base) + "-" + std::to_string(n);
+    return uid;
+}
+
+bool ScheduleTable::BackUp(const char* path, std::string& kept, ScheduleWriteFailure* failure)
+{
+    kept.clear();
+    if (!m_backupDue)
+        return true;
+    struct stat info {};
+    if (stat(path, &info) != 0 && errno == ENOENT) {
+        m_backupDue = false;  // nothing left to keep
+        return true;
+    }
+    if (!KeepBackup(path, kept, failure))
+        return false;
+    m_backupDue = false;
+    return true;
+}
+
+void ScheduleTable::Write(const char* path, const DateTriple& today, ScheduleArchiveReport* report)
+{
+    ScheduleWriteFailure failure;
+    if (!Save(path, today, report, &failure))
+        Host().Fatal(failure.file == ScheduleWriteFailure::File::Schedule ? kScheduleFileError.c_str()
+                                                                          : WriteFailureMessage(failure).c_str());
+}
+
+bool ScheduleTable::Save(const char* path, const DateTriple& today, ScheduleArchiveReport* report,
+                         ScheduleWriteFailure* failure)
+{
+    std::string kept;
+    if (!BackUp(path, kept, failure))
+        return false;
+
+    const FileText text{m_encoding, m_lookAlikes};
+    std::string out;
+    std::vector<const CSchedule*> past;
+    ScheduleArchiveReport moved;
+    for (int i = 0; i < m_count && i < kTableCapacity; ++i) {
+        const CSchedule& entry = m_entries[i];
+        if (DayNumber(today.year, today.month, today.day) <= DayNumber(entry.year, entry.month, entry.day)) {
+            AppendEntry(out, entry, text);
+        } else if (!entry.archived) {
+            past.push_back(&entry);
+            ++moved.moved;
+            if (DayNumber(m_lastToday.year, m_lastToday.month, m_lastToday.day) <
+                DayNumber(entry.year, entry.month, entry.day))
+                ++moved.afterLastToday;
+        }
+    }
+
+    // The past entries are safe in the archive before the file that no longer has them is written.
+    if (!past.empty()) {
+        const std::string archivePath = SiblingPath(path, kScheduleArchiveName);
+        int error = 0;
+        const auto entries = [&](cp932::FileEncoding encoding) {
+            const FileText archiveText{encoding, encoding == m_encoding ? m_lookAlikes : 0};
+            std::string bytes;
+            for (const CSchedule* entry : past)
+                AppendEntry(bytes, *entry, archiveText);
+            return bytes;
+        };
+        if (!AppendToArchive(archivePath, m_encoding, entries, error)) {
+            if (failure)
+                *failure = {ScheduleWriteFailure::File::Archive, archivePath, error};
+            return false;
+        }
+        for (int i = 0; i < m_count && i < kTableCapacity; ++i) {
+            CSchedule& entry = m_entries[i];
+            if (DayNumber(today.year, today.month, today.day) > DayNumber(entry.year, entry.month, entry.day))
+                entry.archived = true;
+        }
+    }
+    if (report)
+        *report = moved;
+    if (!WriteFileAtomically(path, Encoded(ScheduleHeader(), m_encoding, true) + out)) {
+        if (failure)
+            *failure = {ScheduleWriteFailure::File::Schedule, path, errno};
+        return false;
+    }
+    m_lastToday = today;
+    return true;
+}
