@@ -39,6 +39,7 @@ bool CYearTables::BuildFromData(int year)
         if (n > 0)
             day += (moons[n] >> 12) + kNewMoonStepBase;
         m_newMoonDates.Set(n, TripleOf(day));
+        m_newMoonDays[n] = day;
         m_dataMinutes[n] = moons[n] & 0xFFF;
     }
 

@@ -70,6 +70,7 @@ void CYearTables::BuildNewMoons(int year)
             day = next;
         }
     }
+    KeepNewMoonDays();
 }
 
 void CYearTables::DateOfSunLongitude(double degrees, int& month, int& day) const

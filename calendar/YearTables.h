@@ -146,6 +146,8 @@ private:
     // the next year's tables find the two years they share with the last.
     static constexpr int kMemoDays = 2048;
 
+    // The DayNumbers of m_newMoonDates, as the builds and NumberLunarMonths leave them.
+    void KeepNewMoonDays();
     // Lunation in which the date lies, searching upward from the entry `from`.
     int LunationOf(const DateTriple& date, int from) const;
     // The first new-moon entry from `from` on that begins after the day (a DayNumber), or
@@ -205,7 +207,8 @@ private:
     // By lunation, so that the next year's tables find the minutes of the lunations they share.
     static constexpr int kKeptMinutes = 64;
     mutable KeptMinute m_newMoonMinutes[kKeptMinutes];
-    mutable int m_newMoonHint = 0;  // the entry FirstNewMoonAfter found last
+    mutable int m_newMoonHint = 0;                // the entry FirstNewMoonAfter found last
+    std::int64_t m_newMoonDays[kNewMoonCount]{};  // KeepNewMoonDays
     struct KeptQuarter {
         std::int64_t quarter = kNoDay;
         std::int64_t day = 0;

@@ -489,9 +489,11 @@ void ExportIcs(const DayQuery& query, const DateTriple& from, const DateTriple& 
         if (options.items & kItemOfKind[kind])
             kinds |= KindBit(static_cast<EventKind>(kind));
     }
+    DayFacts facts;
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
         const bool predicted = options.announcedThrough > 0 && d.year > options.announcedThrough;
-        if (!AddDay(writer, texts, query.Facts(d, d, kinds), options.items, predicted))
+        query.Facts(d, d, kinds, facts);
+        if (!AddDay(writer, texts, facts, options.items, predicted))
             return;  // the output is gone: the caller says so
     }
     writer.End();

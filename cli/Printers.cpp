@@ -325,8 +325,11 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
 void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
     DumpTexts texts;
-    WriteDayLines(from, to, out,
-                  [&](const DateTriple& d, std::string& line) { DumpLine(query.Facts(d, d), texts, line); });
+    DayFacts facts;
+    WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) {
+        query.Facts(d, d, kAllEventKinds, facts);
+        DumpLine(facts, texts, line);
+    });
 }
 
 void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& to,
@@ -334,9 +337,10 @@ void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& 
 {
     std::vector<std::string_view> found(conditions.size());
     const EventKinds kinds = KindsLookedAt(conditions);
+    DayFacts facts;
     WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) {
         line.clear();
-        const DayFacts facts = query.Facts(d, d, kinds);
+        query.Facts(d, d, kinds, facts);
         for (std::size_t i = 0; i < conditions.size(); ++i) {
             found[i] = Satisfied(facts, conditions[i]);
             if (found[i].empty())

@@ -272,11 +272,17 @@ DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date) co
 
 DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date, EventKinds kinds) const
 {
+    DayFacts facts;
+    Facts(displayed, date, kinds, facts);
+    return facts;
+}
+
+void DayQuery::Facts(const DateTriple& displayed, const DateTriple& date, EventKinds kinds, DayFacts& facts) const
+{
     EnterYear(displayed.year);
     if (kinds & KindBit(KindUserDay))
         EvaluateUserRules(displayed);
     const CCalendar& c = m_store;
-    DayFacts facts;
     facts.date = date;
     facts.weekday = DayOfWeek(date.year, date.month, date.day);
     facts.oldDate = c.OldDateOf(date);
@@ -289,6 +295,6 @@ DayFacts DayQuery::Facts(const DateTriple& displayed, const DateTriple& date, Ev
     facts.kanshi = KanshiOf(date);
     facts.solarMonth = m_index.SolarMonth(DayNumber(date));
 
+    facts.events.clear();
     AddEvents(c, date, facts.oldDate, facts.solarMonth, kinds, facts.events);
-    return facts;
 }

@@ -30,6 +30,8 @@ public:
     // The same with only the events of the kinds asked for: the user rules are evaluated only
     // when their kind is asked.
     DayFacts Facts(const DateTriple& displayed, const DateTriple& date, EventKinds kinds) const;
+    // The same into `facts`, whose room for events a walk over the days keeps.
+    void Facts(const DateTriple& displayed, const DateTriple& date, EventKinds kinds, DayFacts& facts) const;
     // The events of the days from..to (in the displayed year or the weeks around it), day by
     // day in the order Facts gives them; none of the rest of the facts.
     std::vector<Event> Events(const DateTriple& displayed, const DateTriple& from, const DateTriple& to) const;
