@@ -132,6 +132,19 @@ public:
 
     const std::string& Kanshi(int place) { return Kept(m_kanshi[static_cast<std::size_t>(place)], KanshiName(place)); }
 
+    // An event's name: by its place in its table, which holds the same name for the run, except
+    // an appointment's (a source's place is no identity) and an extra holiday's (a year's own).
+    const std::string& Name(const Event& e)
+    {
+        if (e.kind == KindSchedule || e.kind == KindExtraHoliday || e.index < 0)
+            return Json(e.name);
+        std::vector<std::string>& names = m_names[static_cast<std::size_t>(e.kind)];
+        const auto place = static_cast<std::size_t>(e.index);
+        if (place >= names.size())
+            names.resize(place + 1);
+        return Kept(names[place], e.name);
+    }
+
     // By the era's place in its table (-1: none), asked every day.
     const std::string& Era(int era, std::string_view cp932Name)
     {
@@ -158,6 +171,7 @@ private:
     std::string m_rokuyo[6];
     std::string m_kanshi[kKanshiCycle];
     std::vector<std::string> m_eras;
+    std::vector<std::string> m_names[KindSelectedDay + 1];  // by kind
     TextCache m_texts;
 };
 
@@ -172,7 +186,7 @@ void AppendJsonNames(std::string& out, const DayFacts& facts, EventKind kind, Du
         if (!first)
             out += ',';
         first = false;
-        out += texts.Json(e.name);
+        out += texts.Name(e);
     }
     out += ']';
 }
@@ -211,7 +225,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += ",\"holiday\":";
     if (const Event* h = facts.Holiday()) {
         line += "{\"name\":";
-        line += texts.Json(h->name);
+        line += texts.Name(*h);
         line += ",\"kind\":\"";
         line += CategoryOf(*h).kind;
         line += "\"}";
