@@ -39,6 +39,7 @@ CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame)
     QObject::connect(view, &CTavrineView::DisplayModeRequested, &frame, &CMainFrame::SetDisplayMode);
     QObject::connect(&frame, &CMainFrame::DisplayModeChanged, view, &CTavrineView::OnDisplayModeChanged);
     QObject::connect(&frame, &CMainFrame::KoyomiChanged, view, &CTavrineView::SetKoyomi);
+    QObject::connect(view, &CTavrineView::KoyomiRefused, &frame, [&frame] { frame.SetKoyomi(false); });
     view->SetKoyomi(frame.m_bKoyomi);
     frame.ApplyDisplayMode();
     view->OnDisplayModeChanged(frame.m_nDisplayMode);
@@ -54,7 +55,7 @@ void RequireCalendarClock()
 
 bool CTavrineApp::InitInstance()
 {
-    m_document = std::make_unique<CTavrineDoc>();
+    m_document = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
     if (!m_document->HasToday())
         FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
     m_frame = std::make_unique<CMainFrame>();

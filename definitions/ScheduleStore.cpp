@@ -2,7 +2,6 @@
 
 #include "ScheduleNotices.h"
 #include "ScheduleTable.h"
-#include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
@@ -13,6 +12,7 @@ namespace {
 
 inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ以上は登録できません。"};
 inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
+inline constexpr Cp932Literal kOutsideYears{"1600年から2999年までの日付にしか予定を登録できません。"};
 inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
 inline constexpr Cp932Literal kTitleEmpty{"項目名を入力してください。"};
 inline constexpr Cp932Literal kTitleBlank{"項目名に空白は使えません。"};
@@ -43,12 +43,6 @@ void StoreDraft(CSchedule& s, const DateTriple& date, const AppointmentDraft& dr
 ScheduleStore::ScheduleStore(const CCalendar& calendar, std::string path, ScheduleWriteBack writeBack)
     : m_calendar(calendar), m_path(std::move(path)), m_writeBack(writeBack), m_table(std::make_unique<ScheduleTable>())
 {
-    if (m_writeBack == ScheduleWriteBack::OnClose) {
-        // What writes killed half-way left; no other calendar writes here (the folder's lock).
-        const std::string folder = m_path.substr(0, m_path.rfind('/') + 1);
-        for (const std::string& leftover : {m_path, m_path + kScheduleBackupSuffix, folder + kScheduleArchiveName})
-            RemoveLeftoverTemporaries(leftover);
-    }
     m_table->Read(m_path.c_str(), m_calendar.Today());
     NoteReadLoss();
 }
@@ -130,6 +124,8 @@ DateTriple ScheduleStore::TodayForCheck() const
 
 const char* ScheduleStore::CannotCreate(const DateTriple& date) const
 {
+    if (!IsCalendarDate(date))
+        return kOutsideYears.c_str();
     if (m_table->m_count >= kTableCapacity)
         return kTableFull.c_str();
     if (DayNumber(TodayForCheck()) > DayNumber(date))

@@ -277,6 +277,12 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
 
 void CTavrineView::SetKoyomi(bool shown)
 {
+    std::string failure;
+    if (shown && !Doc().ReadSelectedDays(failure)) {
+        ShowMessage(failure.c_str());
+        shown = false;
+        emit KoyomiRefused();
+    }
     m_options.koyomi = shown;
     if (m_eventList)  // made: OnInitialUpdate shows it otherwise
         RefreshView();
@@ -341,7 +347,9 @@ void CTavrineView::OnDayClicked(const DateTriple& date)
 void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
 {
     OnDayClicked(date);
-    OnNewAppointment();
+    // The clicked day, even where it could not be shown (outside the years).
+    NewAppointment(Doc().Schedules(), m_editor, date);
+    RefreshView();
 }
 
 QWidget* CTavrineView::GridFocus() const

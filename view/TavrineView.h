@@ -47,7 +47,8 @@ public:
     void OnDisplayModeChanged(int mode);
     // What the schedule store has to tell the user, told now.
     void TellNotices();
-    // Shows or hides the 暦注 layer.
+    // Shows or hides the 暦注 layer. Shown, the selected-day file is read (again); one that
+    // cannot be read is told, and the layer stays off (KoyomiRefused).
     void SetKoyomi(bool shown);
     const ViewOptions& Options() const { return m_options; }
 
@@ -66,6 +67,8 @@ signals:
     // A mode command: whoever owns the display mode switches to it and tells the view
     // (OnDisplayModeChanged).
     void DisplayModeRequested(int mode);
+    // The layer could not be shown: whoever owns its state turns it off.
+    void KoyomiRefused();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
