@@ -1,9 +1,9 @@
 #include "cli/DayConditions.h"
 
-#include "cli/EventCategory.h"
 #include "definitions/CalendarStore.h"
 #include "definitions/DayFacts.h"
 #include "io/Cp932.h"
+#include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"
 
 #include <array>
@@ -82,7 +82,7 @@ std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition)
     case ConditionKind::AnyHoliday:
         return holiday ? holiday->name : std::string_view{};
     case ConditionKind::HolidayCategory:
-        return holiday && condition.name == CategoryOf(*holiday).category ? holiday->name : std::string_view{};
+        return holiday && condition.name == FactsOf(*holiday).category ? holiday->name : std::string_view{};
     case ConditionKind::HolidayName:
         return holiday && condition.name == holiday->name ? holiday->name : std::string_view{};
     case ConditionKind::SelectedDay:

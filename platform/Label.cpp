@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "LayoutFonts.h"
+
 #include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
@@ -9,9 +11,6 @@ namespace {
 
 // Space between the edge and the text, as an edit control leaves it.
 constexpr int kTextMargin = 1;
-// The mark's ring, and the mark's characters in it.
-constexpr int kMarkSize = 17;
-constexpr int kMarkPixels = 11;
 
 Qt::Alignment HorizontalOf(Label::Align align)
 {
@@ -124,7 +123,8 @@ void Label::SetMark(const QString& mark, const QColor& colour)
 QRectF Label::MarkArea() const
 {
     const QRectF area = TextArea();
-    return QRectF(area.center().x() - kMarkSize / 2.0, area.bottom() - kMarkSize - kTextMargin, kMarkSize, kMarkSize);
+    const int ring = LayoutMetricsInUse().markRing;
+    return QRectF(area.center().x() - ring / 2.0, area.bottom() - ring - kTextMargin, ring, ring);
 }
 
 bool Label::Fits(const QString& text, const QString& mark) const
@@ -158,7 +158,7 @@ void Label::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(m_markColour, 1.2));
         painter.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
         QFont small = font();
-        small.setPixelSize(kMarkPixels);
+        small.setPixelSize(LayoutMetricsInUse().markGlyph);
         small.setBold(true);
         painter.setFont(small);
         painter.drawText(ring, Qt::AlignCenter, m_mark);

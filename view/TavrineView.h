@@ -1,6 +1,6 @@
 #pragma once
 // The calendar view: the month grid or the week row, the header and the information panel,
-// laid out at fixed pixel rectangles over a 300 x 225 form, filled from the view model.
+// placed where the view's layout (viewmodel/ViewLayout.h) puts them, filled from the view model.
 
 #include "controls/ScheduleDlg.h"
 #include "platform/CommandRouter.h"
@@ -23,13 +23,6 @@ struct Event;
 class CTavrineView : public QWidget, public CommandTarget {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 300;
-    static constexpr int kHeight = 225;
-
-    // What a display mode shows of the layout, from its top-left corner: all of it (full), the
-    // grid side (month), the header with the weekday names and the week row (week).
-    static QSize ModeArea(int mode);
-
     CTavrineView(CTavrineDoc& doc, QWidget* parent = nullptr);
     ~CTavrineView() override;
 

@@ -354,9 +354,22 @@ bool WaitForSettingsFile(const TempFolder& folder, Program& program)
     while (!fs::exists(folder.Path("Tavrine.Ini"))) {
         if (!program.Running() || std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// The session may end while the window is still being made: from its first file on, the end is
+// the one of a running window (settings and schedule written, exit 0), not a kill.
+TEST_F(ProgramTest, ASessionEndDuringTheStartEndsItNormally)
+{
+    Install(TAVRINE_PROGRAM, "会議 " + Date(AddDays(Today(), 3)) + " 1\n{\n資料\n}\n");
+    auto program = Start();
+    ASSERT_TRUE(WaitForSettingsFile(folder, *program)) << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(ScheduleTitles(), std::vector<std::string>{"会議"});
+    EXPECT_NE(folder.Read("Tavrine.Ini").find("[Frame]"), std::string::npos);
 }
 
 TEST_F(ProgramTest, ASecondStartOnTheSameFolderWritesNothing)
