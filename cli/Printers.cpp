@@ -170,7 +170,7 @@ private:
     std::string m_rokuyo[6];
     std::string m_kanshi[kKanshiCycle];
     std::vector<std::string> m_eras;
-    std::vector<std::string> m_names[KindSelectedDay + 1];  // by kind
+    std::vector<std::string> m_names[KindCount];  // by kind
     TextCache m_texts;
 };
 

@@ -20,7 +20,7 @@ enum EventKind : int {
 
 // A set of kinds, a bit for each (1u << kind).
 using EventKinds = unsigned;
-inline constexpr EventKinds kAllEventKinds = 0x3F;
+inline constexpr EventKinds kAllEventKinds = (1u << KindCount) - 1;
 constexpr EventKinds KindBit(EventKind kind)
 {
     return 1u << kind;
