@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,16 +25,27 @@ std::unique_ptr<CYearTables> Built(int year)
     return t;
 }
 
-void BM_YearTables(benchmark::State& state)
+// A year's tables: from the data made at build time, and computed from the series.
+template <SkySource Source>
+void YearTables(benchmark::State& state)
 {
-    auto t = std::make_unique<CYearTables>();
+    auto t = std::make_unique<CYearTables>(SkyDays::Corrected, Source);
     int year = 2000;
     for (auto _ : state) {
         t->BuildYear(year);
         year = year == 2100 ? 2000 : year + 1;
     }
 }
+void BM_YearTables(benchmark::State& state)
+{
+    YearTables<SkySource::Tables>(state);
+}
 BENCHMARK(BM_YearTables);
+void BM_YearTablesLive(benchmark::State& state)
+{
+    YearTables<SkySource::Live>(state);
+}
+BENCHMARK(BM_YearTablesLive)->Unit(benchmark::kMicrosecond);
 
 // The same build the plain way: every step evaluates both of its days afresh.
 void BM_YearTablesPlain(benchmark::State& state)
@@ -163,7 +175,28 @@ void BM_ConvertToOldDate(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertToOldDate);
 
-// Day after day, as the dump and the seeks of the date expressions ask.
+// Every day of a year reached for the first time: its tables, then each day's old date, per
+// day; the years 1600-2999 in turn, as the dump walks them.
+void BM_ConvertToOldDateNewYear(benchmark::State& state)
+{
+    auto t = std::make_unique<CYearTables>();
+    int year = kFirstCalendarYear;
+    for (auto _ : state) {
+        t->BuildYear(year);
+        for (std::int64_t day = DayNumber(year, 1, 1); day <= DayNumber(year, 12, 31); ++day) {
+            const CivilDay c = CivilFromDays(day);
+            t->ConvertToOldDate(year, c.month, c.day);
+            benchmark::DoNotOptimize(t->m_oldDay);
+        }
+        year = year == kLastCalendarYear ? kFirstCalendarYear : year + 1;
+    }
+    state.counters["per_day"] =
+        benchmark::Counter(365.2425, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ConvertToOldDateNewYear)->Unit(benchmark::kMicrosecond);
+
+// Day after day, as the dump and the seeks of the date expressions ask, over the calendar's
+// years (the data's) and again.
 void BM_MoonPhaseOfDay(benchmark::State& state)
 {
     CYearTables t;
@@ -171,8 +204,23 @@ void BM_MoonPhaseOfDay(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(t.MoonPhaseOfDay(d.year, d.month, d.day));
         d = AddDays(d, 1);
+        if (d.year > kLastCalendarYear)
+            d = {kFirstCalendarYear, 1, 1};
     }
 }
+// The same from the series.
+void BM_MoonPhaseOfDayLive(benchmark::State& state)
+{
+    CYearTables t(SkyDays::Corrected, SkySource::Live);
+    DateTriple d{2000, 1, 1};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(t.MoonPhaseOfDay(d.year, d.month, d.day));
+        d = AddDays(d, 1);
+        if (d.year > kLastCalendarYear)
+            d = {kFirstCalendarYear, 1, 1};
+    }
+}
+BENCHMARK(BM_MoonPhaseOfDayLive);
 BENCHMARK(BM_MoonPhaseOfDay);
 void BM_MoonPhaseOfDayPlain(benchmark::State& state)
 {
@@ -248,7 +296,8 @@ void BM_YearStepShipped(benchmark::State& state)
 BENCHMARK(BM_YearStepShipped)->Unit(benchmark::kMicrosecond);
 
 // 512 user rules that each walk far outside the calendar's years (41 offsets of 99999 days)
-// and then seek 48 moon phases: every date change evaluates them all.
+// and then seek 48 moon phases. They depend on the displayed year alone, so the query
+// evaluates them once a year; before, every date change evaluated them all.
 std::string CostlyUserFile()
 {
     std::string rules;

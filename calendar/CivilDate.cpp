@@ -16,6 +16,8 @@ double JulianDay(int year, int month, int day)
 
 void NormalizeDate(int& year, int& month, int& day)
 {
+    if (IsValidDate(year, month, day))
+        return;  // most are, and stay as they are
     const CivilDay date = CivilFromDays(DayNumber(year, month, day));
     year = static_cast<int>(date.year);
     month = date.month;
@@ -24,5 +26,9 @@ void NormalizeDate(int& year, int& month, int& day)
 
 int DayOfWeek(int year, int month, int day)
 {
+    // For months 0..14 the Julian day is the day number plus 2440587.5 (the day enters both
+    // linearly): where it is positive, the count below is a whole day number.
+    if (const std::int64_t julian = DayNumber(year, month, day) + 2440587; month >= 0 && month <= 14 && julian >= 0)
+        return static_cast<int>((julian + 2) % 7);
     return static_cast<int>(static_cast<std::int64_t>(JulianDay(year, month, day) + 2) % 7);
 }

@@ -29,11 +29,17 @@ constexpr FixedYear kFixedYears[] = {
 
 }  // namespace
 
+void CYearTables::KeepNewMoonDays()
+{
+    for (int n = 0; n < kNewMoonCount; ++n)
+        m_newMoonDays[n] = DayNumber(m_newMoonDates.At(n));
+}
+
 bool CYearTables::LiesIn(const DateTriple& date, int lunation) const
 {
-    if (DayNumber(m_newMoonDates.At(lunation)) > DayNumber(date))
+    if (m_newMoonDays[lunation] > DayNumber(date))
         return false;  // lunation starts after the date
-    return lunation + 1 >= kNewMoonCount || DayNumber(date) < DayNumber(m_newMoonDates.At(lunation + 1));
+    return lunation + 1 >= kNewMoonCount || DayNumber(date) < m_newMoonDays[lunation + 1];
 }
 
 int CYearTables::LunationOf(const DateTriple& date, int from) const
@@ -46,13 +52,12 @@ int CYearTables::FirstNewMoonAfter(std::int64_t day, int from) const
     // The new moons are in order. Days are mostly asked in turn: the entry found last first,
     // else a binary search over the entries from `from` on.
     const int hint = m_newMoonHint;
-    if (hint > from && hint < kNewMoonCount && DayNumber(m_newMoonDates.At(hint - 1)) <= day &&
-        DayNumber(m_newMoonDates.At(hint)) > day)
+    if (hint > from && hint < kNewMoonCount && m_newMoonDays[hint - 1] <= day && m_newMoonDays[hint] > day)
         return hint;
     int lo = from, hi = kNewMoonCount;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (DayNumber(m_newMoonDates.At(mid)) <= day)
+        if (m_newMoonDays[mid] <= day)
             lo = mid + 1;
         else
             hi = mid;
@@ -63,6 +68,7 @@ int CYearTables::FirstNewMoonAfter(std::int64_t day, int from) const
 
 void CYearTables::NumberLunarMonths()
 {
+    KeepNewMoonDays();  // the table may have been written from outside
     for (int& number : m_lunarMonthNumbers)
         number = kUnsetMonth;
 
@@ -139,10 +145,7 @@ OldDate CYearTables::OldDateOf(const DateTriple& date) const
     } else {
         old.month = -v % 12 == 0 ? -12 : -(-v % 12);
     }
-    const DateTriple newMoon = m_newMoonDates.At(n);
-    old.day = static_cast<int>(DayNumber(date.year, date.month, date.day) -
-                               DayNumber(newMoon.year, newMoon.month, newMoon.day)) +
-              1;
+    old.day = static_cast<int>(DayNumber(date.year, date.month, date.day) - m_newMoonDays[n]) + 1;
     return old;
 }
 

@@ -223,6 +223,10 @@ int CYearTables::MoonPhaseOfDay(int year, int month, int day) const
 
 int CYearTables::MoonPhaseOn(std::int64_t dayNumber) const
 {
+    if (m_tables) {
+        if (const int phase = PhaseFromData(dayNumber); phase != -2)
+            return phase;
+    }
     const int phase = SeriesPhaseOfDay(dayNumber);
     if (m_skyDays == SkyDays::Series)
         return phase;
@@ -236,6 +240,8 @@ int CYearTables::MoonPhaseOn(std::int64_t dayNumber) const
 
 int CYearTables::NewMoonMinute(int n) const
 {
+    if (m_yearData)
+        return m_dataMinutes[n];
     const DateTriple day = m_newMoonDates.At(n);
     const std::int64_t dayNumber = DayNumber(day.year, day.month, day.day);
     // A new-moon day lies within a day and a quarter of its mean: its lunation is the nearest.
@@ -253,10 +259,9 @@ double CYearTables::AgeFrom(const DateTriple& date, int n) const
 {
     const int t = NewMoonMinute(n);
     const int h = t / 60, m = t % 60;
-    const DateTriple newMoonDay = m_newMoonDates.At(n);
     // Noon of the date less 0h of the new-moon day: whole days and a half, exact in a double
     // (the difference of the two Julian days at 0h, plus half a day).
-    const double days = static_cast<double>(DayNumber(date) - DayNumber(newMoonDay)) + 0.5;
+    const double days = static_cast<double>(DayNumber(date) - m_newMoonDays[n]) + 0.5;
     return days - (m * 0.0006944444444444445 + h * 0.041666666666666664);
 }
 
@@ -267,7 +272,7 @@ double CYearTables::MoonAgeAt(const DateTriple& date) const
         k = 1;  // before the table: the first lunation stands in
 
     double age = AgeFrom(date, k - 1);
-    if (k < kNewMoonCount && DayNumber(m_newMoonDates.At(k)) == DayNumber(date)) {
+    if (k < kNewMoonCount && m_newMoonDays[k] == DayNumber(date)) {
         // On a new-moon day the age restarts when the new moon falls at or before noon.
         const double restarted = AgeFrom(date, k);
         if (restarted >= 0)

@@ -22,6 +22,8 @@ DateTriple CYearTables::SkyDay(SkyEvent kind, int angle, const DateTriple& serie
 
 void CYearTables::BuildYear(int year)
 {
+    if (BuildFromData(year))
+        return;
     m_year = year;
     BuildSolarTerms(year);
     BuildNewMoons(year);
@@ -32,6 +34,7 @@ void CYearTables::BuildYear(int year)
 // its own day's: the memo computes it once. The search goes on from the series' day.
 void CYearTables::BuildSolarTerms(int year)
 {
+    m_yearData = nullptr;
     DateTriple day{year - 1, 1, 1};
     double target = 285;
     for (int k = 0; k < kSolarTermCount;) {
@@ -54,6 +57,7 @@ void CYearTables::BuildSolarTerms(int year)
 
 void CYearTables::BuildNewMoons(int year)
 {
+    m_yearData = nullptr;
     // No day before the first new moon from 1 January on passes the test below.
     const CivilDay first = CivilFromDays(FirstNewMoonFrom(DayNumber(year - 1, 1, 1)));
     DateTriple day{static_cast<int>(first.year), first.month, first.day};
@@ -66,6 +70,7 @@ void CYearTables::BuildNewMoons(int year)
             day = next;
         }
     }
+    KeepNewMoonDays();
 }
 
 void CYearTables::DateOfSunLongitude(double degrees, int& month, int& day) const
@@ -85,6 +90,13 @@ void CYearTables::DateOfSunLongitude(double degrees, int& month, int& day) const
             bracket = i;
             break;
         }
+    }
+
+    if (m_yearData && x == std::floor(x)) {
+        const int lo = (285 + 15 * bracket) % 360;
+        const int degree = (static_cast<int>(x) - lo + 360) % 360;
+        if (DegreeDayFromData(bracket, degree, month, day))
+            return;
     }
 
     int m = m_solarTermDates.months[24 + bracket];

@@ -5,6 +5,7 @@
 #include "CivilDate.h"
 #include "Longitude.h"
 #include "SkyCorrections.h"
+#include "SkyTables.h"
 
 #include <cstdint>
 
@@ -44,10 +45,19 @@ enum class SkyDays : std::uint8_t {
     Series,     // the series alone: what the table corrects
 };
 
+// Where the corrected sky of the calendar's years comes from.
+enum class SkySource : std::uint8_t {
+    Tables,  // the data made at build time (SkyTables.h) where it holds the year or day
+    Live,    // the series, always: what the data must equal
+};
+
 class CYearTables {
 public:
     CYearTables() = default;
-    explicit CYearTables(SkyDays days) : m_skyDays(days) {}
+    explicit CYearTables(SkyDays days, SkySource source = SkySource::Tables)
+        : m_skyDays(days), m_tables(days == SkyDays::Corrected && source == SkySource::Tables ? SkyTables() : nullptr)
+    {
+    }
 
     static constexpr int kSolarTermCount = 72;
     static constexpr int kNewMoonCount = 36;
@@ -94,6 +104,8 @@ public:
     // the first minute from 0h at which sun minus moon lies within 0.1 degree. Searched once
     // per built table, then kept.
     int NewMoonMinute(int n) const;
+    // Whether the tables of m_year came from the data (the series were not evaluated).
+    bool FromTables() const { return m_yearData != nullptr; }
 
     int m_year = -1;                                // the computed (displayed) year
     double m_moonAge = 0;                           // moon age of the last MoonAgeOfDay
@@ -134,6 +146,8 @@ private:
     // the next year's tables find the two years they share with the last.
     static constexpr int kMemoDays = 2048;
 
+    // The DayNumbers of m_newMoonDates, as the builds and NumberLunarMonths leave them.
+    void KeepNewMoonDays();
     // Lunation in which the date lies, searching upward from the entry `from`.
     int LunationOf(const DateTriple& date, int from) const;
     // The first new-moon entry from `from` on that begins after the day (a DayNumber), or
@@ -160,7 +174,28 @@ private:
     // The day of the event the series put on seriesDay.
     DateTriple SkyDay(SkyEvent kind, int angle, const DateTriple& seriesDay) const;
 
+    // The tables of the year from the data; false outside its years.
+    bool BuildFromData(int year);
+    // The data's day of the whole degree of the bracket (DateOfSunLongitude), false when the
+    // bracket is computed.
+    bool DegreeDayFromData(int bracket, int degree, int& month, int& day) const;
+    // The data's phase of the day: 0, 90, 180, 270 or -1; -2 outside its days.
+    int PhaseFromData(std::int64_t dayNumber) const;
+
     SkyDays m_skyDays = SkyDays::Corrected;
+    const SkyTableData* m_tables = SkyTables();   // nullptr: always computed
+    const SkyTableData* m_yearData = nullptr;     // m_tables when m_year came from it
+    int m_dataMinutes[kNewMoonCount]{};           // the minutes of m_year's new moons from the data
+    const std::uint32_t* m_degreeDays = nullptr;  // m_year's 24 brackets in the data
+    // The phases of the days of a year, decoded from the data: two years, so that a search
+    // across a year's end finds both.
+    struct DataPhases {
+        std::int64_t from = 1;  // the year's first and last day; none yet
+        std::int64_t to = 0;
+        std::int16_t phases[366];
+    };
+    mutable DataPhases m_dataPhases[2];
+    mutable int m_dataPhasesLast = 0;  // the slot asked last
 
     // Not thread-safe, even for const calls: these fill as the values are asked for.
     mutable DayMemo<kMemoDays> m_sunAt0h;
@@ -172,7 +207,8 @@ private:
     // By lunation, so that the next year's tables find the minutes of the lunations they share.
     static constexpr int kKeptMinutes = 64;
     mutable KeptMinute m_newMoonMinutes[kKeptMinutes];
-    mutable int m_newMoonHint = 0;  // the entry FirstNewMoonAfter found last
+    mutable int m_newMoonHint = 0;                // the entry FirstNewMoonAfter found last
+    std::int64_t m_newMoonDays[kNewMoonCount]{};  // KeepNewMoonDays
     struct KeptQuarter {
         std::int64_t quarter = kNoDay;
         std::int64_t day = 0;

@@ -94,3 +94,24 @@ std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition)
     }
     return {};
 }
+
+EventKinds KindsLookedAt(const std::vector<DayCondition>& conditions)
+{
+    EventKinds kinds = 0;
+    for (const DayCondition& condition : conditions) {
+        switch (condition.kind) {
+        case ConditionKind::Weekday:
+        case ConditionKind::Rokuyo:
+            break;
+        case ConditionKind::AnyHoliday:
+        case ConditionKind::HolidayCategory:
+        case ConditionKind::HolidayName:
+            kinds |= KindBit(KindHoliday) | KindBit(KindExtraHoliday);
+            break;
+        case ConditionKind::SelectedDay:
+            kinds |= KindBit(KindSelectedDay);
+            break;
+        }
+    }
+    return kinds;
+}

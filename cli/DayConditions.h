@@ -2,6 +2,8 @@
 // The conditions of `tavrine-cal find`: the words a day is searched by, and whether a day's
 // facts satisfy one.
 
+#include "definitions/Event.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,3 +44,6 @@ std::vector<std::string> ShadowedSelectedDays(const CCalendar& store);
 // What of the day satisfies the condition (CP932): the weekday, the six-day label, the
 // holiday's or the selected day's name; empty when it does not hold.
 std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition);
+
+// The kinds of events the conditions look at: the day query gathers no others.
+EventKinds KindsLookedAt(const std::vector<DayCondition>& conditions);

@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,6 +146,7 @@ public:
         m_categories = Added(icalproperty_new_categories(""));
         m_transpLine = Line(Added(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT)));
         SplitDateLines();
+        SplitUidLine();
     }
 
     void SetDay(const DateTriple& d)
@@ -170,10 +173,14 @@ public:
     // The event's text; `alarm` is the alarm's text or empty.
     const std::string& Text(const char* uid, const IcsEvent& e, const std::string& alarm)
     {
-        icalproperty_set_uid(m_uid, uid);
         std::string& text = m_text;
         text.assign(m_beginLine);
-        text += Line(m_uid);
+        if (m_uidSplit) {
+            text.append(m_uidPrefix).append(uid).append("\r\n");
+        } else {
+            icalproperty_set_uid(m_uid, uid);
+            text += Line(m_uid);
+        }
         text += m_stampLine;
         text += m_dayLines;
         text += m_summaryLines.Get(e.summary, [&](std::string_view) {
@@ -230,6 +237,19 @@ private:
         }
     }
 
+    // A UID's line is its name, the UID and the line end: 33 characters of digits, small letters,
+    // "-" and "@", nothing to escape or fold. It is made so from the UID when libical's line of
+    // a sample is.
+    void SplitUidLine()
+    {
+        constexpr const char* kSample = "20000101-0123456789abcdef@tavrine";
+        icalproperty_set_uid(m_uid, kSample);
+        const std::string line = Line(m_uid), end = std::string(kSample) + "\r\n";
+        m_uidSplit = line.ends_with(end) && line.size() - end.size() <= 8;
+        if (m_uidSplit)
+            m_uidPrefix = line.substr(0, line.size() - end.size());
+    }
+
     const std::string& CategoriesLine(std::string_view categories)
     {
         for (const auto& [value, line] : m_categoriesLines) {
@@ -249,6 +269,8 @@ private:
     icalproperty* m_categories = nullptr;
     std::string m_beginLine, m_endLine, m_stampLine, m_transpLine, m_dayLines;
     bool m_datesSplit = false;
+    bool m_uidSplit = false;
+    std::string m_uidPrefix;                 // "UID:"
     std::string m_startPrefix, m_endPrefix;  // "DTSTART;VALUE=DATE:", "DTEND;VALUE=DATE:"
     std::string m_startValue, m_endValue;
     DateTriple m_endDay{};                         // the day m_endValue holds
@@ -473,9 +495,16 @@ void ExportIcs(const DayQuery& query, const DateTriple& from, const DateTriple& 
     if (!writer.Begin(options.calendarName))
         return;
     TextCache texts;
+    EventKinds kinds = 0;
+    for (int kind = 0; kind < static_cast<int>(std::size(kItemOfKind)); ++kind) {
+        if (options.items & kItemOfKind[kind])
+            kinds |= KindBit(static_cast<EventKind>(kind));
+    }
+    DayFacts facts;
     for (DateTriple d = from; DayNumber(d) <= DayNumber(to); d = AddDays(d, 1)) {
         const bool predicted = options.announcedThrough > 0 && d.year > options.announcedThrough;
-        if (!AddDay(writer, texts, query.Facts(d, d), options.items, predicted))
+        query.Facts(d, d, kinds, facts);
+        if (!AddDay(writer, texts, facts, options.items, predicted))
             return;  // the output is gone: the caller says so
     }
     writer.End();

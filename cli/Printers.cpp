@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,28 @@ public:
 
     const std::string& Kanshi(int place) { return Kept(m_kanshi[static_cast<std::size_t>(place)], KanshiName(place)); }
 
+    // An event's name: by its place in its table, which holds the same name for the run, except
+    // an appointment's (a source's place is no identity) and an extra holiday's (a year's own).
+    const std::string& Name(const Event& e)
+    {
+        if (e.kind == KindSchedule || e.kind == KindExtraHoliday || e.index < 0)
+            return Json(e.name);
+        std::vector<std::string>& names = m_names[static_cast<std::size_t>(e.kind)];
+        const auto place = static_cast<std::size_t>(e.index);
+        if (place >= names.size())
+            names.resize(place + 1);
+        return Kept(names[place], e.name);
+    }
+
+    // By the era's place in its table (-1: none), asked every day.
+    const std::string& Era(int era, std::string_view cp932Name)
+    {
+        const auto place = static_cast<std::size_t>(era + 1);
+        if (place >= m_eras.size())
+            m_eras.resize(place + 1);
+        return Kept(m_eras[place], cp932Name);
+    }
+
 private:
     static std::string JsonOf(std::string_view cp932Text)
     {
@@ -147,6 +170,8 @@ private:
 
     std::string m_rokuyo[6];
     std::string m_kanshi[kKanshiCycle];
+    std::vector<std::string> m_eras;
+    std::vector<std::string> m_names[KindCount];  // by kind
     TextCache m_texts;
 };
 
@@ -161,7 +186,7 @@ void AppendJsonNames(std::string& out, const DayFacts& facts, EventKind kind, Du
         if (!first)
             out += ',';
         first = false;
-        out += texts.Json(e.name);
+        out += texts.Name(e);
     }
     out += ']';
 }
@@ -175,7 +200,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += "\",\"weekday\":";
     AppendInt(line, facts.weekday);
     line += ",\"era\":";
-    line += texts.Json(facts.eraName);
+    line += texts.Era(facts.era, facts.eraName);
     line += ",\"era_year\":";
     AppendInt(line, facts.eraYear);
     line += ",\"old_month\":";
@@ -200,7 +225,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
     line += ",\"holiday\":";
     if (const Event* h = facts.Holiday()) {
         line += "{\"name\":";
-        line += texts.Json(h->name);
+        line += texts.Name(*h);
         line += ",\"kind\":\"";
         line += FactsOf(*h).dumpKind;
         line += "\"}";
@@ -314,17 +339,22 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
 void PrintDump(const DayQuery& query, const DateTriple& from, const DateTriple& to, std::FILE* out)
 {
     DumpTexts texts;
-    WriteDayLines(from, to, out,
-                  [&](const DateTriple& d, std::string& line) { DumpLine(query.Facts(d, d), texts, line); });
+    DayFacts facts;
+    WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) {
+        query.Facts(d, d, kAllEventKinds, facts);
+        DumpLine(facts, texts, line);
+    });
 }
 
 void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& to,
                const std::vector<DayCondition>& conditions, bool json, std::FILE* out)
 {
     std::vector<std::string_view> found(conditions.size());
+    const EventKinds kinds = KindsLookedAt(conditions);
+    DayFacts facts;
     WriteDayLines(from, to, out, [&](const DateTriple& d, std::string& line) {
         line.clear();
-        const DayFacts facts = query.Facts(d, d);
+        query.Facts(d, d, kinds, facts);
         for (std::size_t i = 0; i < conditions.size(); ++i) {
             found[i] = Satisfied(facts, conditions[i]);
             if (found[i].empty())

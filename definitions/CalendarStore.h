@@ -66,6 +66,8 @@ void EvaluateDateRule(const CYearTables& year, const DateTriple& displayed, DayE
 bool AppliesOn(const DateRule& rule, const DateTriple& displayed);
 // The days after which whether the rule applies repeats: 7, 10 or 12 for a keyword's ordinal.
 int KeywordCycle(const DateRule& rule);
+// The weekday, stem or branch of the day, as AppliesOn compares it with a rule's keyword.
+int KeywordValueOn(DayKind kind, const DateTriple& day);
 
 class CCalendar : public CCenter, public CYearTables {
 public:

@@ -69,6 +69,13 @@ int Cycle(DayKind kind)
 int Property(DayKind kind, int year, int month, int day)
 {
     long long count = 0;
+    // For months 0..14 the Julian day is the day number plus 2440587.5 (the day enters both
+    // linearly), so the counts below are whole day numbers where the Julian day is positive.
+    if (const std::int64_t julian = DayNumber(year, month, day) + 2440587; month >= 0 && month <= 14 && julian >= 0) {
+        const int cycle = Cycle(kind);
+        const std::int64_t shifted = kind == DayKind::Stem ? julian : julian + 2;
+        return static_cast<int>(shifted % cycle);
+    }
     switch (kind) {
     case DayKind::Weekday:
         count = DayOfWeek(year, month, day);
@@ -239,6 +246,11 @@ bool AppliesOn(const DateRule& rule, const DateTriple& displayed)
         rule.dayKeyword.kind == DayKind::MoonPhase)
         return true;
     return Property(rule.dayKeyword.kind, displayed.year, displayed.month, displayed.day) == rule.dayKeyword.value;
+}
+
+int KeywordValueOn(DayKind kind, const DateTriple& day)
+{
+    return Property(kind, day.year, day.month, day.day);
 }
 
 int KeywordCycle(const DateRule& rule)

@@ -18,6 +18,14 @@ enum EventKind : int {
     KindCount = 6,         // the number of kinds
 };
 
+// A set of kinds, a bit for each (1u << kind).
+using EventKinds = unsigned;
+inline constexpr EventKinds kAllEventKinds = (1u << KindCount) - 1;
+constexpr EventKinds KindBit(EventKind kind)
+{
+    return 1u << kind;
+}
+
 // An appointment's identity: the source that holds it (AppointmentSource::Id), its UID there,
 // and which occurrence of a repeating one (empty: the appointment itself).
 struct EventKey {

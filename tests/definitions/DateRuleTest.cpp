@@ -225,4 +225,29 @@ TEST_F(DateRuleEvaluation, AFaultIsReportedOnlyWhenTheEvaluationReachesIt)
     }
 }
 
+// The weekday (DayOfWeek, and as the expressions count it), stem and branch of a day, by the
+// day number, are those of its Julian day for the months the engine gives, and days that
+// overflow them either way.
+TEST(KeywordValueOn, TheJulianDaysCounts)
+{
+    const auto wrapped = [](long long count, int cycle) { return static_cast<int>((count % cycle + cycle) % cycle); };
+    for (int year = kFirstCalendarYear - 2; year <= kLastCalendarYear + 2; year += 3) {
+        for (int month = 0; month <= 14; ++month) {
+            for (int day = -400; day <= 800; day += 7) {
+                const double julian = JulianDay(year, month, day);
+                const auto weekday = static_cast<long long>(julian + 2) % 7;
+                ASSERT_EQ(DayOfWeek(year, month, day), weekday) << year << ' ' << month << ' ' << day;
+                ASSERT_EQ(KeywordValueOn(DayKind::Weekday, {year, month, day}), wrapped(weekday, 7))
+                    << year << ' ' << month << ' ' << day;
+                ASSERT_EQ(KeywordValueOn(DayKind::Stem, {year, month, day}),
+                          wrapped(static_cast<long long>(julian), 10))
+                    << year << ' ' << month << ' ' << day;
+                ASSERT_EQ(KeywordValueOn(DayKind::Branch, {year, month, day}),
+                          wrapped(static_cast<long long>(julian + 2), 12))
+                    << year << ' ' << month << ' ' << day;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -140,4 +140,41 @@ TEST_F(DocumentTest, ADayShowsTheSameHoweverItWasReached)
     EXPECT_EQ(userDays({2010, 1, 1}, {2010, 12, 27}), std::vector<int>{1});  // December 27 of any year
 }
 
+// User rules of each kind the day query keeps: by the year (a fixed day, a longitude), by the
+// displayed month (month 0, its seeks and offsets) and by the displayed day (an ordinal 0 of a
+// weekday, stem or branch). A walk day by day over two month ends and a year's end gives what
+// each date gives when the query comes to it from another year.
+TEST_F(DocumentTest, UserRulesOfAWalkAreThoseOfEachDate)
+{
+    DefinitionTexts rules = kRules;
+    rules.user =
+        "記念日 2000 / 6/15 2\n冬至の前 0 / Deg270-1 1\n旧正月 0 / 旧1/1 1\n"
+        "月の満月 0 / 0/1<満月 1\n十日の後 0 / 0/10+3>上弦 1\n月末の金曜 0 / 0/Fri99 1\n"
+        "日曜礼拝 0 / 0/Sun0 1\n甲の日 0 / 0/十干・甲0+1 1\n子の日 0 / 0/十二支・子0<新月 1\n";
+    auto stepped = Open(rules);
+    auto jumped = Open(rules);
+    for (DateTriple d{2009, 11, 20}; DayNumber(d) <= DayNumber(DateTriple{2010, 2, 10}); d = AddDays(d, 1)) {
+        const std::string walked = Said(stepped->Query().Facts(d, d)) + Said(stepped->Query().Facts(d, AddDays(d, 20)));
+        jumped->Query().Facts({2033, 3, 1}, {2033, 3, 1});
+        ASSERT_EQ(Said(jumped->Query().Facts(d, d)) + Said(jumped->Query().Facts(d, AddDays(d, 20))), walked)
+            << DateText(d);
+    }
+}
+
+// find and the export ask only for the kinds they print: the others are left out, the rest
+// is as the whole facts give it.
+TEST_F(DocumentTest, FactsOfSomeKinds)
+{
+    auto doc = Open(kRules);
+    const DayQuery& q = doc->Query();
+    for (const EventKinds kinds : {EventKinds{0}, KindBit(KindHoliday) | KindBit(KindExtraHoliday),
+                                   KindBit(KindUserDay) | KindBit(KindSchedule), kAllEventKinds}) {
+        for (DateTriple d{2009, 5, 1}; DayNumber(d) <= DayNumber(DateTriple{2009, 7, 31}); d = AddDays(d, 1)) {
+            DayFacts all = q.Facts(d, d);
+            std::erase_if(all.events, [&](const Event& e) { return !(kinds & KindBit(e.kind)); });
+            ASSERT_EQ(Said(q.Facts(d, d, kinds)), Said(all)) << DateText(d) << ' ' << kinds;
+        }
+    }
+}
+
 }  // namespace
