@@ -16,6 +16,7 @@
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
 #include "resources/Ids.h"
+#include "view/AppointmentMark.h"
 #include "view/LabelCtrl.h"
 #include "viewmodel/AppointmentSteps.h"
 #include "viewmodel/Navigation.h"
@@ -243,13 +244,16 @@ void CTavrineView::RefreshView()
 
 void CTavrineView::FillDayGrid(const DayGrid& grid)
 {
-    for (std::size_t i = 0; i < grid.size(); ++i)
+    for (std::size_t i = 0; i < grid.size(); ++i) {
         m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date, FromCp932(grid[i].name));
+        ShowAppointments(*m_dayCells[i], grid[i].appointments);
+    }
 }
 
 void CTavrineView::FillWeekCells(const WeekRow& week)
 {
     for (std::size_t i = 0; i < week.size(); ++i) {
+        ShowAppointments(*m_weekCells[i], week[i].appointments);
         // The mark where the text leaves room for it below.
         const QString text = FromCp932(week[i].text);
         const QString mark = FromCp932(week[i].mark);

@@ -1,0 +1,121 @@
+#include "controls/EventList.h"
+#include "resources/Ids.h"
+#include "support/WindowFixture.h"
+#include "view/LabelCtrl.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 2009-06-15 is a Monday; the June grid runs from May 31 to July 11.
+const char* const kTwoAppointments =
+    "会議                2009/06/20\t2\n{\n資料\n}\n"
+    "歯医者              2009/06/20\t1\n{\n\n}\n"
+    "新年会              2009/07/02\t1\n{\n\n}\n";
+
+class AppointmentViewTest : public WindowTest {
+protected:
+    void SetUp() override { host.today = {2009, 6, 15, 1}; }
+
+    CDayCtrl* DayCell(const DateTriple& date) const
+    {
+        for (CDayCtrl* cell : view->m_dayCells) {
+            if (DayNumber(cell->Date()) == DayNumber(date))
+                return cell;
+        }
+        return nullptr;
+    }
+
+    static QImage Render(Label& cell)
+    {
+        cell.clearFocus();
+        QImage image(cell.size(), QImage::Format_ARGB32);
+        cell.render(&image);
+        return image;
+    }
+
+    // The mark is drawn apart from what the cell shows without it: the pixels it changes lie
+    // in its bar, and none of the cell's own pixels (text, 暦注 ring) lie there.
+    static void ExpectMarkCoversNothing(Label& cell)
+    {
+        ASSERT_TRUE(cell.BarColour().isValid());
+        const QRect bar = cell.BarArea().toAlignedRect();
+        const QColor colour = cell.BarColour();
+        const QImage marked = Render(cell);
+        cell.SetBar(QColor());
+        const QImage plain = Render(cell);
+        cell.SetBar(colour);
+        int inBar = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                const bool changed = marked.pixel(x, y) != plain.pixel(x, y);
+                if (bar.contains(x, y)) {
+                    EXPECT_EQ(QColor(plain.pixel(x, y)), cell.Background()) << x << "," << y;
+                    inBar += changed;
+                } else {
+                    EXPECT_FALSE(changed) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(inBar, bar.width() * bar.height());
+        EXPECT_FALSE(cell.TextBounds().intersects(cell.BarArea()));
+    }
+};
+
+// Every mode marks the days with an appointment, says how many, lists their titles, and the
+// mark covers nothing of the cell; the other days are as they were.
+TEST_F(AppointmentViewTest, DaysWithAppointmentsAreMarkedInEveryMode)
+{
+    OpenWindow({.schedule = kTwoAppointments}, "[Frame]\n40,40,0\n");
+    const QColor appointments = ToQColor(kEventKindColors[KindSchedule]);
+
+    // Full mode: a day of the month, and a day of the next month in the grid.
+    CDayCtrl* twentieth = DayCell({2009, 6, 20});
+    ASSERT_TRUE(twentieth);
+    EXPECT_EQ(twentieth->BarColour(), appointments);
+    EXPECT_EQ(twentieth->toolTip(), "会議\n歯医者");
+    EXPECT_TRUE(twentieth->accessibleName().endsWith(" 予定 2件")) << twentieth->accessibleName().toStdString();
+    ExpectMarkCoversNothing(*twentieth);
+    CDayCtrl* july = DayCell({2009, 7, 2});
+    ASSERT_TRUE(july);
+    EXPECT_EQ(july->toolTip(), "新年会");
+    EXPECT_TRUE(july->accessibleName().endsWith("翌月 友引 予定 1件")) << july->accessibleName().toStdString();
+    ExpectMarkCoversNothing(*july);
+    for (CDayCtrl* cell : view->m_dayCells) {
+        if (cell == twentieth || cell == july)
+            continue;
+        EXPECT_FALSE(cell->BarColour().isValid()) << cell->Date().day;
+        EXPECT_TRUE(cell->toolTip().isEmpty());
+        EXPECT_FALSE(cell->accessibleName().contains("予定"));
+    }
+
+    // Another month: the marks follow the displayed days.
+    Show(2009, 7, 10);
+    EXPECT_TRUE(DayCell({2009, 7, 2})->BarColour().isValid());
+    EXPECT_FALSE(DayCell({2009, 6, 20}));  // not in July's grid
+
+    ASSERT_TRUE(Commands().Route(ids::kModeMonth));
+    twentieth = DayCell({2009, 6, 20});
+    ASSERT_TRUE(twentieth && twentieth->isVisible());
+    EXPECT_TRUE(twentieth->BarColour().isValid());
+    ExpectMarkCoversNothing(*twentieth);
+
+    // Week mode: Saturday the 20th; a 暦注 ring in the same cell keeps clear of the bar.
+    ASSERT_TRUE(Commands().Route(ids::kModeWeek));
+    CLabelCtrl* saturday = view->m_weekCells[6];
+    ASSERT_TRUE(saturday->isVisible());
+    EXPECT_EQ(saturday->BarColour(), appointments);
+    EXPECT_EQ(saturday->toolTip(), "会議\n歯医者");
+    EXPECT_TRUE(saturday->accessibleName().endsWith(" 予定 2件"));
+    ExpectMarkCoversNothing(*saturday);
+    saturday->SetMark("天", Qt::darkYellow);  // the ring moves up above the bar
+    EXPECT_FALSE(saturday->MarkArea().intersects(saturday->BarArea()));
+    EXPECT_TRUE(saturday->Fits(saturday->Text(), saturday->Mark()));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(view->m_weekCells[static_cast<std::size_t>(i)]->BarColour().isValid()) << i;
+}
+
+}  // namespace

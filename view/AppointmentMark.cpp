@@ -1,0 +1,16 @@
+#include "view/AppointmentMark.h"
+
+#include "platform/Label.h"
+#include "platform/QtText.h"
+#include "view/LabelCtrl.h"
+
+#include <QStringList>
+
+void ShowAppointments(Label& cell, const std::vector<std::string>& titles)
+{
+    QStringList lines;
+    for (const std::string& title : titles)
+        lines << FromCp932(title);
+    cell.SetBar(titles.empty() ? QColor() : ToQColor(kEventKindColors[KindSchedule]));
+    cell.setToolTip(lines.join(u'\n'));
+}
