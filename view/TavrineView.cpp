@@ -185,6 +185,7 @@ void CTavrineView::OnInitialUpdate()
                               kListInside - kScheduleColumn);
     m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre, kScheduleColumn,
                               ReportList::Overflow::Ellipsis);
+    m_scheduleList->SetColumnOverflow(0, ReportList::Overflow::Squeeze);  // "12/31" stays whole
     m_eventList->setAccessibleName(m_eventList->headerItem()->data(0, Qt::AccessibleTextRole).toString());
     m_scheduleList->setAccessibleName(m_scheduleList->headerItem()->data(1, Qt::AccessibleTextRole).toString());
     for (CEventList* list : {m_eventList, m_scheduleList}) {
@@ -276,7 +277,8 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
         m_eventList->AddRow({FromCp932(event.text)}, event.event);
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
-        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event);
+        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event,
+                               FromCp932(schedule.name));
 }
 
 void CTavrineView::SetKoyomi(bool shown)

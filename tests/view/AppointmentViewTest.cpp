@@ -118,4 +118,37 @@ TEST_F(AppointmentViewTest, DaysWithAppointmentsAreMarkedInEveryMode)
         EXPECT_FALSE(view->m_weekCells[static_cast<std::size_t>(i)]->BarColour().isValid()) << i;
 }
 
+// Rows of another month show it, whole in the day column; every row says its whole date.
+TEST_F(AppointmentViewTest, ScheduleRowsOfAnotherMonthShowTheMonth)
+{
+    host.today = {2009, 11, 20, 5};
+    OpenWindow({.schedule = "新年会              2010/01/05\t2\n{\n\n}\n"
+                            "仕事納め            2009/12/28\t1\n{\n\n}\n"
+                            "忘年会              2009/12/12\t4\n{\n\n}\n"
+                            "会議                2009/11/30\t1\n{\n\n}\n"},
+               "[Frame]\n40,40,0\n");
+    CEventList& list = *view->m_scheduleList;
+    Show(2009, 11, 25);
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_EQ(list.RowText(0, 0), " 30");
+    EXPECT_EQ(list.RowText(1, 0), "12/12");
+    EXPECT_EQ(list.RowName(0), "11月30日 月曜日 会議");
+    EXPECT_EQ(list.RowName(1), "12月12日 土曜日 忘年会");
+    EXPECT_EQ(list.topLevelItem(1)->toolTip(0), "12月12日 土曜日 忘年会");
+    EXPECT_EQ(list.topLevelItem(1)->toolTip(1), "12月12日 土曜日 忘年会");
+    for (int r = 0; r < list.RowCount(); ++r)
+        EXPECT_TRUE(list.ShowsWhole(r, 0)) << r;
+
+    Show(2009, 12, 25);
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_EQ(list.RowText(0, 0), " 28");
+    EXPECT_EQ(list.RowText(1, 0), "1/ 5");
+    EXPECT_EQ(list.RowText(1, 1), "新年会");
+    EXPECT_EQ(list.RowName(1), "1月5日 火曜日 新年会");
+    EXPECT_TRUE(list.ShowsWhole(1, 0));
+    // A screen reader hears the row's name.
+    for (int column = 0; column < 2; ++column)
+        EXPECT_EQ(list.model()->index(1, column).data(Qt::AccessibleTextRole).toString(), "1月5日 火曜日 新年会");
+}
+
 }  // namespace
