@@ -6,6 +6,7 @@
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -39,6 +40,14 @@ void StoreDraft(CSchedule& s, const DateTriple& date, const AppointmentDraft& dr
 }
 
 }  // namespace
+
+// A change, as what undoes it: the entry as it was before it and the place it had.
+struct ScheduleStore::UndoStep {
+    enum class Change { Created, Edited, Deleted };
+    Change change;
+    int place;
+    CSchedule before;  // Created: the new entry (its UID finds it)
+};
 
 ScheduleStore::ScheduleStore(const CCalendar& calendar, std::string path, ScheduleWriteBack writeBack)
     : m_calendar(calendar), m_path(std::move(path)), m_writeBack(writeBack), m_table(std::make_unique<ScheduleTable>())
@@ -167,6 +176,7 @@ std::optional<EventKey> ScheduleStore::Create(const DateTriple& date, const Appo
     StoreDraft(s, date, draft);
     s.uid = t.NewUid(s);
     ++t.m_count;
+    Remember({UndoStep::Change::Created, t.m_count - 1, s});
     Save();
     return EventKey{m_path, s.uid, {}};
 }
@@ -186,6 +196,7 @@ bool ScheduleStore::Edit(const EventKey& key, const AppointmentDraft& draft)
     }
     if (Check(date, draft))
         return false;
+    Remember({UndoStep::Change::Edited, place, s});
     StoreDraft(s, date, draft);
     Save();
     return true;
@@ -197,11 +208,59 @@ bool ScheduleStore::Delete(const EventKey& key)
     const int place = key.source == m_path ? t.Find(key.uid) : -1;
     if (place < 0)
         return false;
+    Remember({UndoStep::Change::Deleted, place, t.m_entries[place]});
     const int n = t.m_count;
     for (int k = place; k + 1 < n; ++k)
         t.m_entries[k] = t.m_entries[k + 1];
     t.m_entries[n - 1] = CSchedule{};  // the place after the last entry is always empty
     t.m_count = n - 1;
+    Save();
+    return true;
+}
+
+void ScheduleStore::Remember(UndoStep step)
+{
+    if (m_undo.size() == kUndoSteps)
+        m_undo.erase(m_undo.begin());
+    m_undo.push_back(std::move(step));
+}
+
+bool ScheduleStore::CanUndo() const
+{
+    return !m_undo.empty();
+}
+
+bool ScheduleStore::Undo()
+{
+    if (m_undo.empty())
+        return false;
+    const UndoStep step = std::move(m_undo.back());
+    m_undo.pop_back();
+    ScheduleTable& t = *m_table;
+    const int place = t.Find(step.before.uid);
+    switch (step.change) {
+    case UndoStep::Change::Created:
+        if (place < 0)
+            return false;
+        for (int k = place; k + 1 < t.m_count; ++k)
+            t.m_entries[k] = t.m_entries[k + 1];
+        t.m_entries[t.m_count - 1] = CSchedule{};
+        --t.m_count;
+        break;
+    case UndoStep::Change::Edited:
+        if (place < 0)
+            return false;
+        t.m_entries[place] = step.before;
+        break;
+    case UndoStep::Change::Deleted:
+        if (place >= 0 || t.m_count >= kTableCapacity)
+            return false;
+        for (int k = t.m_count; k > std::min(step.place, t.m_count); --k)
+            t.m_entries[k] = t.m_entries[k - 1];
+        t.m_entries[std::min(step.place, t.m_count)] = step.before;
+        ++t.m_count;
+        break;
+    }
     Save();
     return true;
 }
@@ -238,6 +297,7 @@ void ScheduleStore::Renew()
 
 void ScheduleStore::Reload()
 {
+    m_undo.clear();  // its places and keys are the table's as it was
     m_table->Read(m_path.c_str(), m_calendar.Today());
     NoteReadLoss();
 }

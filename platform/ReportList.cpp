@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QPainter>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 

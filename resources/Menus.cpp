@@ -29,6 +29,7 @@ constexpr MenuItem kFullOperations[] = {
     {"新しい予定(&S)...\tEnter", ids::kNewSchedule},
     {"予定の編集(&E)...\tEnter", ids::kEditSchedule},
     {"予定の削除(&D)\tDel", ids::kDeleteSchedule},
+    {"元に戻す(&U)\tCtrl+Z", ids::kUndoSchedule},
 };
 constexpr MenuItem kHelp[] = {
     {"ヘルプ(&H)", ids::kHelp},
@@ -83,6 +84,7 @@ constexpr Accelerator kAccelerators[] = {
     {KeyModifier::None, "Enter", ids::kNewSchedule},
     {KeyModifier::None, "Menu", ids::kNewSchedule},
     {KeyModifier::Shift, "F10", ids::kNewSchedule},
+    {KeyModifier::Ctrl, "Z", ids::kUndoSchedule},
 };
 
 constexpr ToolbarButton kMonthButtons[] = {

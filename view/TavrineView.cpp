@@ -102,6 +102,8 @@ CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent),
         ids::kEditSchedule, [this] { OnEditSchedule(); }, [this] { return HasSelectedSchedule(); });
     OnCommand(
         ids::kDeleteSchedule, [this] { OnDeleteSchedule(); }, [this] { return HasSelectedSchedule(); });
+    OnCommand(
+        ids::kUndoSchedule, [this] { OnUndoSchedule(); }, [this] { return Doc().Schedules().CanUndo(); });
     OnCommand(ids::kDirectDate, [this] { OnDirectDate(); });
     OnCommand(ids::kIndirectDate, [this] { OnIndirectDate(); });
     OnCommand(ids::kEraConvert, [this] { OnEraConvert(); });
@@ -192,7 +194,7 @@ void CTavrineView::OnInitialUpdate()
         connect(list, &CEventList::Activated, this, [this, list](const Event& event) { OnActivated(list, event); });
         connect(list, &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
         connect(list, &CEventList::EditRequested, this, &CTavrineView::EditSchedule);
-        connect(list, &CEventList::DeleteRequested, this, &CTavrineView::DeleteSchedule);
+        connect(list, &CEventList::DeleteRequested, this, &CTavrineView::AskAndDeleteSchedule);
         connect(list, &CEventList::DeleteKeyRequested, this, &CTavrineView::AskAndDeleteSchedule);
     }
 
@@ -446,15 +448,17 @@ void CTavrineView::DeleteSchedule(const Event& event)
 
 void CTavrineView::AskAndDeleteSchedule(const Event& event)
 {
-    if (!IsAppointment(event))
+    AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
+    if (!source)
         return;
-    const QString question = QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
-                                 .arg(event.date.year)
-                                 .arg(event.date.month)
-                                 .arg(event.date.day)
-                                 .arg(FromCp932(event.name));
-    if (AskYesNo(question))
-        DeleteSchedule(event);
+    // One the source no longer holds is refused with its message, not asked about.
+    if (source->Find(event.key) && !AskYesNo(QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
+                                                 .arg(event.date.year)
+                                                 .arg(event.date.month)
+                                                 .arg(event.date.day)
+                                                 .arg(FromCp932(event.name))))
+        return;
+    DeleteSchedule(event);
 }
 
 bool CTavrineView::HasSelectedSchedule() const
@@ -474,7 +478,13 @@ void CTavrineView::OnEditSchedule()
 void CTavrineView::OnDeleteSchedule()
 {
     if (const Event* event = m_scheduleList->RowEvent(m_scheduleList->SelectionMark()))
-        DeleteSchedule(*event);
+        AskAndDeleteSchedule(*event);
+}
+
+void CTavrineView::OnUndoSchedule()
+{
+    UndoAppointment(Doc().Schedules(), m_editor);
+    RefreshView();
 }
 
 void CTavrineView::OnTimer()

@@ -66,6 +66,13 @@ bool DeleteAppointment(AppointmentSource& source, ScheduleEditor& editor, const 
     return deleted;
 }
 
+bool UndoAppointment(AppointmentSource& source, ScheduleEditor& editor)
+{
+    const bool undone = source.Undo();
+    TellNotices(source, editor);
+    return undone;
+}
+
 void TellNotices(AppointmentSource& source, ScheduleEditor& editor)
 {
     for (const std::string& notice : source.TakeNotices())

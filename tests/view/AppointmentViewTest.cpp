@@ -3,7 +3,10 @@
 #include "support/WindowFixture.h"
 #include "view/LabelCtrl.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -149,6 +152,122 @@ TEST_F(AppointmentViewTest, ScheduleRowsOfAnotherMonthShowTheMonth)
     // A screen reader hears the row's name.
     for (int column = 0; column < 2; ++column)
         EXPECT_EQ(list.model()->index(1, column).data(Qt::AccessibleTextRole).toString(), "1月5日 火曜日 新年会");
+}
+
+// Schedule.Def as the program writes it: the three header lines, then each entry.
+std::string AsWritten(const std::string& utf8Entries)
+{
+    const std::string rule = ";" + std::string(76, '=') + "\n";
+    return rule + Sjis(";\tTavrine Ver 1.76\t週間スケジュールファイル\n") + rule + Sjis(utf8Entries);
+}
+
+class UndoTest : public AppointmentViewTest {
+protected:
+    void Undo()
+    {
+        NoModal quiet;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_Z,
+                        Qt::ControlModifier);
+    }
+
+    QStringList Titles() const
+    {
+        QStringList titles;
+        for (int r = 0; r < view->m_scheduleList->RowCount(); ++r)
+            titles << view->m_scheduleList->RowText(r, 1);
+        return titles;
+    }
+
+    static constexpr const char* kEntries =
+        "会議                2009/06/16\t1\n{\n資料\n}\n"
+        "旅行                2009/06/17\t2\n{\n大阪\n京都\n}\n"
+        "通院                2009/06/18\t1\n{\n\n}\n";
+};
+
+// The menu's 削除 (202) and the Delete key ask the same question; No keeps the appointment.
+TEST_F(UndoTest, BothDeletesAsk)
+{
+    OpenWindow({.schedule = kEntries}, "[Frame]\n40,40,0\n");
+    CEventList& list = *view->m_scheduleList;
+    ASSERT_EQ(Titles(), (QStringList{"会議", "旅行", "通院"}));
+    QString byMenu, byKey;
+    list.SetSelectionMark(1);
+    {
+        ModalAnswer answers;
+        answers.Then<QMessageBox>([&](QMessageBox& box) {
+            byMenu = box.text();
+            box.button(QMessageBox::No)->click();
+        });
+        ASSERT_TRUE(Commands().Route(ids::kDeleteSchedule));
+    }
+    EXPECT_EQ(Titles(), (QStringList{"会議", "旅行", "通院"}));
+    list.setFocus();
+    list.SetSelectionMark(1);
+    {
+        ModalAnswer answers;
+        answers.Then<QMessageBox>([&](QMessageBox& box) {
+            byKey = box.text();
+            box.button(QMessageBox::Yes)->click();
+        });
+        QTest::keyClick(&list, Qt::Key_Delete);
+    }
+    EXPECT_EQ(byMenu, "2009/6/17 「旅行」を削除しますか？");
+    EXPECT_EQ(byKey, byMenu);
+    EXPECT_EQ(Titles(), (QStringList{"会議", "通院"}));
+}
+
+// Ctrl+Z puts back a deleted appointment in its place, the file byte for byte as before; then
+// an edit and a creation are undone in turn, and the menu item is off when nothing is left.
+TEST_F(UndoTest, UndoRestoresTheFileByteForByte)
+{
+    // A body byte pair that is no CP932 character stays as it was read.
+    std::string original = AsWritten(kEntries);
+    original.insert(original.find(Sjis("大阪")) + 4, "\x85\x40");
+    bytesOf["Schedule.Def"] = original;
+    OpenWindow({}, "[Frame]\n40,40,0\n");
+    const std::string before = folder.Read("Schedule.Def");
+    ASSERT_EQ(before, original);
+    EXPECT_FALSE(Commands().IsEnabled(ids::kUndoSchedule));
+
+    view->m_scheduleList->SetSelectionMark(1);
+    {
+        ModalAnswer answers;
+        answers.Then<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+        ASSERT_TRUE(Commands().Route(ids::kDeleteSchedule));
+    }
+    EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("旅行")), std::string::npos);
+    EXPECT_TRUE(Commands().IsEnabled(ids::kUndoSchedule));
+    Undo();
+    EXPECT_EQ(folder.Read("Schedule.Def"), before);
+    EXPECT_EQ(Titles(), (QStringList{"会議", "旅行", "通院"}));
+    EXPECT_FALSE(Commands().IsEnabled(ids::kUndoSchedule));
+
+    // Edit the first, make a new one on the 20th, then undo both.
+    view->m_scheduleList->SetSelectionMark(0);
+    {
+        ModalAnswer answers;
+        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
+            dialog.Control<QLineEdit>(ids::kTitleField)->setText("定例会議");
+            dialog.accept();
+        });
+        ASSERT_TRUE(Commands().Route(ids::kEditSchedule));
+    }
+    Show(2009, 6, 20);
+    {
+        ModalAnswer answers;
+        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
+            dialog.Control<QLineEdit>(ids::kTitleField)->setText("映画");
+            dialog.accept();
+        });
+        ASSERT_TRUE(Commands().Route(ids::kNewSchedule));
+    }
+    ASSERT_EQ(Appointments().size(), 4u);
+    Undo();
+    EXPECT_EQ(Appointments().size(), 3u);
+    EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("定例会議")), std::string::npos);
+    Undo();
+    EXPECT_EQ(folder.Read("Schedule.Def"), before);
+    EXPECT_FALSE(Commands().IsEnabled(ids::kUndoSchedule));
 }
 
 }  // namespace

@@ -459,7 +459,8 @@ TEST_F(DateCommandsTest, EditAndDeleteActOnTheSelectedAppointment)
 
     view->m_scheduleList->SetSelectionMark(0);
     {
-        NoModal quiet;
+        ModalAnswer answers;  // the command asks, as the Delete key does
+        answers.Then<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
         ASSERT_TRUE(Commands().Route(ids::kDeleteSchedule));
     }
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 出張", " 17 記念日"}));

@@ -98,7 +98,7 @@ TEST_F(DocumentTest, ScheduleListWithinTheWeeksOfNotice)
     const InfoPanel panel = FillInfoPanel(doc->Query(), {2009, 6, 10});
     const std::vector<std::string> expected = {
         " 10|当日 4 3",
-        " 20|記念日 3 0",  // a user day before the schedule entry of the same index
+        " 20|記念日 3 0",                                   // a user day before the schedule entry of the same index
         " 20|二週間 4 0", " 30|月末 3 1", "7/ 7|七月 4 4",  // another month's day shows its month
     };
     EXPECT_EQ(Rows(panel.schedules), expected);
