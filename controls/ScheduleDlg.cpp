@@ -1,6 +1,7 @@
 #include "ScheduleDlg.h"
 
 #include "MemoDlg.h"
+#include "definitions/CalendarStore.h"
 #include "io/Digits.h"
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
@@ -9,6 +10,18 @@
 #include "viewmodel/ViewNames.h"
 
 #include <QComboBox>
+
+namespace {
+
+// "1" to "4", blanks around allowed.
+bool IsNoticeText(const std::string& text)
+{
+    int weeks = 0;
+    return ParseDialogInteger(QString::fromLatin1(text.c_str()), weeks) && weeks >= kMinNoticeWeeks &&
+           weeks <= kMaxNoticeWeeks;
+}
+
+}  // namespace
 
 CScheduleDlg::CScheduleDlg(QWidget* parent) : TemplateDialog(*DialogResource(ids::kDialogSchedule), parent) {}
 
@@ -31,8 +44,10 @@ void CScheduleDlg::OnOpen()
                            .arg(m_date.day)
                            .arg(weekday, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))));
     }
+    // A new appointment shows the notice it gets when none is chosen.
     if (auto* weeks = Control<QComboBox>(ids::kWeeksBox))
-        weeks->setCurrentIndex(m_nWeeks - 1);  // -1 leaves the box empty
+        weeks->setCurrentIndex(
+            (m_nWeeks >= kMinNoticeWeeks && m_nWeeks <= kMaxNoticeWeeks ? m_nWeeks : kMinNoticeWeeks) - 1);
     ApplyNoteFormats(*this);
 }
 
@@ -41,6 +56,13 @@ void CScheduleDlg::accept()
     if (!UpdateData(true))
         return;
     m_strWeeks = digits::AsciiFromCp932(m_strWeeks);  // "２" from an input method is 2
+    if (!IsNoticeText(m_strWeeks)) {
+        ShowMessage(
+            QStringLiteral("表示週は%1から%2の数で指定してください。").arg(kMinNoticeWeeks).arg(kMaxNoticeWeeks));
+        if (QWidget* weeks = ControlWidget(ids::kWeeksBox))
+            weeks->setFocus(Qt::OtherFocusReason);
+        return;  // the text stays as typed
+    }
     if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks})) {
         ShowMessage(refusal);  // the texts stay as typed
         if (QWidget* title = ControlWidget(ids::kTitleField))

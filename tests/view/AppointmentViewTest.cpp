@@ -4,7 +4,9 @@
 #include "view/LabelCtrl.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -152,6 +154,42 @@ TEST_F(AppointmentViewTest, ScheduleRowsOfAnotherMonthShowTheMonth)
     // A screen reader hears the row's name.
     for (int column = 0; column < 2; ++column)
         EXPECT_EQ(list.model()->index(1, column).data(Qt::AccessibleTextRole).toString(), "1月5日 火曜日 新年会");
+}
+
+// The notice box opens on its default; a notice outside 1..4 is refused with a message and the
+// dialog keeps what was typed, until a good one is stored.
+TEST_F(AppointmentViewTest, TheNoticeBoxSaysWhatItRefuses)
+{
+    OpenWindow({}, "[Frame]\n40,40,0\n");
+    QStringList said, shown;
+    {
+        ModalAnswer answers;
+        auto type = [&](const char* notice) {
+            return [&, notice](CScheduleDlg& dialog) {
+                auto* weeks = dialog.Control<QComboBox>(ids::kWeeksBox);
+                shown << weeks->currentText() + "|" + dialog.Control<QLineEdit>(ids::kTitleField)->text();
+                dialog.Control<QLineEdit>(ids::kTitleField)->setText("会議");
+                weeks->setEditText(notice);
+                dialog.accept();
+            };
+        };
+        auto message = [&](QMessageBox& box) {
+            said << box.text();
+            box.accept();
+        };
+        answers.Then<CScheduleDlg>(type("9"))
+            .Then<QMessageBox>(message)
+            .Then<CScheduleDlg>(type("0"))
+            .Then<QMessageBox>(message)
+            .Then<CScheduleDlg>(type(""))
+            .Then<QMessageBox>(message)
+            .Then<CScheduleDlg>(type("３"));  // full-width from an input method
+        ASSERT_TRUE(Commands().Route(ids::kNewSchedule));
+    }
+    EXPECT_EQ(shown, (QStringList{"1|", "9|会議", "0|会議", "|会議"}));
+    EXPECT_EQ(said, QStringList(3, "表示週は1から4の数で指定してください。"));
+    ASSERT_EQ(Appointments().size(), 1u);
+    EXPECT_EQ(Appointments()[0].noticeWeeks, 3);
 }
 
 // Schedule.Def as the program writes it: the three header lines, then each entry.

@@ -188,7 +188,7 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
         ModalAnswer answers;
         answers.Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
             caption = dialog.windowTitle();
-            EXPECT_EQ(dialog.Control<QComboBox>(ids::kWeeksBox)->currentText(), "");
+            EXPECT_EQ(dialog.Control<QComboBox>(ids::kWeeksBox)->currentText(), "1");  // the default shows
             dialog.Control<QLineEdit>(ids::kTitleField)->setText("会議");
             dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText("資料\n二行目");
             dialog.Control<QComboBox>(ids::kWeeksBox)->setCurrentText("2");
