@@ -16,7 +16,9 @@ inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ�
 inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
 inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
 inline constexpr Cp932Literal kTitleEmpty{"項目名を入力してください。"};
-inline constexpr Cp932Literal kTitleBlank{"項目名に空白は使えません。"};
+inline constexpr Cp932Literal kTitleBlank{"項目名にタブや改行は使えません。"};
+inline constexpr Cp932Literal kTitleUnread{
+    "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"};
 inline constexpr Cp932Literal kTitleMark{"項目名に「;」は使えず、「{」で始めることもできません。"};
 inline constexpr Cp932Literal kTitleLong{"項目名が長すぎます（498バイトまで）。"};
 inline constexpr Cp932Literal kBodyLong{"備考が長すぎます（511バイトまで）。"};
@@ -37,6 +39,20 @@ void StoreDraft(CSchedule& s, const DateTriple& date, const AppointmentDraft& dr
     int notice = 0;
     const bool read = std::sscanf(draft.notice.c_str(), "%d", &notice) == 1;
     s.noticeWeeks = ScheduleNoticeWeeks(read ? notice : 0);  // as the file reader would read it back
+}
+
+// Whether a title, written on its entry line, is read back as itself: blanks inside it are,
+// blanks around it and a last word that reads as a date are not.
+bool ReadsBack(const std::string& title)
+{
+    CSchedule entry;
+    cp932::CopyInto(entry.title, title);
+    entry.year = 2000, entry.month = 1, entry.day = 1, entry.noticeWeeks = 1;
+    std::string written;
+    AppendEntry(written, entry, FileText{});
+    CSchedule back;
+    return ParseEntryLine(written.substr(0, written.find('\n')).c_str(), back) && title == back.title &&
+           back.year == 2000 && back.month == 1 && back.day == 1;
 }
 
 }  // namespace
@@ -152,7 +168,7 @@ const char* ScheduleStore::Check(const DateTriple& date, const AppointmentDraft&
     if (title.empty())
         return kTitleEmpty.c_str();
     // A NUL would end the text where it stands: the title as blank, the body as well.
-    if (title.find_first_of(std::string_view(" \t\r\n\v\f\0", 7)) != std::string::npos)
+    if (title.find_first_of(std::string_view("\t\r\n\v\f\0", 6)) != std::string::npos)
         return kTitleBlank.c_str();
     if (title.find(';') != std::string::npos || title.front() == '{')
         return kTitleMark.c_str();
@@ -160,6 +176,8 @@ const char* ScheduleStore::Check(const DateTriple& date, const AppointmentDraft&
         return kTitleLong.c_str();
     if (texts.body.size() > kMaxBodyBytes)
         return kBodyLong.c_str();
+    if (!ReadsBack(title))
+        return kTitleUnread.c_str();
     if (texts.body.find('\0') != std::string::npos)
         return kBodyNul.c_str();
     if (DayNumber(TodayForCheck()) > DayNumber(date))

@@ -215,13 +215,19 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
         std::string title, body, message;
     } cases[] = {
         {"", "", "項目名を入力してください。"},
-        {"two words", "", "項目名に空白は使えません。"},
-        {Sjis("会議\t午後"), "", "項目名に空白は使えません。"},
+        {Sjis("会議\t午後"), "", "項目名にタブや改行は使えません。"},
+        {"line\nbreak", "", "項目名にタブや改行は使えません。"},
+        // Blanks inside are kept; around it, or before a last word that reads as a date, they
+        // would not come back from the file.
+        {" lead", "", "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"},
+        {"trail ", "", "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"},
+        {"会議 2010/01/05", "",
+         "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"},
         {"a;b", "", "項目名に「;」は使えず、「{」で始めることもできません。"},
         {"{title", "", "項目名に「;」は使えず、「{」で始めることもできません。"},
         {std::string(499, 't'), "", "項目名が長すぎます（498バイトまで）。"},
         {"ok", longBody, "備考が長すぎます（511バイトまで）。"},
-        {std::string("\0title", 6), "", "項目名に空白は使えません。"},  // would be stored empty
+        {std::string("\0title", 6), "", "項目名にタブや改行は使えません。"},  // would be stored empty
         {"ok", std::string("two\0lines", 9), "備考にNUL文字は使えません。"},
     };
     for (const auto& k : cases) {
@@ -232,6 +238,8 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
     EXPECT_EQ(doc->Schedules().Check(shown, {std::string(498, 't'), std::string(511, 'b'), "1"}), nullptr);
     EXPECT_EQ(doc->Schedules().Check(shown, {"{}x", "", "1"}) != nullptr, true);
     EXPECT_EQ(doc->Schedules().Check(shown, {"x{", "} body", "1"}), nullptr);
+    for (const char* spaced : {"two words", "歯医者 髙橋", "歯医者　髙橋", "会議 2 回目", "A  B"})
+        EXPECT_EQ(doc->Schedules().Check(shown, {Sjis(spaced), "", "1"}), nullptr) << spaced;
 }
 
 // The day query asks each source it is given, in order; an event's key names its source.

@@ -192,6 +192,29 @@ TEST_F(AppointmentViewTest, TheNoticeBoxSaysWhatItRefuses)
     EXPECT_EQ(Appointments()[0].noticeWeeks, 3);
 }
 
+// A title with blanks inside is stored, written in the title column, read back and shown.
+TEST_F(AppointmentViewTest, ATitleWithBlanksIsWrittenReadBackAndShown)
+{
+    OpenWindow({}, "[Frame]\n40,40,0\n");
+    Show(2009, 6, 20);
+    {
+        ModalAnswer answers;
+        answers.Then<CScheduleDlg>([](CScheduleDlg& dialog) {
+            dialog.Control<QLineEdit>(ids::kTitleField)->setText("歯医者 髙橋");
+            dialog.accept();
+        });
+        ASSERT_TRUE(Commands().Route(ids::kNewSchedule));
+    }
+    EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("歯医者 髙橋         2009/06/20\t1\n")), std::string::npos);
+    doc->Schedules().Reload();
+    ASSERT_EQ(Appointments().size(), 1u);
+    EXPECT_EQ(Appointments()[0].name, Sjis("歯医者 髙橋"));
+    view->RefreshView();
+    ASSERT_EQ(view->m_scheduleList->RowCount(), 1);
+    EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "歯医者 髙橋");
+    EXPECT_EQ(DayCell({2009, 6, 20})->toolTip(), "歯医者 髙橋");
+}
+
 // Schedule.Def as the program writes it: the three header lines, then each entry.
 std::string AsWritten(const std::string& utf8Entries)
 {
