@@ -16,6 +16,7 @@ struct AppointmentDraft {
     std::string title;   // CP932
     std::string body;    // CP932, lines separated by line feeds
     std::string notice;  // weeks of notice as text, "1" to "4"
+    DateTriple date{};   // the day it goes on; year 0: the day it was given (an edit: where it is)
 };
 
 class AppointmentSource {

@@ -14,6 +14,7 @@ namespace {
 
 inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ以上は登録できません。"};
 inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
+inline constexpr Cp932Literal kOutOfRange{"日付は1600年1月1日から2999年12月31日までで指定してください。"};
 inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
 inline constexpr Cp932Literal kTitleEmpty{"項目名を入力してください。"};
 inline constexpr Cp932Literal kTitleBlank{"項目名にタブや改行は使えません。"};
@@ -180,13 +181,16 @@ const char* ScheduleStore::Check(const DateTriple& date, const AppointmentDraft&
         return kTitleUnread.c_str();
     if (texts.body.find('\0') != std::string::npos)
         return kBodyNul.c_str();
+    if (!IsCalendarDate(date))
+        return kOutOfRange.c_str();
     if (DayNumber(TodayForCheck()) > DayNumber(date))
-        return kDatePassed.c_str();
+        return texts.date.year != 0 ? kPastDate.c_str() : kDatePassed.c_str();
     return nullptr;
 }
 
-std::optional<EventKey> ScheduleStore::Create(const DateTriple& date, const AppointmentDraft& draft)
+std::optional<EventKey> ScheduleStore::Create(const DateTriple& given, const AppointmentDraft& draft)
 {
+    const DateTriple date = draft.date.year != 0 ? draft.date : given;
     ScheduleTable& t = *m_table;
     if (CannotCreate(date) || Check(date, draft) || DayNumber(m_calendar.Today()) > DayNumber(date))
         return std::nullopt;
@@ -207,12 +211,13 @@ bool ScheduleStore::Edit(const EventKey& key, const AppointmentDraft& draft)
     if (place < 0)
         return false;
     CSchedule& s = m_table->m_entries[place];
-    const DateTriple date{s.year, s.month, s.day};
-    if (DayNumber(m_calendar.Today()) > DayNumber(date)) {
+    const bool moved = draft.date.year != 0;
+    const DateTriple date = moved ? draft.date : DateTriple{s.year, s.month, s.day};
+    if (!moved && DayNumber(m_calendar.Today()) > DayNumber(date)) {
         s.day = 0;  // the day passed while the user edited it: the entry is cancelled
         return false;
     }
-    if (Check(date, draft))
+    if (Check(date, draft) || DayNumber(m_calendar.Today()) > DayNumber(date))
         return false;
     Remember({UndoStep::Change::Edited, place, s});
     StoreDraft(s, date, draft);

@@ -56,19 +56,20 @@ inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
 
 // Controls of the dialogs.
-inline constexpr int kYearField = 1006;         // direct move
-inline constexpr int kMonthField = 1007;        // direct move
-inline constexpr int kDayField = 1008;          // direct move
-inline constexpr int kAmountField = 1009;       // indirect move
-inline constexpr int kUnitBox = 1014;           // indirect move
-inline constexpr int kTitleField = 1031;        // schedule and details: the title
-inline constexpr int kStartupBox = 1033;        // settings
-inline constexpr int kTextField = 1041;         // schedule and details: the text
-inline constexpr int kEraBox = 1049;            // era conversion
-inline constexpr int kWesternDateField = 1050;  // era conversion
-inline constexpr int kToWesternButton = 1053;   // era conversion
-inline constexpr int kToEraButton = 1054;       // era conversion
-inline constexpr int kEraDateField = 1057;      // era conversion
-inline constexpr int kWeeksBox = 1058;          // schedule: weeks of notice
+inline constexpr int kYearField = 1006;          // direct move
+inline constexpr int kMonthField = 1007;         // direct move
+inline constexpr int kDayField = 1008;           // direct move
+inline constexpr int kAmountField = 1009;        // indirect move
+inline constexpr int kUnitBox = 1014;            // indirect move
+inline constexpr int kTitleField = 1031;         // schedule and details: the title
+inline constexpr int kStartupBox = 1033;         // settings
+inline constexpr int kTextField = 1041;          // schedule and details: the text
+inline constexpr int kEraBox = 1049;             // era conversion
+inline constexpr int kWesternDateField = 1050;   // era conversion
+inline constexpr int kToWesternButton = 1053;    // era conversion
+inline constexpr int kToEraButton = 1054;        // era conversion
+inline constexpr int kEraDateField = 1057;       // era conversion
+inline constexpr int kWeeksBox = 1058;           // schedule: weeks of notice
+inline constexpr int kScheduleDateField = 1059;  // schedule: the day it is on
 
 }  // namespace ids

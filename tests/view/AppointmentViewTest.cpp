@@ -215,6 +215,57 @@ TEST_F(AppointmentViewTest, ATitleWithBlanksIsWrittenReadBackAndShown)
     EXPECT_EQ(DayCell({2009, 6, 20})->toolTip(), "歯医者 髙橋");
 }
 
+// The edit dialog's date moves the appointment, with a new one's checks; the file holds it
+// once, on its new day.
+TEST_F(AppointmentViewTest, AnEditMovesTheAppointment)
+{
+    OpenWindow({.schedule = "会議                2009/06/16\t1\n{\n資料\n}\n"}, "[Frame]\n40,40,0\n");
+    view->m_scheduleList->SetSelectionMark(0);
+    QStringList said;
+    QString shown;
+    {
+        ModalAnswer answers;
+        auto typeDate = [&](const char* date) {
+            return [&, date](CScheduleDlg& dialog) {
+                auto* field = dialog.Control<QLineEdit>(ids::kScheduleDateField);
+                if (shown.isEmpty())
+                    shown = field->text();
+                field->setText(date);
+                dialog.accept();
+            };
+        };
+        auto message = [&](QMessageBox& box) {
+            said << box.text();
+            box.accept();
+        };
+        answers.Then<CScheduleDlg>(typeDate("2009/6/31"))
+            .Then<QMessageBox>(message)
+            .Then<CScheduleDlg>(typeDate("2009/6/14"))  // before today
+            .Then<QMessageBox>(message)
+            .Then<CScheduleDlg>(typeDate("6/25"))
+            .Then<QMessageBox>(message)
+            .Then<CScheduleDlg>(typeDate("２００９／７／２"));
+        ASSERT_TRUE(Commands().Route(ids::kEditSchedule));
+    }
+    EXPECT_EQ(shown, "2009/6/16");
+    EXPECT_EQ(said, (QStringList{"2009年6月31日という日はありません。", "過去の日付には予定を登録できません。",
+                                 "日付は 2009/6/20 のように入れてください。"}));
+    const std::string file = folder.Read("Schedule.Def");
+    EXPECT_NE(file.find(Sjis("会議                2009/07/02\t1\n{\n資料\n}\n")), std::string::npos);
+    EXPECT_EQ(file.find(Sjis("会議")), file.rfind(Sjis("会議")));  // once
+    EXPECT_EQ(file.find("2009/06/16"), std::string::npos);
+    ASSERT_EQ(Appointments().size(), 1u);
+    EXPECT_EQ(DayNumber(Appointments()[0].date), DayNumber(DateTriple{2009, 7, 2}));
+    EXPECT_FALSE(DayCell({2009, 6, 16})->BarColour().isValid());
+    EXPECT_TRUE(DayCell({2009, 7, 2})->BarColour().isValid());
+    // Undo moves it back.
+    {
+        NoModal quiet;
+        ASSERT_TRUE(Commands().Route(ids::kUndoSchedule));
+    }
+    EXPECT_NE(folder.Read("Schedule.Def").find("2009/06/16"), std::string::npos);
+}
+
 // Schedule.Def as the program writes it: the three header lines, then each entry.
 std::string AsWritten(const std::string& utf8Entries)
 {
