@@ -1,5 +1,6 @@
 #include "TavrineView.h"
 
+#include "controls/AppointmentListDlg.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
 #include "controls/EraConvertDlg.h"
@@ -8,6 +9,8 @@
 #include "controls/MemoDlg.h"
 #include "controls/SettingsDlg.h"
 #include "definitions/HolidayNames.h"
+#include "definitions/ScheduleArchive.h"
+#include "definitions/ScheduleStore.h"
 #include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
@@ -26,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -104,6 +108,8 @@ CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent),
         ids::kDeleteSchedule, [this] { OnDeleteSchedule(); }, [this] { return HasSelectedSchedule(); });
     OnCommand(
         ids::kUndoSchedule, [this] { OnUndoSchedule(); }, [this] { return Doc().Schedules().CanUndo(); });
+    OnCommand(ids::kAppointmentList, [this] { OnAppointmentList(false); });
+    OnCommand(ids::kSearch, [this] { OnAppointmentList(true); });
     OnCommand(ids::kDirectDate, [this] { OnDirectDate(); });
     OnCommand(ids::kIndirectDate, [this] { OnIndirectDate(); });
     OnCommand(ids::kEraConvert, [this] { OnEraConvert(); });
@@ -479,6 +485,35 @@ void CTavrineView::OnDeleteSchedule()
 {
     if (const Event* event = m_scheduleList->RowEvent(m_scheduleList->SelectionMark()))
         AskAndDeleteSchedule(*event);
+}
+
+void CTavrineView::OnAppointmentList(bool search)
+{
+    const DateTriple shown = m_cursor.Displayed();
+    const std::vector<AppointmentListRow> days =
+        search ? DayEventRows(Doc().Query(), shown.year, 2) : std::vector<AppointmentListRow>{};
+    auto rows = [this, search, days](bool archived) {
+        std::vector<Event> past;
+        const std::string archive = SiblingPath(Doc().Schedules().Path().c_str(), kScheduleArchiveName);
+        if (archived && std::filesystem::is_regular_file(archive))
+            past = ScheduleStore(Doc().m_calendar, archive, ScheduleWriteBack::Never).All();
+        std::vector<AppointmentListRow> appointments = AppointmentRows(Doc().Schedules().All(), past);
+        return search ? Merged(days, std::move(appointments)) : appointments;
+    };
+    CAppointmentListDlg dialog(search ? QStringLiteral("検索") : QStringLiteral("予定一覧"), rows, !search, this);
+    connect(&dialog, &CAppointmentListDlg::EditRequested, this, [this, &dialog](const Event& event) {
+        EditSchedule(event);
+        dialog.Reload();
+    });
+    connect(&dialog, &CAppointmentListDlg::DeleteRequested, this, [this, &dialog](const Event& event) {
+        AskAndDeleteSchedule(event);
+        dialog.Reload();
+    });
+    connect(dialog.List(), &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Show(dialog.Chosen());
+    RefreshView();
 }
 
 void CTavrineView::OnUndoSchedule()

@@ -1,9 +1,11 @@
+#include "controls/AppointmentListDlg.h"
 #include "controls/EventList.h"
 #include "resources/Ids.h"
 #include "support/WindowFixture.h"
 #include "view/LabelCtrl.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -264,6 +266,74 @@ TEST_F(AppointmentViewTest, AnEditMovesTheAppointment)
         ASSERT_TRUE(Commands().Route(ids::kUndoSchedule));
     }
     EXPECT_NE(folder.Read("Schedule.Def").find("2009/06/16"), std::string::npos);
+}
+
+// 予定一覧 lists every appointment by date with its weekday and first line, finds one by a word
+// of its body whatever its width and case, shows the archive on request, and Return jumps to
+// the appointment's day.
+TEST_F(AppointmentViewTest, TheListFindsAnAppointmentAndJumpsToItsDay)
+{
+    folder.WriteBytes("ScheduleArchive.Def", Sjis("同窓会              2009/05/10\t1\n{\nカラオケ\n}\n"));
+    OpenWindow({.schedule = "新年会              2010/01/05\t2\n{\nｶﾗｵｹ Room\n二次会\n}\n"
+                            "会議                2009/06/20\t1\n{\n資料\n}\n"},
+               "[Frame]\n40,40,0\n");
+    QStringList all, byKana, byLatin, withArchive, names;
+    int archivedEditable = -1;
+    {
+        ModalAnswer answers;
+        answers.Then<CAppointmentListDlg>([&](CAppointmentListDlg& dialog) {
+            CEventList& list = *dialog.List();
+            auto rows = [&list] {
+                QStringList out;
+                for (int r = 0; r < list.RowCount(); ++r)
+                    out << list.RowText(r, 0) + " " + list.RowText(r, 1) + " " + list.RowText(r, 2);
+                return out;
+            };
+            all = rows();
+            names << list.RowName(0);
+            dialog.SearchField()->setText("カラオケ");  // full-width kana finds half-width
+            byKana = rows();
+            dialog.SearchField()->setText("ＲＯＯＭ");  // full-width capitals find "Room"
+            byLatin = rows();
+            dialog.SearchField()->clear();
+            dialog.ArchiveToggle()->setChecked(true);
+            withArchive = rows();
+            archivedEditable = list.RowEvent(0)->editable;
+            dialog.SearchField()->setText("room");
+            QTest::keyClick(dialog.SearchField(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(Commands().Route(ids::kAppointmentList));
+    }
+    EXPECT_EQ(all, (QStringList{"2009/06/20(土) 会議 資料", "2010/01/05(火) 新年会 ｶﾗｵｹ Room"}));
+    EXPECT_EQ(names, QStringList{"2009年6月20日 土曜日 会議"});
+    EXPECT_EQ(byKana, QStringList{"2010/01/05(火) 新年会 ｶﾗｵｹ Room"});
+    EXPECT_EQ(byLatin, byKana);
+    EXPECT_EQ(withArchive.size(), 3);
+    EXPECT_EQ(withArchive.value(0), "2009/05/10(日) 同窓会 カラオケ");
+    EXPECT_EQ(archivedEditable, 0);  // read-only
+    EXPECT_EQ(DayNumber(DisplayedDate()), DayNumber(DateTriple{2010, 1, 5}));
+}
+
+// 検索… finds the days' events of the displayed year and the next along with the appointments.
+TEST_F(AppointmentViewTest, SearchFindsHolidaysAndAppointments)
+{
+    OpenWindow({.holidays = "元日 ( 1948 - 3000 ) / 1/1\n", .schedule = "元日の集まり        2009/12/31\t1\n{\n\n}\n"},
+               "[Frame]\n40,40,0\n");
+    QStringList found;
+    {
+        ModalAnswer answers;
+        answers.Then<CAppointmentListDlg>([&](CAppointmentListDlg& dialog) {
+            EXPECT_EQ(dialog.ArchiveToggle(), nullptr);
+            dialog.SearchField()->setText("元日");
+            for (int r = 0; r < dialog.List()->RowCount(); ++r)
+                found << dialog.List()->RowText(r, 0) + " " + dialog.List()->RowText(r, 1);
+            dialog.List()->SetSelectionMark(1);
+            QTest::keyClick(dialog.List(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(Commands().Route(ids::kSearch));
+    }
+    EXPECT_EQ(found, (QStringList{"2009/01/01(木) 元日", "2009/12/31(木) 元日の集まり", "2010/01/01(金) 元日"}));
+    EXPECT_EQ(DayNumber(DisplayedDate()), DayNumber(DateTriple{2009, 12, 31}));
 }
 
 // Schedule.Def as the program writes it: the three header lines, then each entry.
