@@ -3,11 +3,12 @@
 #include "SettingsFile.h"
 #include "definitions/FileLocations.h"
 #include "io/Cp932.h"
+#include "platform/LayoutFonts.h"
 #include "platform/QtHost.h"
 #include "platform/ResourceWidgets.h"
 #include "resources/Ids.h"
-#include "view/TavrineView.h"
 #include "viewmodel/DisplayCursor.h"
+#include "viewmodel/ViewLayout.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -107,7 +108,7 @@ void CMainFrame::FitContent(int mode)
 {
     // The client area is the menu bar, the mode's toolbars and the mode's part of the view,
     // whatever frame the window manager draws around it; the outer size follows.
-    const QSize area = CTavrineView::ModeArea(mode);
+    const QSize area = ToQSize(LayOutView(LayoutMetricsInUse(), mode).area);
     centralWidget()->setFixedSize(area);
     layout()->invalidate();
     setFixedSize(area.width(), sizeHint().height());

@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +28,17 @@ namespace {
 const QByteArray kActivate = "activate\n";
 const QByteArray kActivated = "activated\n";
 constexpr int kRetryMs = 100;
+// A running instance listens right after it takes the lock; a second start that finds no
+// socket within this time finds none it can use.
+constexpr int kListenGraceMs = 500;
+const QByteArray kServerPrefix = "Tavrine-";
+constexpr int kServerHashLength = 32;
+
+// Whether a socket of that folder (with a trailing "/") has a path a socket can hold.
+bool SocketNameFits(const std::string& folder)
+{
+    return folder.size() + kServerPrefix.size() + kServerHashLength < sizeof(sockaddr_un::sun_path);
+}
 
 inline constexpr Cp932Literal kLockStart{"ロックファイル "};
 inline constexpr Cp932Literal kLockNotOurs{
@@ -40,8 +52,9 @@ QString ServerName(const std::string& folder)
     if (socketFolder.empty())
         return {};
     QByteArray key = QByteArray::fromStdString(folder) + '\0' + QByteArray::number(getuid());
-    return QString::fromLocal8Bit(socketFolder) + QStringLiteral("Tavrine-") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+    return QString::fromLocal8Bit(socketFolder) + QString::fromLatin1(kServerPrefix) +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(kServerHashLength));
 }
 
 // Whether the other end of a connected local socket runs as this user.
@@ -108,11 +121,19 @@ std::string SingleInstance::SocketFolder(std::string* problem)
 {
     const char* home = std::getenv("HOME");
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && CheckPrivateFolder(runtime, home && home[0] == '/' ? home : "").Passed())
-        return std::string(runtime) + (std::string(runtime).ends_with('/') ? "" : "/");
+    if (runtime && runtime[0] == '/') {
+        const std::string folder = std::string(runtime) + (std::string(runtime).ends_with('/') ? "" : "/");
+        if (SocketNameFits(folder) && CheckPrivateFolder(runtime, home && home[0] == '/' ? home : "").Passed())
+            return folder;
+    }
     // Made here, or made by another user to catch the calendar's socket: it must be ours alone.
     const std::string folder =
         QDir::tempPath().toStdString() + "/tavrine-" + std::to_string(static_cast<unsigned long>(geteuid()));
+    if (!SocketNameFits(folder + "/")) {
+        if (problem)
+            *problem = folder + ": ソケットの名前が長すぎます";
+        return {};
+    }
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST && problem)
         *problem = folder + ": " + std::strerror(errno);
     struct stat st;
@@ -128,8 +149,9 @@ bool SingleInstance::ActivateRunning(int timeoutMs)
     QElapsedTimer elapsed;
     elapsed.start();
     const auto remaining = [&] { return static_cast<int>(std::max<qint64>(0, timeoutMs - elapsed.elapsed())); };
-    // The running instance answers once its window is up; until then it may not listen yet.
-    while (!m_serverName.isEmpty() && remaining() > 0) {
+    // The running instance listens from just after it took the lock, and answers once its
+    // window is up.
+    while (!m_serverName.isEmpty() && remaining() > 0 && elapsed.elapsed() < kListenGraceMs) {
         QLocalSocket socket;
         socket.connectToServer(m_serverName);
         if (!socket.waitForConnected(remaining()) || !PeerIsThisUser(socket.socketDescriptor())) {
@@ -146,7 +168,7 @@ bool SingleInstance::ActivateRunning(int timeoutMs)
     return false;
 }
 
-void SingleInstance::Listen(std::function<void()> activate)
+void SingleInstance::Listen()
 {
     if (m_serverName.isEmpty()) {
         std::string problem;
@@ -162,7 +184,7 @@ void SingleInstance::Listen(std::function<void()> activate)
                      m_serverName.toLocal8Bit().constData(), m_server->errorString().toLocal8Bit().constData());
         return;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this, activate = std::move(activate)] {
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             if (!PeerIsThisUser(socket->socketDescriptor())) {
                 socket->abort();  // another user: no answer
@@ -170,15 +192,33 @@ void SingleInstance::Listen(std::function<void()> activate)
                 continue;
             }
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, socket, [socket, activate] {
+            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 if (!socket->canReadLine())
                     return;
-                if (socket->readLine() == kActivate) {
-                    activate();
-                    socket->write(kActivated);
-                }
-                socket->disconnectFromServer();
+                if (socket->readLine() != kActivate)
+                    socket->disconnectFromServer();
+                else if (m_activate)
+                    Answer(socket);
+                else
+                    m_waiting.emplace_back(socket);  // answered once the window is up
             });
         }
     });
+}
+
+void SingleInstance::OnActivate(std::function<void()> activate)
+{
+    m_activate = std::move(activate);
+    for (const QPointer<QLocalSocket>& socket : m_waiting) {
+        if (socket)
+            Answer(socket);
+    }
+    m_waiting.clear();
+}
+
+void SingleInstance::Answer(QLocalSocket* socket)
+{
+    m_activate();
+    socket->write(kActivated);
+    socket->disconnectFromServer();
 }

@@ -7,11 +7,14 @@
 // a peer of the same user.
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLocalServer;
+class QLocalSocket;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -28,20 +31,28 @@ public:
     Lock Acquire();
     std::string RefusalMessage() const;
     // Asks the running instance to bring its window to the front; true when it answered
-    // within the time.
+    // within the time. A running instance without a socket (one that could not listen) is
+    // not waited for.
     bool ActivateRunning(int timeoutMs = 8000);
-    // Answers later instances from now on: activate runs for each that asks. Says on stderr
-    // when it cannot listen.
-    void Listen(std::function<void()> activate);
+    // Listens for later instances from now on, right after the lock is ours; says on stderr
+    // when it cannot.
+    void Listen();
+    // activate runs for each later instance that asks, from now on and for those that asked
+    // before.
+    void OnActivate(std::function<void()> activate);
 
     // The folder of the socket with a trailing "/"; empty when there is none of the user's
     // own (why: on stderr when listening).
     static std::string SocketFolder(std::string* problem = nullptr);
 
 private:
+    void Answer(QLocalSocket* socket);
+
     std::string m_lockPath;
     QString m_serverName;
     int m_lockFd = -1;
     std::string m_refusal;  // CP932
     QLocalServer* m_server = nullptr;
+    std::function<void()> m_activate;
+    std::vector<QPointer<QLocalSocket>> m_waiting;
 };

@@ -34,11 +34,13 @@ CTavrineApp::~CTavrineApp()
 
 CTavrineView* MakeView(CTavrineDoc& doc, CMainFrame& frame)
 {
-    // The view keeps its 300 x 225 layout; the frame's content area shows the mode's part of it.
+    // The view keeps its whole layout (LayOutView's form); the frame's content area shows the
+    // mode's part of it.
     auto* view = new CTavrineView(doc, frame.centralWidget());
     QObject::connect(view, &CTavrineView::DisplayModeRequested, &frame, &CMainFrame::SetDisplayMode);
     QObject::connect(&frame, &CMainFrame::DisplayModeChanged, view, &CTavrineView::OnDisplayModeChanged);
     QObject::connect(&frame, &CMainFrame::KoyomiChanged, view, &CTavrineView::SetKoyomi);
+    QObject::connect(view, &CTavrineView::KoyomiRefused, &frame, [&frame] { frame.SetKoyomi(false); });
     view->SetKoyomi(frame.m_bKoyomi);
     frame.ApplyDisplayMode();
     view->OnDisplayModeChanged(frame.m_nDisplayMode);
@@ -54,7 +56,10 @@ void RequireCalendarClock()
 
 bool CTavrineApp::InitInstance()
 {
-    m_document = std::make_unique<CTavrineDoc>();
+    // Caught before the first file is written: a session that ends while the window is still
+    // being made ends it as it would later, once the event loop runs.
+    m_sessionEnd = std::make_unique<SessionEndWatcher>();
+    m_document = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
     if (!m_document->HasToday())
         FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
     m_frame = std::make_unique<CMainFrame>();
@@ -62,7 +67,6 @@ bool CTavrineApp::InitInstance()
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
 
-    m_sessionEnd = std::make_unique<SessionEndWatcher>();
     QObject::connect(m_sessionEnd.get(), &SessionEndWatcher::sessionEnding, m_frame.get(), [this](bool terminate) {
         // No one is there to answer: a write that fails ends the program on stderr.
         SetUnattended(true);

@@ -40,6 +40,8 @@ int main(int argc, char* argv[])
     SingleInstance instance(files.files.userFolder);
     switch (instance.Acquire()) {
     case SingleInstance::Lock::Ours:
+        RemoveLeftoversOfWrites(files.files);
+        instance.Listen();
         break;
     case SingleInstance::Lock::Refused:
         FatalMessage(instance.RefusalMessage().c_str());
@@ -51,6 +53,6 @@ int main(int argc, char* argv[])
     CTavrineApp app;
     if (!app.InitInstance())
         return 1;
-    instance.Listen([&app] { app.BringToFront(); });
+    instance.OnActivate([&app] { app.BringToFront(); });
     return app.Run();
 }

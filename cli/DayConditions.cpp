@@ -1,10 +1,10 @@
 #include "cli/DayConditions.h"
 
-#include "cli/EventCategory.h"
 #include "definitions/CalendarStore.h"
 #include "definitions/DayFacts.h"
 #include "definitions/HolidayNames.h"
 #include "io/Cp932.h"
+#include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"
 
 #include <array>
@@ -19,7 +19,7 @@ constexpr std::array kExtraHolidayCategories{std::string_view("振替休日"), s
 
 }  // namespace
 
-std::optional<DayCondition> ParseCondition(std::string_view word, const CCalendar& store)
+std::optional<DayCondition> BuiltInCondition(std::string_view word)
 {
     if (word == kAnyHoliday)
         return DayCondition{ConditionKind::AnyHoliday, -1, {}};
@@ -44,6 +44,16 @@ std::optional<DayCondition> ParseCondition(std::string_view word, const CCalenda
         if (name == RokuyoName(label))
             return DayCondition{ConditionKind::Rokuyo, label, {}};
     }
+    return std::nullopt;
+}
+
+std::optional<DayCondition> ParseCondition(std::string_view word, const CCalendar& store)
+{
+    if (std::optional<DayCondition> builtIn = BuiltInCondition(word))
+        return builtIn;
+    std::string name;
+    if (word.empty() || !cp932::FromUtf8(word, name))
+        return std::nullopt;
     for (int i = 0; i < store.m_selectedDayCount; ++i) {
         if (name == store.m_selectedDays[i].name)
             return DayCondition{ConditionKind::SelectedDay, -1, name};
@@ -53,6 +63,17 @@ std::optional<DayCondition> ParseCondition(std::string_view word, const CCalenda
             return DayCondition{ConditionKind::HolidayName, -1, name};
     }
     return std::nullopt;
+}
+
+std::vector<std::string> ShadowedSelectedDays(const CCalendar& store)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < store.m_selectedDayCount; ++i) {
+        const SelectedDayRule& rule = store.m_selectedDays[i];
+        if (rule.first == i && BuiltInCondition(cp932::ToUtf8(rule.name)))
+            names.push_back(cp932::ToUtf8(rule.name));
+    }
+    return names;
 }
 
 std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition)
@@ -66,7 +87,7 @@ std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition)
     case ConditionKind::AnyHoliday:
         return holiday ? holiday->name : std::string_view{};
     case ConditionKind::HolidayCategory:
-        return holiday && condition.name == CategoryOf(*holiday).category ? holiday->name : std::string_view{};
+        return holiday && condition.name == FactsOf(*holiday).category ? holiday->name : std::string_view{};
     case ConditionKind::HolidayName:
         return holiday && condition.name == holiday->name ? holiday->name : std::string_view{};
     case ConditionKind::SelectedDay:

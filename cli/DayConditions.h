@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CCalendar;
 struct DayFacts;
@@ -22,11 +23,21 @@ struct DayCondition {
     ConditionKind kind = ConditionKind::Weekday;
     int value = -1;    // the weekday 0..6 or the six-day label 0..5
     std::string name;  // a holiday's or selected day's name (CP932), or the category (UTF-8)
+    // Two words name the same condition ("土" and "土曜日").
+    bool operator==(const DayCondition&) const = default;
 };
+
+// The condition a word names among find's own words: 祝日, the extra holidays' categories,
+// the weekdays and the six-day labels; nullopt for any other.
+std::optional<DayCondition> BuiltInCondition(std::string_view word);
 
 // The condition a word of the command line names (UTF-8, as the output is), by the built-in
 // names and the names of the store's files; nullopt when it names none.
 std::optional<DayCondition> ParseCondition(std::string_view word, const CCalendar& store);
+
+// The names of the selected-day file (UTF-8, each once, in the file's order) that are one of
+// find's own words: a search by them finds the built-in condition, never the selected day.
+std::vector<std::string> ShadowedSelectedDays(const CCalendar& store);
 
 // What of the day satisfies the condition (CP932): the weekday, the six-day label, the
 // holiday's or the selected day's name; empty when it does not hold.

@@ -1,11 +1,11 @@
 #include "cli/IcsExport.h"
 
 #include "calendar/MoonPhaseNames.h"
-#include "cli/EventCategory.h"
 #include "cli/TextCache.h"
 #include "definitions/DayQuery.h"
 #include "io/Cp932.h"
 #include "io/TerminalText.h"
+#include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"
 
 #include <libical/ical.h>
@@ -93,7 +93,7 @@ void Digits(char* out, int number, int width)
 
 // One event as the export makes it; texts in UTF-8.
 struct IcsEvent {
-    IcsEvent(const char* kind, const char* categories, std::string summary, std::string description = {},
+    IcsEvent(std::string_view kind, std::string_view categories, std::string summary, std::string description = {},
              int noticeWeeks = 0, bool uidHasBody = false)
         : kind(kind),
           categories(categories),
@@ -103,8 +103,8 @@ struct IcsEvent {
           uidHasBody(uidHasBody)
     {
     }
-    const char* kind;        // the UID's kind word: holiday, substitute, between, almanac, ...
-    const char* categories;  // the CATEGORIES value (a comma separates two)
+    std::string_view kind;        // the UID's kind word: holiday, substitute, between, almanac, ...
+    std::string_view categories;  // the CATEGORIES value (a comma separates two)
     std::string summary;
     std::string description;  // empty: none
     int noticeWeeks;          // a display alarm 7w-1 days before, when above 0
@@ -410,8 +410,19 @@ std::string OldDateSummary(const DayFacts& facts, bool old, bool rokuyo)
     return summary;
 }
 
-// The item of --include that holds an event, by its kind.
-constexpr IcsItem kItemOfKind[] = {kIcsAlmanac, kIcsHoliday, kIcsHoliday, kIcsUser, kIcsSchedule, kIcsSelected};
+// The item of --include that holds an event, by its kind, from the kinds' table.
+constexpr std::array<unsigned, KindCount> kItemOfKind = [] {
+    std::array<unsigned, KindCount> items{};
+    for (const EventKindFacts& facts : kEventKinds) {
+        for (const IcsItemName& item : kIcsItemNames) {
+            if (item.name == facts.include)
+                items[facts.kind] = item.item;
+        }
+    }
+    return items;
+}();
+static_assert(std::find(kItemOfKind.begin(), kItemOfKind.end(), 0u) == kItemOfKind.end(),
+              "every kind's item is an item of --include");
 
 // A predicted holiday's DESCRIPTION: "予定", then its note on a line of its own.
 std::string PredictedNote(const std::string& note)
@@ -431,10 +442,10 @@ bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned
     for (const Event& e : facts.events) {
         if (!(items & kItemOfKind[e.kind]))
             continue;
-        const EventCategory category = CategoryOf(e);
+        const EventKindFacts& kind = FactsOf(e);
         const std::string& note = value(e.note);
         const bool marked = predicted && kItemOfKind[e.kind] == kIcsHoliday;
-        if (!writer.Add(d, {category.kind, category.category, value(e.name), marked ? PredictedNote(note) : note,
+        if (!writer.Add(d, {kind.dumpKind, kind.category, value(e.name), marked ? PredictedNote(note) : note,
                             e.noticeWeeks, e.kind == KindSchedule}))
             return false;
     }

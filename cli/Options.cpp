@@ -263,11 +263,6 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     if (options.command == Command::Find) {
         if (dates < 3)
             return Error("find needs FROM, TO (YYYY-MM-DD) and a condition");
-        for (std::size_t i = 3; i < words.size(); ++i) {
-            if (std::find(words.begin() + 3, words.begin() + static_cast<std::ptrdiff_t>(i), words[i]) !=
-                words.begin() + static_cast<std::ptrdiff_t>(i))
-                return Error("find names the condition '" + words[i] + "' twice");
-        }
         options.conditions.assign(words.begin() + 3, words.end());
         dates = 2;
     }

@@ -2,13 +2,13 @@
 
 #include "calendar/Kanshi.h"
 #include "cli/DayConditions.h"
-#include "cli/EventCategory.h"
 #include "cli/FixedDecimal.h"
 #include "cli/TextCache.h"
 #include "definitions/DayQuery.h"
 #include "io/Cp932.h"
 #include "io/TerminalText.h"
 #include "viewmodel/CalendarViewModel.h"
+#include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"
 
 #include <algorithm>
@@ -20,9 +20,8 @@
 namespace {
 
 // ANSI attributes of the window's colours, readable on light and dark terminals alike.
-constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};     // by CellTone
-constexpr const char* kKindSgr[] = {"", "31", "31", "34", "32", ""};  // by EventKind
-constexpr const char* kTodaySgr = ";7";                               // reverse video
+constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};  // by CellTone
+constexpr const char* kTodaySgr = ";7";                            // reverse video
 
 // Calendar text for the terminal: a control character from a file shows as "?".
 std::string Shown(std::string_view cp932Text)
@@ -68,7 +67,7 @@ std::string CellText(const DayCell& cell, int column)
 void PrintEventRows(std::FILE* out, const std::vector<EventRow>& rows, const std::string& prefix, bool color)
 {
     for (const EventRow& row : rows)
-        PrintLine(out, prefix + Painted(Shown(row.text), kKindSgr[row.event.kind], color));
+        PrintLine(out, prefix + Painted(Shown(row.text), std::string(FactsOf(row.event.kind).sgr), color));
 }
 
 // JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
@@ -202,7 +201,7 @@ void DumpLine(const DayFacts& facts, DumpTexts& texts, std::string& line)
         line += "{\"name\":";
         line += texts.Json(h->name);
         line += ",\"kind\":\"";
-        line += CategoryOf(*h).kind;
+        line += FactsOf(*h).dumpKind;
         line += "\"}";
     } else {
         line += "null";
@@ -307,7 +306,7 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
     for (const ScheduleRow& row : panel.schedules) {
         std::string day = row.dayText;
         day.resize(std::max<std::size_t>(day.size() + 1, 4), ' ');  // "1/ 5" keeps a blank before the text
-        PrintLine(out, day + Painted(Shown(row.text), kKindSgr[row.event.kind], color));
+        PrintLine(out, day + Painted(Shown(row.text), std::string(FactsOf(row.event.kind).sgr), color));
     }
 }
 

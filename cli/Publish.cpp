@@ -3,6 +3,7 @@
 #include "definitions/DayQuery.h"
 #include "folders/CalendarFolder.h"
 #include "io/TerminalText.h"
+#include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewStyles.h"
 
 #include <algorithm>
@@ -20,10 +21,10 @@ struct PublishedItem {
     Rgb color;
 };
 constexpr PublishedItem kPublishedItems[] = {
-    {kIcsHoliday, "祝日", kEventKindColors[KindHoliday]},
+    {kIcsHoliday, "祝日", FactsOf(KindHoliday).colour},
     {kIcsAlmanac, "暦日", kPanelLineStyles[static_cast<int>(PanelLine::Japanese)].text},
-    {kIcsUser, "記念日", kEventKindColors[KindUserDay]},
-    {kIcsSchedule, "予定", kEventKindColors[KindSchedule]},
+    {kIcsUser, "記念日", FactsOf(KindUserDay).colour},
+    {kIcsSchedule, "予定", FactsOf(KindSchedule).colour},
     {kIcsRokuyo, "六曜", kPanelLineStyles[static_cast<int>(PanelLine::OldDate)].text},
     {kIcsOld, "旧暦", kPanelLineStyles[static_cast<int>(PanelLine::OldDate)].text},
     {kIcsSelected, "暦注", kWeekMarkColour},

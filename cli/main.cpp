@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,13 @@ int Run(const Options& options)
     const CCalendar& store = query.Seen(shown);  // a rule that cannot be evaluated ends the program before any output
 
     // The conditions of find are names of the files as well: known once they are read.
+    if (options.command == Command::Find) {
+        for (const std::string& name : ShadowedSelectedDays(store))
+            std::fprintf(stderr,
+                         "tavrine-cal: warning: 暦注.Def's selected day '%s' cannot be searched: it is one of "
+                         "find's own words\n",
+                         EscapeControls(name).c_str());
+    }
     std::vector<DayCondition> conditions;
     for (const std::string& word : options.conditions) {
         std::optional<DayCondition> condition = ParseCondition(word, store);
@@ -113,6 +121,13 @@ int Run(const Options& options)
                          "tavrine-cal: unknown condition '%s' (a six-day label, a selected day, 祝日, 振替休日, "
                          "国民の休日, a holiday's name or a weekday)\n",
                          EscapeControls(word).c_str());
+            return kUsageExitCode;
+        }
+        // Two words of one condition ("土" and "土曜日") are that condition twice.
+        if (const auto same = std::find(conditions.begin(), conditions.end(), *condition); same != conditions.end()) {
+            const std::string& first = options.conditions[static_cast<std::size_t>(same - conditions.begin())];
+            std::fprintf(stderr, "tavrine-cal: find names the condition '%s' twice%s\n", EscapeControls(word).c_str(),
+                         first == word ? "" : (" (as '" + EscapeControls(first) + "')").c_str());
             return kUsageExitCode;
         }
         conditions.push_back(std::move(*condition));

@@ -3,6 +3,7 @@
 #include "resources/Ids.h"
 #include "resources/Menus.h"
 #include "view/LabelCtrl.h"
+#include "viewmodel/EventKinds.h"
 
 #include <QMenu>
 
@@ -51,8 +52,8 @@ void CEventList::AddRow(const QStringList& texts, const Event& event, const QStr
     InsertRow(row, texts);
     if (!name.isEmpty())
         SetRowName(row, name);
-    if (event.kind >= KindAlmanacDay && event.kind <= KindSelectedDay)
-        SetRowColours(row, ToQColor(kEventKindColors[event.kind]), kRowBackground);
+    if (event.kind >= KindAlmanacDay && event.kind < KindCount)
+        SetRowColours(row, ToQColor(FactsOf(event.kind).colour), kRowBackground);
 }
 
 const Event* CEventList::RowEvent(int row) const

@@ -30,6 +30,12 @@ DayQuery::DayQuery(CCalendar& store, std::vector<const AppointmentSource*> sourc
 
 DayQuery::~DayQuery() = default;
 
+void DayQuery::RulesRead()
+{
+    if (m_store.m_year >= kFirstCalendarYear)
+        m_index.Build(m_store);
+}
+
 void DayQuery::EnterYear(int year) const
 {
     CCalendar& c = m_store;

@@ -28,6 +28,8 @@ public:
     // The events of the days from..to (in the displayed year or the weeks around it), day by
     // day in the order Facts gives them; none of the rest of the facts.
     std::vector<Event> Events(const DateTriple& displayed, const DateTriple& from, const DateTriple& to) const;
+    // The store's rules were read again (the selected days): the computed year's index follows.
+    void RulesRead();
     // The store with its rules evaluated for the displayed date, for the questions that need
     // less than the whole facts (a cell's tone, a week cell's old date).
     const CCalendar& Seen(const DateTriple& displayed) const;

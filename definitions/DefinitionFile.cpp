@@ -51,11 +51,35 @@ void DefinitionFile::DecideEncoding()
         std::fseek(m_file, static_cast<long>(cp932::kUtf8Bom.size()), SEEK_SET);
 }
 
+namespace {
+
+int g_failuresThrown = 0;
+
+[[noreturn]] void EndReading(const char* message)
+{
+    if (g_failuresThrown > 0)
+        throw DefinitionFailure{message};
+    Host().Fatal(message);
+    std::abort();  // Fatal does not return
+}
+
+}  // namespace
+
+FailuresThrown::FailuresThrown()
+{
+    ++g_failuresThrown;
+}
+
+FailuresThrown::~FailuresThrown()
+{
+    --g_failuresThrown;
+}
+
 void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
 {
     m_cannotOpen = cannotOpenMessage;
     if (!Open(path))
-        Host().Fatal(cannotOpenMessage);
+        EndReading(cannotOpenMessage);
 }
 
 void DefinitionFile::Fail() const
@@ -64,8 +88,7 @@ void DefinitionFile::Fail() const
     static constexpr Cp932Literal kLineEnd{"行目を読めません）"};
     const std::string message =
         m_cannotOpen + std::string(kLineStart) + std::to_string(m_lineNumber) + std::string(kLineEnd);
-    Host().Fatal(message.c_str());
-    std::abort();  // Fatal does not return
+    EndReading(message.c_str());
 }
 
 bool DefinitionFile::LineHasNul(Comments comments) const

@@ -17,6 +17,21 @@ inline constexpr int kLineSize = 512;  // a line holds at most 511 bytes
 // A file that starts with a UTF-8 byte-order mark, or is valid UTF-8 with a multi-byte
 // sequence, is UTF-8: its lines are given in CP932 (the mark skipped, a character CP932 cannot
 // hold as "〓"), cut at most 511 bytes between characters. Anything else is CP932.
+// What a reader's fatal end would have said (CP932), thrown instead while a FailuresThrown
+// lives: for a file the program can do without.
+struct DefinitionFailure {
+    std::string message;
+};
+
+// While one lives, OpenOrFail and Fail throw DefinitionFailure instead of ending the program.
+class FailuresThrown {
+public:
+    FailuresThrown();
+    ~FailuresThrown();
+    FailuresThrown(const FailuresThrown&) = delete;
+    FailuresThrown& operator=(const FailuresThrown&) = delete;
+};
+
 // Whether a ";" in a line starts a comment (outside a note block).
 enum class Comments { None, AfterSemicolon };
 

@@ -15,6 +15,7 @@ enum EventKind : int {
     KindUserDay = 3,       // m_userDays
     KindSchedule = 4,      // an appointment of a source (AppointmentSource.h)
     KindSelectedDay = 5,   // m_selectedDays: the first rule of its name that falls on the day
+    KindCount = 6,         // the number of kinds
 };
 
 // An appointment's identity: the source that holds it (AppointmentSource::Id), its UID there,

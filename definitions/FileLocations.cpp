@@ -1,5 +1,7 @@
 #include "FileLocations.h"
 
+#include "ScheduleReports.h"
+
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
@@ -35,6 +37,10 @@ inline constexpr Cp932Literal kNotOwnedItself{"）。自分のフォルダーを
 inline constexpr Cp932Literal kNotOwnedAbove{"）。自分のフォルダーの中に置いてください（XDG_DATA_HOME）。"};
 inline constexpr Cp932Literal kNotAFolder{" はフォルダーではありません。"};
 inline constexpr Cp932Literal kUnreadable{" を調べられません: "};
+inline constexpr Cp932Literal kForeignLink{" への途中のリンク "};
+inline constexpr Cp932Literal kForeignLinkOwner{" は他のユーザー（uid "};
+inline constexpr Cp932Literal kForeignLinkEnd{
+    "）のもので、向きを変えられるため安全ではありません。自分のリンクにするか、リンクを通らない場所にしてください。"};
 inline constexpr Cp932Literal kCopiedStart{"以前のフォルダー "};
 inline constexpr Cp932Literal kCopiedMiddle{" の予定とユーザー定義を "};
 inline constexpr Cp932Literal kCopiedEnd{
@@ -67,16 +73,6 @@ std::string UserDataFolder()
 {
     const std::string base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
     return base.empty() ? base : base + (base == "/" ? "" : "/") + "tavrine/";
-}
-
-// The nearest folder on the way to folder that is there already.
-std::string NearestPresent(std::string folder)
-{
-    while (folder.size() > 1 && !Present(folder)) {
-        folder.pop_back();
-        folder.erase(folder.rfind('/') + 1);
-    }
-    return folder;
 }
 
 // The first files of a user's folder that holds no Schedule.Def yet: those of the per-user
@@ -161,18 +157,21 @@ LocationDecision DecideFileLocations(const std::string& programFolder, FileUse u
     }
     files.userFolder = user;
     files.settingsPath = user + kSettingsFile;
-    // A folder others may write is never written, nor made inside such a folder.
-    const std::string present = NearestPresent(user);
-    decision.folder = present == user ? CheckPrivateFolder(user, home) : CheckFolderToMakeIn(present, home);
-    if (use == FileUse::ReadOnly && !Present(user))
-        decision.folder = {};  // nothing is read from there
-    if (use == FileUse::Window) {
-        if (!decision.folder.Passed()) {
-            decision.problem = LocationProblem::UnsafeFolder;
+    if (use == FileUse::ReadOnly) {
+        // Nothing is read from a folder that is not there.
+        if (Present(user))
+            decision.folder = CheckPrivateFolder(user, home);
+    } else {
+        // Made and checked in one walk: a folder others may write is never written, nor made
+        // inside such a folder.
+        decision.folder = MakePrivateFolder(user, home);
+        if (decision.folder.fault == FolderFault::Unmade) {
+            decision.problem = LocationProblem::NoUserFolder;
+            decision.error = decision.folder.error;
             return decision;
         }
-        if (!MakeFolders(user, decision.error)) {
-            decision.problem = LocationProblem::NoUserFolder;
+        if (!decision.folder.Passed()) {
+            decision.problem = LocationProblem::UnsafeFolder;
             return decision;
         }
         if (!Present(user + kScheduleFile))
@@ -189,6 +188,20 @@ LocationDecision DecideFileLocations(const std::string& programFolder, FileUse u
     files.userPath = pick(kUserFile);  // the shipped one when the user removed theirs
     files.schedulePath = use == FileUse::Window ? user + kScheduleFile : pick(kScheduleFile);
     return decision;
+}
+
+void RemoveLeftoversOfWrites(const FileLocations& files)
+{
+    const std::string scheduleFolder = files.schedulePath.substr(0, files.schedulePath.rfind('/') + 1);
+    const std::string written[] = {
+        files.schedulePath,
+        files.schedulePath + kScheduleBackupSuffix,
+        scheduleFolder + kScheduleArchiveName,  // written whole by earlier versions
+        files.settingsPath,
+        files.userFolder + kUserFile,  // a first file's copy
+    };
+    for (const std::string& path : written)
+        RemoveLeftoverTemporaries(path);
 }
 
 void SetFileLocations(const FileLocations* files)
@@ -232,6 +245,9 @@ std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck
         folder.pop_back();
     const std::string at = PathText(check.folder);
     std::string message = std::string(kFolderStart.view()) + PathText(folder);
+    if (check.fault == FolderFault::ForeignLink)
+        return message + std::string(kForeignLink.view()) + at + std::string(kForeignLinkOwner.view()) +
+               std::to_string(check.owner) + std::string(kForeignLinkEnd.view());
     if (check.above)
         message += std::string(kAbove.view()) + at;
     switch (check.fault) {
@@ -244,7 +260,9 @@ std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck
     case FolderFault::NotAFolder:
         return message + std::string(kNotAFolder.view());
     case FolderFault::Unreadable:
+    case FolderFault::Unmade:
         return message + std::string(kUnreadable.view()) + SystemErrorText(check.error);
+    case FolderFault::ForeignLink:
     case FolderFault::None:
         break;
     }

@@ -62,6 +62,11 @@ std::string XdgBaseFolder(const char* variable, const char* underHome);
 // Every file beside folder (trailing "/"): a writable program folder, tavrine-cal's --dir.
 FileLocations FilesBeside(const std::string& folder);
 
+// Removes what writes killed half-way left of every file the window writes through a temporary
+// beside it (io/AtomicFile.h): the schedule file, its backup and archive, Tavrine.Ini and the
+// first files' copies. Only while the folder's lock is held: no other calendar writes there.
+void RemoveLeftoversOfWrites(const FileLocations& files);
+
 // Installs the locations the process uses; nullptr: everything beside the host's program
 // folder. The caller keeps ownership.
 void SetFileLocations(const FileLocations* files);

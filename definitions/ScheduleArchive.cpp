@@ -5,26 +5,15 @@
 
 #include "ScheduleEntry.h"
 #include "io/AtomicFile.h"
+#include "io/GrowingFileEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
 
 namespace {
 
-// What an append reads of the archive: its start, for its encoding, and its end.
+// What an append reads of the archive's end.
 constexpr std::size_t kArchiveLook = 65536;
-
-// The archive's encoding as its start shows it; the schedule file's where it shows none.
-cp932::FileEncoding ArchiveEncoding(std::string_view head, cp932::FileEncoding scheduleEncoding)
-{
-    if (head.starts_with(cp932::kUtf8Bom))
-        return cp932::FileEncoding::Utf8WithBom;
-    cp932::Utf8Scan scan;
-    scan.Feed(head);
-    if (!scan.HasMultiByte())
-        return scheduleEncoding;
-    return scan.Viable() ? cp932::FileEncoding::Utf8 : cp932::FileEncoding::Cp932;
-}
 
 // What an append writes first so that its entries read as entries after any end a crash may
 // have cut: a line feed after an unfinished last line, "}" after a block left open. `tail` is
@@ -71,10 +60,10 @@ bool AppendToArchive(const std::string& path, cp932::FileEncoding scheduleEncodi
         if (archive.Size() == 0) {
             bytes = Encoded(ScheduleHeader(), scheduleEncoding, true) + entries(scheduleEncoding);
         } else {
-            const std::string head = archive.Read(0, kArchiveLook);
             const long long tailStart = std::max(0LL, archive.Size() - static_cast<long long>(kArchiveLook));
-            const std::string tail = tailStart == 0 ? head : archive.Read(tailStart, kArchiveLook);
-            bytes = ArchiveJoint(tail, tailStart == 0) + entries(ArchiveEncoding(head, scheduleEncoding));
+            const std::string tail = archive.Read(tailStart, kArchiveLook);
+            bytes =
+                ArchiveJoint(tail, tailStart == 0) + entries(EncodingOfGrowingFile(archive).value_or(scheduleEncoding));
         }
         if (archive.Append(bytes))
             return true;

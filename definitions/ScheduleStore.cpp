@@ -2,7 +2,6 @@
 
 #include "ScheduleNotices.h"
 #include "ScheduleTable.h"
-#include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ以上は登録できません。"};
 inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
-inline constexpr Cp932Literal kOutOfRange{"日付は1600年1月1日から2999年12月31日までで指定してください。"};
+inline constexpr Cp932Literal kOutsideYears{"1600年から2999年までの日付にしか予定を登録できません。"};
 inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
 inline constexpr Cp932Literal kTitleEmpty{"項目名を入力してください。"};
 inline constexpr Cp932Literal kTitleBlank{"項目名にタブや改行は使えません。"};
@@ -69,12 +68,6 @@ struct ScheduleStore::UndoStep {
 ScheduleStore::ScheduleStore(const CCalendar& calendar, std::string path, ScheduleWriteBack writeBack)
     : m_calendar(calendar), m_path(std::move(path)), m_writeBack(writeBack), m_table(std::make_unique<ScheduleTable>())
 {
-    if (m_writeBack == ScheduleWriteBack::OnClose) {
-        // What writes killed half-way left; no other calendar writes here (the folder's lock).
-        const std::string folder = m_path.substr(0, m_path.rfind('/') + 1);
-        for (const std::string& leftover : {m_path, m_path + kScheduleBackupSuffix, folder + kScheduleArchiveName})
-            RemoveLeftoverTemporaries(leftover);
-    }
     m_table->Read(m_path.c_str(), m_calendar.Today());
     NoteReadLoss();
 }
@@ -156,6 +149,8 @@ DateTriple ScheduleStore::TodayForCheck() const
 
 const char* ScheduleStore::CannotCreate(const DateTriple& date) const
 {
+    if (!IsCalendarDate(date))
+        return kOutsideYears.c_str();
     if (m_table->m_count >= kTableCapacity)
         return kTableFull.c_str();
     if (DayNumber(TodayForCheck()) > DayNumber(date))
@@ -182,7 +177,7 @@ const char* ScheduleStore::Check(const DateTriple& date, const AppointmentDraft&
     if (texts.body.find('\0') != std::string::npos)
         return kBodyNul.c_str();
     if (!IsCalendarDate(date))
-        return kOutOfRange.c_str();
+        return kOutsideYears.c_str();
     if (DayNumber(TodayForCheck()) > DayNumber(date))
         return texts.date.year != 0 ? kPastDate.c_str() : kDatePassed.c_str();
     return nullptr;

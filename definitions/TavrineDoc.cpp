@@ -1,9 +1,10 @@
 #include "TavrineDoc.h"
 
+#include "DefinitionFile.h"
 #include "FileLocations.h"
 #include "io/EngineHost.h"
 
-CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack)
+CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack, SelectedDayFile selected)
 {
     ReadToday();
     const FileLocations files = CurrentFileLocations();
@@ -16,7 +17,8 @@ CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack)
     m_calendar.ReadEraFile(m_eraPath.c_str());
     m_calendar.ReadHolidayFile(m_holidayPath.c_str());
     m_calendar.ReadAlmanacFile(m_almanacPath.c_str());
-    m_calendar.ReadSelectedDayFile(m_selectedPath.c_str());
+    if (selected == SelectedDayFile::Read)
+        m_calendar.ReadSelectedDayFile(m_selectedPath.c_str());
     m_calendar.ReadUserFile(m_userPath.c_str());
     m_schedules = std::make_unique<ScheduleStore>(m_calendar, m_schedulePath, writeBack);
     m_query = std::make_unique<DayQuery>(m_calendar, std::vector<const AppointmentSource*>{m_schedules.get()});
@@ -28,6 +30,21 @@ AppointmentSource* CTavrineDoc::SourceOf(const EventKey& key)
 }
 
 CTavrineDoc::~CTavrineDoc() = default;
+
+bool CTavrineDoc::ReadSelectedDays(std::string& failure)
+{
+    bool read = true;
+    try {
+        const FailuresThrown thrown;
+        m_calendar.ReadSelectedDayFile(m_selectedPath.c_str());
+    } catch (const DefinitionFailure& reading) {
+        m_calendar.m_selectedDayCount = 0;
+        failure = reading.message;
+        read = false;
+    }
+    m_query->RulesRead();
+    return read;
+}
 
 bool CTavrineDoc::ReadToday()
 {

@@ -11,10 +11,15 @@
 #include <memory>
 #include <string>
 
+// When the selected-day file (暦注.Def) is read: with the others, or only once its layer is
+// shown (ReadSelectedDays), so that a window without the layer is as without the file.
+enum class SelectedDayFile { Read, WhenShown };
+
 class CTavrineDoc {
 public:
     // Never: a read-only document that leaves every file as it found it.
-    explicit CTavrineDoc(ScheduleWriteBack writeBack = ScheduleWriteBack::OnClose);
+    explicit CTavrineDoc(ScheduleWriteBack writeBack = ScheduleWriteBack::OnClose,
+                         SelectedDayFile selected = SelectedDayFile::Read);
     // The schedule store writes its file back (OnClose).
     ~CTavrineDoc();
     CTavrineDoc(const CTavrineDoc&) = delete;
@@ -32,6 +37,10 @@ public:
     // same, or the clock cannot be read or lies outside the calendar's years: then nothing
     // changes.
     bool FollowDayChange();
+
+    // Reads the selected-day file (again) without ending the program: false with the reader's
+    // message (CP932) when it cannot be read, and then no selected day is kept.
+    bool ReadSelectedDays(std::string& failure);
 
     // What lies on a day, for a displayed date.
     const DayQuery& Query() const { return *m_query; }

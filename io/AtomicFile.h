@@ -31,6 +31,8 @@ public:
     // folder, a device or a named pipe is never written. False with Error() set otherwise.
     bool Open(const std::string& path);
     long long Size() const { return m_size; }
+    // The open file, for looking at it (fstat); -1 when none is open.
+    int Descriptor() const { return m_fd; }
     // Up to count bytes from offset; fewer at the end of the file or on a failed read.
     std::string Read(long long offset, std::size_t count) const;
     // Writes bytes at the end and flushes them to disk. On failure the file is cut back to

@@ -3,7 +3,12 @@
 // and neither group nor others may write it, nor any folder above it (up to the user's home
 // for a folder inside it, else up to "/"). Above it, a folder may also belong to root, and a
 // sticky folder that others may write (the system's temporary folder) passes: others cannot
-// replace its entries.
+// replace its entries. A symbolic link on the way must belong to the user or to root unless
+// it lies in a folder that no one else may write: anyone else could point it elsewhere.
+//
+// The path is walked from "/" one name at a time by descriptor (links resolved on the way),
+// and each folder is checked by what was opened: no one else can change what the path names
+// once it has passed.
 
 #include <sys/types.h>
 
@@ -11,15 +16,17 @@
 
 enum class FolderFault {
     None,
-    Unreadable,  // stat or realpath failed: error says why
+    Unreadable,  // a name on the way cannot be looked at: error says why
     NotAFolder,
     NotOwned,     // owner: who it belongs to
     OthersWrite,  // group or others may write it
+    ForeignLink,  // a link on the way that another user may replace (owner)
+    Unmade,       // a missing folder cannot be made: error says why
 };
 
 struct FolderCheck {
     FolderFault fault = FolderFault::None;
-    std::string folder;  // the folder at fault, without a trailing "/"
+    std::string folder;  // the folder (or link) at fault, without a trailing "/"
     bool above = false;  // it lies above the folder checked
     uid_t owner = 0;
     int error = 0;
@@ -27,12 +34,13 @@ struct FolderCheck {
 };
 
 // folder with or without a trailing "/"; home: the user's home folder, empty when unknown.
-// The folder's real path is checked, and the folders above the path as given when it is a link.
 FolderCheck CheckPrivateFolder(const std::string& folder, const std::string& home);
-// The same check for a folder that is about to be made inside folder: folder is checked as one
-// above it (root may own it; sticky passes).
-FolderCheck CheckFolderToMakeIn(const std::string& folder, const std::string& home);
+// The same check, making each missing folder on the way (mode 0700) as it is reached: a folder
+// is made only inside one that passed, and what is found at its name, made by whoever, is what
+// is checked.
+FolderCheck MakePrivateFolder(const std::string& folder, const std::string& home);
 
 // Makes each missing folder on the way to folder (with a trailing "/") with mode 0700, whatever
-// the umask; true when folder is a folder at the end, otherwise error says why.
+// the umask, without checking whose they are; true when folder is a folder at the end,
+// otherwise error says why.
 bool MakeFolders(const std::string& folder, int& error);

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-// Bytes (UTF-8 as far as they are) with each control character (below 0x20, DEL, and the
-// C1 characters U+0080..U+009F) written as an escape: \n, \t, \r, \x1b, \u009b.
+// Bytes with each control character (below 0x20, DEL, and the C1 characters U+0080..U+009F)
+// written as an escape: \n, \t, \r, \x1b, \u009b; a byte that is no part of a UTF-8
+// character is written as \xNN.
 std::string EscapeControls(std::string_view text);
 
-// The same text with each control character shown as "?".
+// The same text with each control character, and each byte that is no part of a UTF-8
+// character, shown as "?".
 std::string ReplaceControls(std::string_view text);

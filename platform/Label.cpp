@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "LayoutFonts.h"
+
 #include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
@@ -9,9 +11,6 @@ namespace {
 
 // Space between the edge and the text, as an edit control leaves it.
 constexpr int kTextMargin = 1;
-// The mark's ring, and the mark's characters in it.
-constexpr int kMarkSize = 17;
-constexpr int kMarkPixels = 11;
 // The bar's height, and the gap it keeps above it.
 constexpr int kBarHeight = 3;
 constexpr int kBarGap = 1;
@@ -127,8 +126,9 @@ void Label::SetMark(const QString& mark, const QColor& colour)
 QRectF Label::MarkArea() const
 {
     const QRectF area = TextArea();
+    const int ring = LayoutMetricsInUse().markRing;
     const qreal bottom = m_barColour.isValid() ? BarArea().top() - kBarGap : area.bottom() - kTextMargin;
-    return QRectF(area.center().x() - kMarkSize / 2.0, bottom - kMarkSize, kMarkSize, kMarkSize);
+    return QRectF(area.center().x() - ring / 2.0, bottom - ring, ring, ring);
 }
 
 void Label::SetBar(const QColor& colour)
@@ -189,7 +189,7 @@ void Label::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(m_markColour, 1.2));
         painter.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
         QFont small = font();
-        small.setPixelSize(kMarkPixels);
+        small.setPixelSize(LayoutMetricsInUse().markGlyph);
         small.setBold(true);
         painter.setFont(small);
         painter.drawText(ring, Qt::AlignCenter, m_mark);

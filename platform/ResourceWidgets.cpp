@@ -1,6 +1,7 @@
 #include "ResourceWidgets.h"
 
 #include "CommandRouter.h"
+#include "LayoutFonts.h"
 #include "resources/Menus.h"
 #include "resources/Strings.h"
 
@@ -73,17 +74,18 @@ QPixmap ToolbarFace(const ToolbarResource& bar, int command)
             face = button.face;
     }
 
-    QPixmap pixmap(bar.width, bar.height);
+    const PixelSize size = LayoutMetricsInUse().Face(bar.face);
+    QPixmap pixmap(size.width, size.height);
     pixmap.fill(Qt::transparent);  // the grey ground of the faces
     QPainter painter(&pixmap);
-    QRect groundRect(0, 0, bar.width, bar.height);
+    QRect groundRect(0, 0, size.width, size.height);
     if (narrow) {
-        const int width = std::min(bar.width, bar.height);
-        groundRect = QRect((bar.width - width) / 2, 0, width, bar.height);
+        const int width = std::min(size.width, size.height);
+        groundRect = QRect((size.width - width) / 2, 0, width, size.height);
     }
     painter.fillRect(groundRect, Colour(ground));
     QFont font = painter.font();
-    font.setPixelSize(bar.height - 3);
+    font.setPixelSize(LayoutMetricsInUse().FaceGlyph(bar.face));
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Colour(text));
@@ -103,7 +105,8 @@ QToolBar* BuildToolbar(int toolbarId, QWidget* parent)
     toolbar->setStyleSheet(QStringLiteral("QToolBar { spacing: 1px; padding: 0px; } QToolButton { padding: 1px; }"));
     if (!bar)
         return toolbar;
-    toolbar->setIconSize(QSize(bar->width, bar->height));
+    const PixelSize face = LayoutMetricsInUse().Face(bar->face);
+    toolbar->setIconSize(QSize(face.width, face.height));
     toolbar->setWindowTitle(Text(bar->name));
     for (const ToolbarButton& button : bar->buttons) {
         QAction* action = toolbar->addAction(QIcon(ToolbarFace(*bar, button.command)), Text(button.face));

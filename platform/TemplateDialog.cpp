@@ -4,20 +4,19 @@
 #include "QtText.h"
 #include "io/Cp932.h"
 #include "io/Digits.h"
+#include "platform/LayoutFonts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -42,14 +41,6 @@ constexpr FaceFallback kFaceFallbacks[] = {
 QString Utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// value * numerator / denominator, rounded half away from zero.
-int MulDivRound(int value, int numerator, int denominator)
-{
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = denominator / 2;
-    return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
 }
 
 bool IsBlank(char c)
@@ -216,11 +207,9 @@ QFont ResourceFont(std::string_view face, int points)
         if (entry.face == face)
             families << QString::fromUtf8(entry.fallback);
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
     QFont font;
     font.setFamilies(families);
-    font.setPixelSize(MulDivRound(points, dpi, 72));
+    font.setPixelSize(ScreenLayout().PointPixels(points));
     return font;
 }
 
@@ -229,29 +218,12 @@ QFont DialogFont(const DialogTemplate& layout)
     return layout.fontFace.empty() ? QApplication::font() : ResourceFont(layout.fontFace, layout.fontPoints);
 }
 
-DialogUnits::DialogUnits(const QFont& font)
-{
-    // The average width is taken over the 52 Latin letters, as Windows does.
-    const QFontMetricsF metrics(font);
-    const int letters =
-        qRound(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")));
-    m_baseX = (letters / 26 + 1) / 2;
-    m_baseY = QFontMetrics(font).height();
-}
-
-int DialogUnits::X(int units) const
-{
-    return MulDivRound(units, m_baseX, 4);
-}
-
-int DialogUnits::Y(int units) const
-{
-    return MulDivRound(units, m_baseY, 8);
-}
+DialogUnits::DialogUnits(const QFont& font) : m_metrics(MeasureLayout(font)) {}
 
 QRect DialogUnits::Rect(const DialogRect& units) const
 {
-    return {X(units.x), Y(units.y), X(units.cx), Y(units.cy)};
+    return {m_metrics.DialogX(units.x), m_metrics.DialogY(units.y), m_metrics.DialogX(units.cx),
+            m_metrics.DialogY(units.cy)};
 }
 
 bool ParseDialogInteger(const QString& text, int& value)

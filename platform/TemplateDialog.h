@@ -3,6 +3,7 @@
 // dialog's fields and its controls.
 
 #include "resources/DialogTemplate.h"
+#include "viewmodel/LayoutMetrics.h"
 
 #include <QDialog>
 #include <QFont>
@@ -29,15 +30,15 @@ class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font);
 
-    int BaseX() const { return m_baseX; }
-    int BaseY() const { return m_baseY; }
-    int X(int units) const;
-    int Y(int units) const;
+    const LayoutMetrics& Metrics() const { return m_metrics; }
+    int BaseX() const { return m_metrics.dialogBaseX; }
+    int BaseY() const { return m_metrics.dialogBaseY; }
+    int X(int units) const { return m_metrics.DialogX(units); }
+    int Y(int units) const { return m_metrics.DialogY(units); }
     QRect Rect(const DialogRect& units) const;
 
 private:
-    int m_baseX;
-    int m_baseY;
+    LayoutMetrics m_metrics;
 };
 
 // Reads an integer as a dialog field holds it: blanks, an optional sign, decimal digits (ASCII

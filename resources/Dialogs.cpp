@@ -89,8 +89,9 @@ constexpr DialogTemplate kDialogs[] = {
     {ids::kDialogIndirectDate, "間接日付移動", kDialogFace, 9, 100, 60, kIndirectDateControls},
     {ids::kDialogSettings, "設定", "", 0, 103, 76, kSettingsControls},  // the system's dialog font
     {ids::kDialogEraConvert, "西暦⇔元号変換", kDialogFace, 9, 147, 95, kEraConvertControls},
-    // The empty form the view lays its controls out on.
-    {ids::kDialogForm, "", kDialogFace, 9, 199, 145, {}},
+    // The empty form the view lays its controls out on: its font gives the program's dialog
+    // units (LayoutMetricsInUse); its size is the view's layout's, in pixels, not its own.
+    {ids::kDialogForm, "", kDialogFace, 9, 0, 0, {}},
 };
 
 }  // namespace

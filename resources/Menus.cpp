@@ -113,9 +113,9 @@ constexpr FaceColour kTeal{0, 128, 128};
 constexpr FaceColour kCyan{0, 255, 255};
 
 constexpr ToolbarResource kToolbars[] = {
-    {ids::kToolbarMonths, 17, 15, kCyan, kBlue, false, true, kMonthButtons, "月"},
-    {ids::kToolbarFull, 32, 16, kYellow, kBlue, false, false, kFullButtons, "日付と表示モード"},
-    {ids::kToolbarModes, 16, 15, kYellow, kTeal, false, false, kModeButtons, "表示モード"},
+    {ids::kToolbarMonths, ButtonFace::Month, kCyan, kBlue, false, true, kMonthButtons, "月"},
+    {ids::kToolbarFull, ButtonFace::Wide, kYellow, kBlue, false, false, kFullButtons, "日付と表示モード"},
+    {ids::kToolbarModes, ButtonFace::Mode, kYellow, kTeal, false, false, kModeButtons, "表示モード"},
 };
 
 bool IsModeCommand(int command)

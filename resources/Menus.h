@@ -1,6 +1,8 @@
 #pragma once
 // Menus, accelerators and toolbars as data.
 
+#include "viewmodel/LayoutMetrics.h"
+
 #include <span>
 #include <string_view>
 
@@ -40,7 +42,7 @@ struct ToolbarButton {
 
 struct ToolbarResource {
     int id;
-    int width, height;        // button face size in pixels
+    ButtonFace face;          // its size: LayoutMetrics::Face
     FaceColour text, ground;  // face colours
     bool narrowGlyph;         // the coloured ground is narrower than the face, centred on grey
     bool bottom;              // at the bottom edge of the frame

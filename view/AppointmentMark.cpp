@@ -3,6 +3,7 @@
 #include "platform/Label.h"
 #include "platform/QtText.h"
 #include "view/LabelCtrl.h"
+#include "viewmodel/EventKinds.h"
 
 #include <QStringList>
 
@@ -11,6 +12,6 @@ void ShowAppointments(Label& cell, const std::vector<std::string>& titles)
     QStringList lines;
     for (const std::string& title : titles)
         lines << FromCp932(title);
-    cell.SetBar(titles.empty() ? QColor() : ToQColor(kEventKindColors[KindSchedule]));
+    cell.SetBar(titles.empty() ? QColor() : ToQColor(FactsOf(KindSchedule).colour));
     cell.setToolTip(lines.join(u'\n'));
 }

@@ -16,6 +16,7 @@
 #include "io/EngineHost.h"
 #include "io/MessageText.h"
 #include "platform/Desktop.h"
+#include "platform/LayoutFonts.h"
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
 #include "resources/Ids.h"
@@ -23,6 +24,7 @@
 #include "view/LabelCtrl.h"
 #include "viewmodel/AppointmentSteps.h"
 #include "viewmodel/Navigation.h"
+#include "viewmodel/ViewLayout.h"
 #include "viewmodel/ViewNames.h"
 
 #include <QApplication>
@@ -33,20 +35,8 @@
 
 namespace {
 
-constexpr int kCell = 25;         // grid cells are 25 pixels square
-constexpr int kLeftWidth = 175;   // the grid side
-constexpr int kRightWidth = 125;  // the panel side
 constexpr int kTimerMs = 100;
 const QColor kFormBackground(220, 225, 225);
-
-// The week cells end a fifth into the fourth grid row.
-constexpr int kWeekRowBottom = 130;
-
-// Left, top, right, bottom in pixels of the view.
-QRect Box(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
 
 // The longer text where the label shows it whole, else the shorter one; a layer's text that
 // has no room in a mode is left out there.
@@ -68,21 +58,9 @@ constexpr int kMonthCommands[] = {ids::kNextYear, ids::kPreviousYear, ids::kNext
 
 }  // namespace
 
-QSize CTavrineView::ModeArea(int mode)
-{
-    switch (mode) {
-    case ModeMonth:
-        return {kLeftWidth, kHeight};
-    case ModeWeek:
-        return {kLeftWidth, kWeekRowBottom};
-    default:
-        return {kWidth, kHeight};
-    }
-}
-
 CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
 {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(ToQSize(LayOutView(LayoutMetricsInUse(), ModeFull).form));
     setAccessibleName(QStringLiteral("カレンダー"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -141,13 +119,14 @@ void CTavrineView::OnInitialUpdate()
     connect(m_timer, &QTimer::timeout, this, &CTavrineView::OnTimer);
     m_timer->start(kTimerMs);
 
+    const ViewLayout layout = LayOutView(LayoutMetricsInUse(), ModeFull);
     m_yearAndMonth = new CLabelCtrl(this);
-    m_yearAndMonth->setGeometry(Box(0, 0, kLeftWidth, kCell));
+    m_yearAndMonth->setGeometry(ToQRect(layout.header));
     m_yearAndMonth->SetStyle(LabelStyle::Header);
 
     for (int c = 0; c < 7; ++c) {
         m_weekdayHeaders[c] = new CLabelCtrl(this);
-        m_weekdayHeaders[c]->setGeometry(Box(kCell * c, kCell, kCell * c + kCell, 2 * kCell));
+        m_weekdayHeaders[c]->setGeometry(ToQRect(layout.weekdays[c]));
         m_weekdayHeaders[c]->SetText(FromCp932(WeekdayName(c)));
         m_weekdayHeaders[c]->setAccessibleName(FromCp932(WeekdayName(c)) + QStringLiteral("曜日"));
         m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
@@ -155,7 +134,7 @@ void CTavrineView::OnInitialUpdate()
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 7; ++c) {
             CDayCtrl* cell = new CDayCtrl(this);
-            cell->setGeometry(Box(kCell * c, 2 * kCell + kCell * r, kCell * c + kCell, 3 * kCell + kCell * r));
+            cell->setGeometry(ToQRect(layout.days[7 * r + c]));
             connect(cell, &CDayCtrl::Clicked, this, &CTavrineView::OnDayClicked);
             connect(cell, &CDayCtrl::NewAppointmentRequested, this, &CTavrineView::OnNewAppointmentOn);
             m_dayCells[7 * r + c] = cell;
@@ -163,36 +142,32 @@ void CTavrineView::OnInitialUpdate()
     }
     for (int c = 0; c < 7; ++c) {
         m_weekCells[c] = new CLabelCtrl(this);
-        m_weekCells[c]->setGeometry(Box(kCell * c, 2 * kCell, kCell * c + kCell, kWeekRowBottom));
+        m_weekCells[c]->setGeometry(ToQRect(layout.weekCells[c]));
         m_weekCells[c]->SetMultiLine(true);
         m_weekCells[c]->SetFocusFrame(true);
         m_weekCells[c]->SetStyle(LabelStyle::Black);
     }
 
     m_japanese = new CLabelCtrl(this);
-    m_japanese->setGeometry(Box(kLeftWidth, 175, kWidth, 200));
+    m_japanese->setGeometry(ToQRect(layout.japanese));
     m_japanese->SetStyle(LabelStyle::Japanese);
     m_oldDate = new CLabelCtrl(this);
-    m_oldDate->setGeometry(Box(0, 200, kLeftWidth, kHeight));
+    m_oldDate->setGeometry(ToQRect(layout.oldDate));
     m_oldDate->SetStyle(LabelStyle::OldDate);
     m_moon = new CLabelCtrl(this);
-    m_moon->setGeometry(Box(kLeftWidth, 200, kWidth, kHeight));
+    m_moon->setGeometry(ToQRect(layout.moon));
     m_moon->SetStyle(LabelStyle::Moon);
 
-    // The columns fill the lists inside their one-pixel border, so that no column is cut; the
-    // schedule caption needs its 100 pixels, the day column gives up the two.
-    constexpr int kListInside = kRightWidth - 2;
-    constexpr int kScheduleColumn = 100;
     m_eventList = new CEventList(this);
-    m_eventList->setGeometry(Box(kLeftWidth, 0, kWidth, 90));
-    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, kListInside,
+    m_eventList->setGeometry(ToQRect(layout.eventList));
+    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, layout.eventColumn,
                            ReportList::Overflow::Ellipsis);
     m_scheduleList = new CEventList(this);
-    m_scheduleList->setGeometry(Box(kLeftWidth, 90, kWidth, 175));
+    m_scheduleList->setGeometry(ToQRect(layout.scheduleList));
     m_scheduleList->AddColumn(FromCp932(kScheduleDayCaption.view()), ReportList::Align::Centre,
-                              kListInside - kScheduleColumn);
-    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre, kScheduleColumn,
-                              ReportList::Overflow::Ellipsis);
+                              layout.scheduleDayColumn);
+    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre,
+                              layout.scheduleTitleColumn, ReportList::Overflow::Ellipsis);
     m_scheduleList->SetColumnOverflow(0, ReportList::Overflow::Squeeze);  // "12/31" stays whole
     m_eventList->setAccessibleName(m_eventList->headerItem()->data(0, Qt::AccessibleTextRole).toString());
     m_scheduleList->setAccessibleName(m_scheduleList->headerItem()->data(1, Qt::AccessibleTextRole).toString());
@@ -291,6 +266,12 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
 
 void CTavrineView::SetKoyomi(bool shown)
 {
+    std::string failure;
+    if (shown && !Doc().ReadSelectedDays(failure)) {
+        ShowMessage(failure.c_str());
+        shown = false;
+        emit KoyomiRefused();
+    }
     m_options.koyomi = shown;
     if (m_eventList)  // made: OnInitialUpdate shows it otherwise
         RefreshView();
@@ -355,7 +336,9 @@ void CTavrineView::OnDayClicked(const DateTriple& date)
 void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
 {
     OnDayClicked(date);
-    OnNewAppointment();
+    // The clicked day, even where it could not be shown (outside the years).
+    NewAppointment(Doc().Schedules(), m_editor, date);
+    RefreshView();
 }
 
 QWidget* CTavrineView::GridFocus() const

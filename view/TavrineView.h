@@ -1,6 +1,6 @@
 #pragma once
 // The calendar view: the month grid or the week row, the header and the information panel,
-// laid out at fixed pixel rectangles over a 300 x 225 form, filled from the view model.
+// placed where the view's layout (viewmodel/ViewLayout.h) puts them, filled from the view model.
 
 #include "controls/ScheduleDlg.h"
 #include "platform/CommandRouter.h"
@@ -23,13 +23,6 @@ struct Event;
 class CTavrineView : public QWidget, public CommandTarget {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 300;
-    static constexpr int kHeight = 225;
-
-    // What a display mode shows of the layout, from its top-left corner: all of it (full), the
-    // grid side (month), the header with the weekday names and the week row (week).
-    static QSize ModeArea(int mode);
-
     CTavrineView(CTavrineDoc& doc, QWidget* parent = nullptr);
     ~CTavrineView() override;
 
@@ -47,7 +40,8 @@ public:
     void OnDisplayModeChanged(int mode);
     // What the schedule store has to tell the user, told now.
     void TellNotices();
-    // Shows or hides the 暦注 layer.
+    // Shows or hides the 暦注 layer. Shown, the selected-day file is read (again); one that
+    // cannot be read is told, and the layer stays off (KoyomiRefused).
     void SetKoyomi(bool shown);
     const ViewOptions& Options() const { return m_options; }
 
@@ -66,6 +60,8 @@ signals:
     // A mode command: whoever owns the display mode switches to it and tells the view
     // (OnDisplayModeChanged).
     void DisplayModeRequested(int mode);
+    // The layer could not be shown: whoever owns its state turns it off.
+    void KoyomiRefused();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,8 +3,7 @@
 // modes always show today. The only holder of a displayed date.
 
 #include "calendar/CivilDate.h"
-
-enum DisplayMode { ModeFull = 0, ModeMonth = 1, ModeWeek = 2 };
+#include "viewmodel/DisplayMode.h"
 
 class DisplayCursor {
 public:

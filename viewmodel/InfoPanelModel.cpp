@@ -3,6 +3,7 @@
 #include "calendar/MoonPhaseNames.h"
 #include "definitions/DayQuery.h"
 #include "viewmodel/DayNames.h"
+#include "viewmodel/EventKinds.h"
 #include "viewmodel/Format.h"
 #include "viewmodel/KoyomiLayer.h"
 #include "viewmodel/ViewNames.h"
@@ -46,7 +47,7 @@ void Append(std::vector<Row>& rows, Row row)
 }
 
 // The user days and appointments of the coming four weeks within their notice, by date from
-// the displayed day; within a day user day j comes before appointment j.
+// the displayed day; within a day user day j comes before appointment j (the kinds' order).
 std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& displayed)
 {
     const std::int64_t first = DayNumber(displayed);
@@ -59,7 +60,7 @@ std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& d
     std::stable_sort(due.begin(), due.end(), [](const Event& a, const Event& b) {
         if (DayNumber(a.date) != DayNumber(b.date))
             return DayNumber(a.date) < DayNumber(b.date);
-        return a.index != b.index ? a.index < b.index : a.kind == KindUserDay && b.kind == KindSchedule;
+        return a.index != b.index ? a.index < b.index : ListsBefore(a.kind, b.kind);
     });
     std::vector<ScheduleRow> rows;
     for (const Event& e : due) {
@@ -88,11 +89,16 @@ std::string HeaderLine(const DayFacts& displayed)
 
 std::vector<EventRow> DayEvents(const DayFacts& facts, const ViewOptions& options)
 {
-    std::vector<EventRow> rows;
+    std::vector<Event> shown;
     for (const Event& e : facts.events) {
         if (e.kind != KindSchedule && (e.kind != KindSelectedDay || options.koyomi))
-            Append(rows, EventRow{e, e.name});
+            shown.push_back(e);
     }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Event& a, const Event& b) { return ListsBefore(a.kind, b.kind); });
+    std::vector<EventRow> rows;
+    for (const Event& e : shown)
+        Append(rows, EventRow{e, e.name});
     return rows;
 }
 

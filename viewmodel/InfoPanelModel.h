@@ -46,7 +46,7 @@ std::string Caption(const CCalendar& calendar);
 // " %4d / %s%2d年%2d月" of a displayed date from its facts: year, era name, era year, month.
 std::string HeaderLine(const DayFacts& displayed);
 
-// The event list of a day (KindAlmanacDay to KindUserDay; the selected days too with the
+// The event list of a day in the kinds' order (KindAlmanacDay to KindUserDay; the selected days too with the
 // 暦注 layer) from its facts.
 std::vector<EventRow> DayEvents(const DayFacts& facts, const ViewOptions& options = {});
 

@@ -1,6 +1,6 @@
 #pragma once
 // The colours of the calendar view as data: the day-cell schemes, the label styles of the week
-// row and the information lines, the two cell marks and the row colours of the lists.
+// row and the information lines and the two cell marks (a kind's row colour: EventKinds.h).
 
 #include "definitions/Event.h"
 
@@ -55,6 +55,3 @@ inline constexpr Rgb kTodayBackground{255, 255, 180};
 
 // The ring and character of a week cell's 暦注 mark, apart from the day's own colour.
 inline constexpr Rgb kWeekMarkColour{160, 80, 0};
-
-// Row text colours, indexed by EventKind; the selected days take the almanac days' colour.
-inline constexpr Rgb kEventKindColors[] = {{0, 0, 0}, {255, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 140, 0}, {0, 0, 0}};

@@ -1,10 +1,12 @@
 #include "app/MainFrame.h"
 
 #include "definitions/TavrineDoc.h"
+#include "platform/LayoutFonts.h"
 #include "resources/Ids.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 #include "view/TavrineView.h"
+#include "viewmodel/ViewLayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +65,7 @@ void ExpectFitsContent(CMainFrame& frame, int mode)
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QApplication::processEvents();
-    const QSize area = CTavrineView::ModeArea(mode);
+    const QSize area = ToQSize(LayOutView(LayoutMetricsInUse(), mode).area);
     const QRect content = frame.centralWidget()->geometry();
     EXPECT_EQ(content.size(), area) << "mode " << mode;
     EXPECT_EQ(frame.width(), area.width()) << "mode " << mode;

@@ -48,6 +48,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr auto kPatience = 60s;  // a start under the sanitizers on a busy machine
+// A start that asks the running instance and is answered: well below the 8 s it waits for an
+// answer, with room for the start itself under the sanitizers.
+constexpr auto kStartAndAnswer = 4s;
 
 // Changes to the environment a program starts with: a value, or nullopt to unset it.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
@@ -258,7 +261,10 @@ protected:
         return changes;
     }
 
-    std::string Errors() const { return errors.Read("stderr-" + std::to_string(m_started)); }
+    std::string Errors() const { return Errors(m_started); }
+    // What the program started as the nth (Started() right after it) said.
+    std::string Errors(int nth) const { return errors.Read("stderr-" + std::to_string(nth)); }
+    int Started() const { return m_started; }
 
     // A command run as another user (setpriv), with the environment's changes.
     std::unique_ptr<Program> StartAs(uid_t uid, const std::vector<std::string>& command,
@@ -348,9 +354,22 @@ bool WaitForSettingsFile(const TempFolder& folder, Program& program)
     while (!fs::exists(folder.Path("Tavrine.Ini"))) {
         if (!program.Running() || std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// The session may end while the window is still being made: from its first file on, the end is
+// the one of a running window (settings and schedule written, exit 0), not a kill.
+TEST_F(ProgramTest, ASessionEndDuringTheStartEndsItNormally)
+{
+    Install(TAVRINE_PROGRAM, "会議 " + Date(AddDays(Today(), 3)) + " 1\n{\n資料\n}\n");
+    auto program = Start();
+    ASSERT_TRUE(WaitForSettingsFile(folder, *program)) << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(ScheduleTitles(), std::vector<std::string>{"会議"});
+    EXPECT_NE(folder.Read("Tavrine.Ini").find("[Frame]"), std::string::npos);
 }
 
 TEST_F(ProgramTest, ASecondStartOnTheSameFolderWritesNothing)
@@ -724,12 +743,14 @@ TEST_F(ProgramTest, ADefinitionFileThatIsNotARegularFileEndsTheStart)
     }
 }
 
-// What a killed write left is removed at the next start; nothing else is.
+// What a killed write of any file the program writes left is removed at the next start;
+// nothing else is.
 TEST_F(ProgramTest, LeftoversOfAKilledWriteGoAtTheNextStart)
 {
     Install(TAVRINE_DRIVEN, "");
     const std::vector<std::string> leftovers = {".Schedule.Def.tavrine-Ab12Cd", ".ScheduleArchive.Def.tavrine-x9Y8z7",
-                                                ".Schedule.Def.bak.tavrine-000000"};
+                                                ".Schedule.Def.bak.tavrine-000000", ".Tavrine.Ini.tavrine-Q1w2E3",
+                                                ".Usr.Def.tavrine-zzzzzz"};
     const std::vector<std::string> kept = {"Schedule.Def.bak", "ScheduleArchive.Def", "Schedule.Def.Ab12Cd",
                                            ".Schedule.Def.tavrine-Ab12C"};
     for (const auto* names : {&leftovers, &kept}) {
@@ -926,6 +947,28 @@ TEST_F(ProgramTest, BackupsDoNotPileUp)
     EXPECT_EQ(folder.Read("Schedule.Def"), original);
 }
 
+// While the 暦注 layer is off the window does not read its file: a malformed one changes
+// nothing. Shown from the start, the file's message is told and the layer is left off; the
+// window runs on.
+TEST_F(ProgramTest, AFileForALayerThatIsOffStopsNothing)
+{
+    Install(TAVRINE_DRIVEN, "");
+    folder.Write("暦注.Def", "壊れた 行 です\n");
+    auto program = Start();
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(Errors().find("暦注"), std::string::npos) << Errors();
+
+    folder.WriteBytes("Tavrine.Ini", "[Frame]\n40,40,0\n[Koyomi]\n1\n");
+    program = Start();
+    EXPECT_EQ(program->ReadLine(), "message 暦注定義ファイルが開けません（1行目を読めません）") << Errors();
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    EXPECT_EQ(folder.Read("Tavrine.Ini").find("[Koyomi]"), std::string::npos) << folder.Read("Tavrine.Ini");
+}
+
 }  // namespace
 
 namespace {
@@ -946,6 +989,8 @@ class TwoUsersTest : public ProgramTest {
 protected:
     void SetUp() override
     {
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "setpriv (util-linux) is not installed";
         Install(TAVRINE_DRIVEN, "", "program/");
         folder.WriteBytes("program/system-install", "");
         home = folder.Path("home");
@@ -1224,6 +1269,161 @@ while True:
         EXPECT_EQ(first->Wait(), 0) << Errors();
         fs::remove_all(tmp + "/tavrine-65534");
     }
+}
+
+// A folder made in a shared sticky folder ($XDG_DATA_HOME=/tmp/x/data) that another user makes
+// first, between the check and the making, with a link to the user's .profile in it: the
+// start ends with the folder named, nothing is written there and .profile stays as it was.
+TEST_F(TwoUsersTest, AFolderAnotherUserMakesFirstIsNeverUsed)
+{
+    const std::string data = folder.Path("x/data"), mine = data + "/tavrine";
+    fs::create_directories(data);
+    ASSERT_EQ(chmod(data.c_str(), 01777), 0);
+    const std::string profile = home + "/.profile";
+    folder.WriteBytes("home/.profile", "export PATH\n");
+    ChownTree(home, kUser);
+    const std::string pause = folder.Path("pause");
+    fs::create_directory(pause);
+    ASSERT_EQ(chmod(pause.c_str(), 0777), 0);
+    // The user's start with the test clock's library and the one that holds the mkdir, both
+    // loaded once the user is the user.
+    const auto start = [&] {
+        std::vector<std::string> command = {"/usr/bin/env"};
+        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
+            command.push_back(entry.starts_with("LD_PRELOAD=") ? entry + ":" + TAVRINE_MKDIR_PAUSE : entry);
+        command.insert(command.end(),
+                       {"TAVRINE_PAUSE_MKDIR=tavrine", "TAVRINE_PAUSE_FOLDER=" + pause, Home() + "tavrine"});
+        return StartAs(kUser, command,
+                       {{"LD_PRELOAD", std::nullopt}, {"HOME", home}, {"XDG_DATA_HOME", data}, {"LC_ALL", "C.UTF-8"}});
+    };
+    const auto reached = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!fs::exists(pause + "/reached") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        return fs::exists(pause + "/reached");
+    };
+
+    // Alone, the shared folder takes the user's folder, 0700.
+    auto program = start();
+    ASSERT_TRUE(reached()) << Errors();
+    folder.WriteBytes("pause/go", "");
+    EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << Errors();
+    struct stat st {};
+    ASSERT_EQ(stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    fs::remove_all(mine);
+    fs::remove(pause + "/reached");
+    fs::remove(pause + "/go");
+
+    // The other user makes it while the calendar is about to.
+    program = start();
+    const int victim = Started();
+    ASSERT_TRUE(reached()) << Errors();
+    auto other = StartAs(kOther, {"/usr/bin/python3", "-c",
+                                  "import os, sys\nos.umask(0)\nos.mkdir(sys.argv[1], 0o777)\n"
+                                  "os.symlink(sys.argv[2], sys.argv[1] + '/Schedule.Def')\n",
+                                  mine, profile});
+    ASSERT_EQ(other->Wait(), 0) << Errors();
+    folder.WriteBytes("pause/go", "");
+    EXPECT_EQ(program->Wait(), 3) << Errors(victim);
+    EXPECT_NE(Errors(victim).find("Tavrine: 予定を保存するフォルダー " + mine +
+                                  " の持ち主が自分ではないため安全ではありません（uid 65533）"),
+              std::string::npos)
+        << Errors(victim);
+    EXPECT_EQ(folder.Read("home/.profile"), "export PATH\n");
+    EXPECT_EQ(NamesIn(mine), std::set<std::string>{"Schedule.Def"}) << "something was written";
+}
+
+// A link on the way to the user's folder that another user owns, in a folder others may write,
+// could be pointed elsewhere while the calendar runs: the start ends naming it. The user's own
+// link, root's, or one in a folder only root may write, is followed.
+TEST_F(TwoUsersTest, ALinkAnotherUserMayReplaceIsNotFollowed)
+{
+    const std::string data = home + "/data", shared = folder.Path("shared"), closed = folder.Path("closed");
+    fs::create_directories(data);
+    ChownTree(home, kUser);
+    ASSERT_EQ(chmod(data.c_str(), 0700), 0);
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    fs::create_directory(closed);
+    ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
+    const struct {
+        std::string link;
+        uid_t owner;
+        bool followed;
+    } cases[] = {
+        {shared + "/lnk", kOther, false},
+        {shared + "/lnk", kUser, true},
+        {shared + "/lnk", 0, true},
+        {closed + "/lnk", kOther, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link + " of " + std::to_string(c.owner));
+        fs::remove_all(data + "/tavrine");
+        fs::remove(c.link);
+        fs::create_directory_symlink(data, c.link);
+        ASSERT_EQ(lchown(c.link.c_str(), c.owner, c.owner), 0);
+        auto program = StartUser({}, {{"XDG_DATA_HOME", c.link}});
+        if (c.followed) {
+            EXPECT_EQ(program->ReadLine(), "ready") << Errors();
+            program->Signal(SIGTERM);
+            EXPECT_EQ(program->Wait(), 0) << Errors();
+            EXPECT_TRUE(fs::exists(data + "/tavrine/Schedule.Def"));
+            continue;
+        }
+        EXPECT_EQ(program->Wait(), 3) << Errors();
+        EXPECT_NE(Errors().find("Tavrine: 予定を保存するフォルダー " + c.link + "/tavrine への途中のリンク " + c.link +
+                                " は他のユーザー（uid 65533）のもので"),
+                  std::string::npos)
+            << Errors();
+        EXPECT_FALSE(fs::exists(data + "/tavrine")) << "the folder was made through the link";
+    }
+}
+
+// A runtime folder too long for a socket's path (120 characters) gives way to the user's own
+// folder in the temporary folder, where a second start raises the first at once. A first
+// start that cannot listen at all is not waited for by a second.
+TEST_F(TwoUsersTest, ARuntimeFolderTooLongForASocket)
+{
+    const std::string tmp = folder.Path("tmp");
+    fs::create_directory(tmp);
+    ASSERT_EQ(chmod(tmp.c_str(), 01777), 0);
+    std::string runtime = folder.Path("run-");
+    runtime += std::string(120 - runtime.size(), 'r');
+    fs::create_directory(runtime);
+    ChownTree(runtime, kUser);
+    ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+    const EnvironmentChanges env = {{"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", runtime}};
+    const auto secondStart = [&](int expected) {
+        const auto started = std::chrono::steady_clock::now();
+        auto second = StartUser({}, env);
+        EXPECT_EQ(second->Wait(), expected) << Errors();
+        return std::chrono::steady_clock::now() - started;
+    };
+
+    auto first = StartUser({}, env);
+    ASSERT_EQ(first->ReadLine(), "ready") << Errors();
+    EXPECT_EQ(Errors().find("ソケット"), std::string::npos) << Errors();
+    EXPECT_TRUE(fs::is_directory(tmp + "/tavrine-65534"));
+    EXPECT_LT(secondStart(0), kStartAndAnswer);
+    EXPECT_TRUE(first->Running());
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(), 0) << Errors();
+
+    // The user's folder for the socket, where no socket can be made.
+    ASSERT_EQ(chmod((tmp + "/tavrine-65534").c_str(), 0500), 0);
+    first = StartUser({}, env);
+    ASSERT_EQ(first->ReadLine(), "ready") << Errors();
+    EXPECT_NE(Errors().find("Tavrine: 二つ目の起動に応えるソケットを作れません: " + tmp + "/tavrine-65534/Tavrine-"),
+              std::string::npos)
+        << Errors();
+    EXPECT_LT(secondStart(3), kStartAndAnswer);
+    EXPECT_NE(Errors().find("Tavrineは既に起動しています。"), std::string::npos) << Errors();
+    first->Signal(SIGTERM);
+    EXPECT_EQ(first->Wait(), 0) << Errors();
 }
 
 }  // namespace

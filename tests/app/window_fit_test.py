@@ -5,10 +5,12 @@ view is cut, and a mode switch keeps the bottom-right corner; natively on Waylan
 end leave the saved position as it was.
 
 The program runs at the test clock (test_clock below): TAVRINE_TEST_CLOCK, or the test's own day.
+Where the view puts things comes from the program: LAYOUT_TOOL prints the layout it computes.
 
-Usage: window_fit_test.py RUN_DIR FAKETIME_LIB
+Usage: window_fit_test.py RUN_DIR FAKETIME_LIB LAYOUT_TOOL
 """
 
+import json
 import os
 import re
 import shutil
@@ -21,17 +23,16 @@ import time
 
 RUN = sys.argv[1]
 FAKETIME_LIB = sys.argv[2] if len(sys.argv) > 2 else None
+LAYOUT_TOOL = sys.argv[3] if len(sys.argv) > 3 else None
 TOOLS = ["Xvfb", "openbox", "icewm", "weston", "Xwayland", "xdotool", "xwininfo", "xwd"]
 
-# The view's layout: the part each mode shows, and the colours the checks look for.
-AREAS = {0: (300, 225), 1: (175, 225), 2: (175, 130)}
+# The colours the checks look for; the view's rectangles are the program's (Session.layout).
 HEADER = (250, 240, 230)  # the year-and-month header's ground
 OLD_DATE = (230, 250, 240)  # the old-date row's ground
 LIST = (220, 250, 250)  # the lists' ground
 MONTH_BUTTON = (0, 0, 128)  # the 1..12 buttons' ground
 TEAL = (0, 128, 128)  # an enabled mode button's ground
-GRID_X = 87  # a column through the header and the grid
-EDGE_X = 4  # a column inside the old-date row's sunken edge, left of any text
+EDGE_X = 4  # from the old-date row's left: a column inside its sunken edge, left of any text
 DEFAULT_CLOCK = "2026-12-18 12:00:00"  # a day whose old date covers GRID_X in the old-date row
 
 failures = []
@@ -108,6 +109,16 @@ class Session:
         shutil.copytree(RUN, os.path.join(self.work, "run"))
         self.ini = os.path.join(self.work, "run", "Tavrine.Ini")
         self.runtime = None
+        self.layouts = None
+
+    def layout(self, mode):
+        """The view's layout in a mode as the program computes it on this display: the form, the
+        mode's area and each control's rectangle [x, y, width, height] in the view."""
+        if self.layouts is None:
+            env = dict(self.env, ASAN_OPTIONS=self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+            out = subprocess.run([LAYOUT_TOOL], env=env, capture_output=True, text=True, check=True).stdout
+            self.layouts = json.loads(out)["modes"]
+        return self.layouts[str(mode)]
 
     def spawn(self, *args, env=None, stderr=subprocess.DEVNULL):
         process = subprocess.Popen(args, env=env or self.env, stdout=subprocess.DEVNULL, stderr=stderr)
@@ -175,10 +186,11 @@ class Session:
         run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1", env=self.env)
 
 
-def view_top(shot):
-    """The first row of the view: the header's ground a few pixels below it."""
-    rows = shot.rows(GRID_X, HEADER)
-    return rows[0] - 2 if rows else None
+def view_top(shot, layout):
+    """The first row of the view: the header's ground a few pixels below the header's top."""
+    x, y, width, height = layout["header"]
+    rows = shot.rows(x + width // 2, HEADER)
+    return rows[0] - 2 - y if rows else None
 
 
 def check_mode(session, window, mode, sizes):
@@ -186,31 +198,37 @@ def check_mode(session, window, mode, sizes):
     x, y, width, height = session.settled(window)
     shot = Shot(window, session.env)
     where = f"{session.name}, mode {mode}"
-    area_width, area_height = AREAS[mode]
-    top = view_top(shot)
+    layout = session.layout(mode)
+    area_width, area_height = layout["area"]
+    top = view_top(shot, layout)
     if top is None:
         check(f"{where}: the view's header is on screen", False)
         return None
     sizes.setdefault(mode, {})[session.name] = (width, height)
     check(f"{where}: the client is as wide as the content", width == area_width, f"{width} px")
-    old_date_bottom = top + 224
+    old_x, old_y, old_width, old_height = layout["old_date"]
+    old_date_bottom = top + old_y + old_height - 1
+    edge_x = old_x + EDGE_X
     if mode == 2:
         check(f"{where}: the client ends with the week row", height == top + area_height, f"{height} px, view at {top}")
     else:
         check(f"{where}: the old-date row's bottom edge is on screen", old_date_bottom < height
-              and shot.at(EDGE_X, top + 212) == OLD_DATE and shot.at(EDGE_X, old_date_bottom) != OLD_DATE,
+              and shot.at(edge_x, top + old_y + old_height // 2) == OLD_DATE
+              and shot.at(edge_x, old_date_bottom) != OLD_DATE,
               f"client {height} px, view at {top}")
     if mode == 1:
         check(f"{where}: the client ends with the old-date row", height == top + area_height, f"{height} px, view at {top}")
     if mode == 0:
         # The lists' right borders: the list's ground, then a border pixel, in the client's last column.
-        for name, row in (("event list", top + 45), ("schedule list", top + 130)):
+        for name, key in (("event list", "event_list"), ("schedule list", "schedule_list")):
+            row = top + layout[key][1] + layout[key][3] // 2
             check(f"{where}: the {name}'s right border is on screen",
                   shot.at(width - 2, row) == LIST and shot.at(width - 1, row) != LIST)
         # The month bar follows the view and ends the client: no band above or below its buttons.
-        buttons = [row for row in range(top + 225, height) if MONTH_BUTTON in (shot.at(c, row) for c in range(width))]
-        check(f"{where}: the month buttons right below the view", bool(buttons) and buttons[0] - (top + 225) <= 4,
-              f"buttons from {buttons[0] if buttons else None}, view ends {top + 225}")
+        view_bottom = top + layout["form"][1]
+        buttons = [row for row in range(view_bottom, height) if MONTH_BUTTON in (shot.at(c, row) for c in range(width))]
+        check(f"{where}: the month buttons right below the view", bool(buttons) and buttons[0] - view_bottom <= 4,
+              f"buttons from {buttons[0] if buttons else None}, view ends {view_bottom}")
         check(f"{where}: the client ends with the month bar", bool(buttons) and height - 1 - buttons[-1] <= 4,
               f"buttons to {buttons[-1] if buttons else None}, client {height}")
         # The twelfth button is whole: twelve runs of its ground on the buttons' middle row.
@@ -227,14 +245,14 @@ def mode_switches(session, window, top):
     # The enabled mode buttons (teal) of the toolbar above the view, in order; full mode: 月, 週.
     for step, (pick, mode) in enumerate([(0, 1), (1, 2), (0, 0)]):
         shot = Shot(window, session.env)
-        top = view_top(shot)
+        top = view_top(shot, session.layout(0))
         row = next((r for r in range(top - 1, 0, -1) if shot.runs(r, TEAL)), None)
         if row is None:
             check(f"{session.name}: mode buttons found before switch {step + 1}", False)
             return
         runs = shot.runs(row, TEAL)
         session.click(window, runs[pick] + 4, row)
-        wait_for(lambda: AREAS[mode][0] == session.client(window)[2], 5)
+        wait_for(lambda: session.layout(mode)["area"][0] == session.client(window)[2], 5)
         x, y, width, height = session.settled(window)
         check(f"{session.name}: switch to mode {mode} keeps the bottom-right corner", (x + width, y + height) == corner,
               f"{(x + width, y + height)}, was {corner}")

@@ -404,8 +404,12 @@ TEST_F(CalCliTest, FindConditions)
         {{"大安", "Sat"}, "tavrine-cal: unknown condition 'Sat' ("},
         {{"土曜"}, "tavrine-cal: unknown condition '土曜' ("},
         {{""}, "tavrine-cal: unknown condition '' ("},
-        {{"\xff\x1b"}, "tavrine-cal: unknown condition '\xff\\x1b' ("},
-        {{"大安", "大安"}, "tavrine-cal: find names the condition '大安' twice"},
+        {{"\xff\x1b"}, "tavrine-cal: unknown condition '\\xff\\x1b' ("},
+        {{"\xe5\xa4"}, "tavrine-cal: unknown condition '\\xe5\\xa4' ("},  // a character cut short
+        {{"大安", "大安"}, "tavrine-cal: find names the condition '大安' twice\n"},
+        // One condition by two words.
+        {{"土", "土曜日"}, "tavrine-cal: find names the condition '土曜日' twice (as '土')\n"},
+        {{"日曜日", "大安", "日"}, "tavrine-cal: find names the condition '日' twice (as '日曜日')\n"},
         {{}, "tavrine-cal: find needs FROM, TO (YYYY-MM-DD) and a condition"},
     };
     for (const auto& k : mistakes) {
@@ -739,6 +743,9 @@ TEST_F(CalCliTest, MessagesShowControlCharactersEscaped)
     } cases[] = {
         {{"day", "2009\n07-01"}, 2, "tavrine-cal: malformed date '2009\\n07-01' (expected YYYY-MM-DD)\n"},
         {{"week\x1b[2J"}, 2, "tavrine-cal: unknown command 'week\\x1b[2J'\n"},
+        // Bytes that are no UTF-8, as the terminal would get them.
+        {{"週\xe5\xa4"}, 2, "tavrine-cal: unknown command '週\\xe5\\xa4'\n"},
+        {{"day", "2009-07-0\xff"}, 2, "tavrine-cal: malformed date '2009-07-0\\xff' (expected YYYY-MM-DD)\n"},
         {{"--color=\ta\r"}, 2, "tavrine-cal: --color takes auto, always or never, not '\\ta\\r'\n"},
         {With({"day", "2009-07-01"}), 3, nullptr},  // the almanac file's message names the entry
     };
@@ -999,6 +1006,21 @@ TEST_F(CalCliTest, ANulByteInARuleFileIsTold)
     const Result r = RunCal(With({"day", "2009-07-03"}));
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("祝日定義ファイルが開けません（2行目を読めません）\n"), std::string::npos) << r.err;
+}
+
+// A name of the selected-day file that is one of find's own words can never be searched: find
+// says so once per name when it reads the file, and searches the built-in condition.
+TEST_F(CalCliTest, ASelectedDayThatFindsOwnWordShadowsIsTold)
+{
+    folder.Write("暦注.Def", "大安 甲子\n土 乙丑\n寅の日 寅\n土 丙寅\n");
+    const Result find = RunCal(With({"find", "2009-01-01", "2009-01-31", "土"}));
+    EXPECT_EQ(find.status, 0) << find.err;
+    EXPECT_EQ(find.err,
+              "tavrine-cal: warning: 暦注.Def's selected day '大安' cannot be searched: it is one of find's own words\n"
+              "tavrine-cal: warning: 暦注.Def's selected day '土' cannot be searched: it is one of find's own words\n");
+    EXPECT_EQ(find.out, RunCal(With({"find", "2009-01-01", "2009-01-31", "土曜日"})).out);
+    EXPECT_EQ(std::count(find.out.begin(), find.out.end(), '\n'), 5);  // the Saturdays of January
+    EXPECT_EQ(RunCal(With({"day", "2009-07-03"})).err, "");
 }
 
 // A line of the selected-day file that is not a rule ends the start with the file's message and

@@ -469,17 +469,4 @@ TEST_F(DocumentTest, AUtf8ScheduleFileWithCharactersOutsideCp932IsKeptAndTold)
     EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
 }
 
-TEST_F(DocumentTest, OnlyADocumentThatWritesRemovesLeftoverTemporaries)
-{
-    for (const ScheduleWriteBack writeBack : {ScheduleWriteBack::Never, ScheduleWriteBack::OnClose}) {
-        for (const char* name : {".Schedule.Def.tavrine-Ab12Cd", ".ScheduleArchive.Def.tavrine-Ab12Cd",
-                                 ".Schedule.Def.bak.tavrine-Ab12Cd"})
-            folder.WriteBytes(name, "half");
-        auto doc = Open({}, writeBack);
-        for (const char* name : {".Schedule.Def.tavrine-Ab12Cd", ".ScheduleArchive.Def.tavrine-Ab12Cd",
-                                 ".Schedule.Def.bak.tavrine-Ab12Cd"})
-            EXPECT_EQ(std::filesystem::exists(folder.Path(name)), writeBack == ScheduleWriteBack::Never) << name;
-    }
-}
-
 }  // namespace

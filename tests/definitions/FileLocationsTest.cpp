@@ -367,4 +367,34 @@ TEST(FileLocations, WithoutInstalledLocationsEverythingLiesBesideTheHostsFolder)
     EXPECT_FALSE(files.systemInstall);
 }
 
+// What killed writes left of each file written through a temporary goes, in a system install's
+// folder too; names that only look alike stay.
+TEST_F(FileLocationsTest, LeftoversOfEveryWrittenFileGo)
+{
+    for (const bool system : {false, true}) {
+        SCOPED_TRACE(system ? "a system install" : "beside the program");
+        ScopedVariable homeVariable("HOME", home);
+        ScopedVariable xdgVariable("XDG_DATA_HOME", std::nullopt);
+        if (system)
+            Mark();
+        const LocationDecision d = DecideFileLocations(program.Folder(), FileUse::Window);
+        ASSERT_EQ(d.problem, LocationProblem::None);
+        const std::string at = d.files.userFolder;
+        const std::vector<std::string> leftovers = {".Schedule.Def.tavrine-Ab12Cd", ".Schedule.Def.bak.tavrine-000000",
+                                                    ".ScheduleArchive.Def.tavrine-x9Y8z7",
+                                                    ".Tavrine.Ini.tavrine-Q1w2E3", ".Usr.Def.tavrine-zzzzzz"};
+        const std::vector<std::string> kept = {".Tavrine.Ini.tavrine-Q1w2E", "Tavrine.Ini.tavrine-Q1w2E3",
+                                               ".元号.Def.tavrine-Ab12Cd"};
+        for (const auto* names : {&leftovers, &kept}) {
+            for (const std::string& name : *names)
+                std::ofstream(at + name) << "half";
+        }
+        RemoveLeftoversOfWrites(d.files);
+        for (const std::string& name : leftovers)
+            EXPECT_FALSE(fs::exists(at + name)) << name;
+        for (const std::string& name : kept)
+            EXPECT_TRUE(fs::exists(at + name)) << name;
+    }
+}
+
 }  // namespace

@@ -81,4 +81,50 @@ TEST(PrivateFolder, TheFolderAndEveryFolderAboveIt)
     }
 }
 
+// Made in the walk that checks it: each missing folder 0700 whatever the umask, and nothing
+// made inside a folder that fails.
+TEST(PrivateFolder, MadeWhereItIsChecked)
+{
+    TempFolder scratch;
+    const std::string home = scratch.Path("home");
+    fs::create_directories(home);
+    chmod(home.c_str(), 0755);
+    const mode_t mask = umask(0077);
+    EXPECT_TRUE(MakePrivateFolder(home + "/a/b/c/", home).Passed());
+    umask(mask);
+    for (const std::string& f : {home + "/a", home + "/a/b", home + "/a/b/c"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(f.c_str(), &st), 0) << f;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << f;
+    }
+    EXPECT_TRUE(MakePrivateFolder(home + "/a/b/c", home).Passed());  // there already
+
+    chmod((home + "/a").c_str(), 0777);
+    const FolderCheck open = MakePrivateFolder(home + "/a/x/y", home);
+    EXPECT_EQ(open.fault, FolderFault::OthersWrite);
+    EXPECT_EQ(open.folder, home + "/a");
+    EXPECT_FALSE(fs::exists(home + "/a/x"));
+    chmod((home + "/a").c_str(), 0700);
+
+    // A link on the way: another user's in a folder others may write is refused, the user's
+    // or root's is followed, and so is anyone's where no one else may write.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links of another user need root";
+    const std::string shared = scratch.Path("shared"), closed = home + "/closed";
+    fs::create_directories(shared);
+    chmod(shared.c_str(), 01777);
+    fs::create_directories(closed);
+    fs::create_directory_symlink(home + "/a/b", shared + "/link");
+    fs::create_directory_symlink(home + "/a/b", closed + "/link");
+    ASSERT_EQ(lchown((shared + "/link").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(lchown((closed + "/link").c_str(), 65534, 65534), 0);
+    const FolderCheck foreign = CheckPrivateFolder(shared + "/link/c", home);
+    EXPECT_EQ(foreign.fault, FolderFault::ForeignLink);
+    EXPECT_EQ(foreign.folder, shared + "/link");
+    EXPECT_EQ(foreign.owner, 65534u);
+    EXPECT_TRUE(CheckPrivateFolder(closed + "/link/c", home).Passed());
+    ASSERT_EQ(lchown((shared + "/link").c_str(), 0, 0), 0);
+    EXPECT_TRUE(CheckPrivateFolder(shared + "/link/c", home).Passed());
+}
+
 }  // namespace

@@ -130,7 +130,8 @@ else
 fi
 # Run as a command, not a function, so that $! is the program itself.
 as_user+=(env -i "HOME=$home" "PATH=/usr/bin:/bin" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
-  "LD_PRELOAD=$faketime_lib" "FAKETIME=@$clock" FAKETIME_DONT_FAKE_MONOTONIC=1)
+  "LD_PRELOAD=$faketime_lib" "FAKETIME=@$clock" FAKETIME_DONT_FAKE_MONOTONIC=1
+  "ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0")
 listing() { find "$root" -printf '%p %y %s %m %T@\n' | sort; }
 listing > "$work/root-before"
 "${as_user[@]}" "$root/usr/bin/tavrine" > "$work/window.log" 2>&1 & pid=$!

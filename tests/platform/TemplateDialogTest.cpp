@@ -1,3 +1,4 @@
+#include "platform/LayoutFonts.h"
 #include "platform/TemplateDialog.h"
 #include "resources/Dialogs.h"
 #include "resources/Ids.h"
@@ -192,9 +193,14 @@ TEST(DialogLayout, AboutBoxInIpaGothicByHand)
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->geometry(), QRect(17, 28, 30, 33));  // 11,17 20x20: 16.5, 27.625, 32.5
 
+    // The view's form: its font gives the program's dialog units, the view's layout its size.
     const DialogTemplate* form = DialogResource(ids::kDialogForm);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(DialogUnits(DialogFont(*form)).Rect({0, 0, form->cx, form->cy}), QRect(0, 0, 299, 236));
+    const LayoutMetrics& inUse = LayoutMetricsInUse();
+    EXPECT_EQ(DialogUnits(DialogFont(*form)).BaseX(), inUse.dialogBaseX);
+    EXPECT_EQ(DialogUnits(DialogFont(*form)).BaseY(), inUse.dialogBaseY);
+    EXPECT_EQ(form->cx, 0);
+    EXPECT_EQ(form->cy, 0);
     EXPECT_EQ(DialogResource(99), nullptr);
 }
 

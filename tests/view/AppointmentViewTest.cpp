@@ -3,6 +3,7 @@
 #include "resources/Ids.h"
 #include "support/WindowFixture.h"
 #include "view/LabelCtrl.h"
+#include "viewmodel/EventKinds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,7 +78,7 @@ protected:
 TEST_F(AppointmentViewTest, DaysWithAppointmentsAreMarkedInEveryMode)
 {
     OpenWindow({.schedule = kTwoAppointments}, "[Frame]\n40,40,0\n");
-    const QColor appointments = ToQColor(kEventKindColors[KindSchedule]);
+    const QColor appointments = ToQColor(FactsOf(KindSchedule).colour);
 
     // Full mode: a day of the month, and a day of the next month in the grid.
     CDayCtrl* twentieth = DayCell({2009, 6, 20});

@@ -8,6 +8,7 @@
 #include "support/WindowFixture.h"
 #include "view/LabelCtrl.h"
 #include "viewmodel/CalendarViewModel.h"
+#include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"
 
 #include <QAbstractButton>
@@ -364,7 +365,7 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
         for (int r = 0; r < events.RowCount(); ++r) {
             const EventRow& row = model.panel.events[static_cast<std::size_t>(r)];
             EXPECT_EQ(events.RowText(r, 0), FromCp932(row.text)) << at << " event " << r;
-            EXPECT_EQ(events.RowTextColour(r), ToQColor(kEventKindColors[row.event.kind])) << at << " event " << r;
+            EXPECT_EQ(events.RowTextColour(r), ToQColor(FactsOf(row.event.kind).colour)) << at << " event " << r;
             ASSERT_NE(events.RowEvent(r), nullptr);
             EXPECT_EQ(events.RowEvent(r)->kind, row.event.kind) << at << " event " << r;
             EXPECT_EQ(events.RowEvent(r)->index, row.event.index) << at << " event " << r;
@@ -375,8 +376,7 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
             const ScheduleRow& row = model.panel.schedules[static_cast<std::size_t>(r)];
             EXPECT_EQ(schedules.RowText(r, 0), FromCp932(row.dayText)) << at << " schedule " << r;
             EXPECT_EQ(schedules.RowText(r, 1), FromCp932(row.text)) << at << " schedule " << r;
-            EXPECT_EQ(schedules.RowTextColour(r), ToQColor(kEventKindColors[row.event.kind]))
-                << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowTextColour(r), ToQColor(FactsOf(row.event.kind).colour)) << at << " schedule " << r;
             ASSERT_NE(schedules.RowEvent(r), nullptr);
             EXPECT_EQ(schedules.RowEvent(r)->kind, row.event.kind) << at << " schedule " << r;
             EXPECT_EQ(schedules.RowEvent(r)->index, row.event.index) << at << " schedule " << r;

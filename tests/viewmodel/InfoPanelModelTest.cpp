@@ -1,5 +1,6 @@
 #include "support/DocumentFixture.h"
 #include "viewmodel/CalendarViewModel.h"
+#include "viewmodel/EventKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,38 @@ TEST_F(DocumentTest, FillsInAnyOrderShowTheSame)
     }
     // 2009-09-03 is 旧7/15: the panel of that day lists the lunar user day.
     EXPECT_EQ(Rows(FillInfoPanel(doc->Query(), {2009, 9, 3}).events), std::vector<std::string>{"旧盆 3 0"});
+}
+
+// The kinds' table orders a day's list, whatever order the events come in; an extra holiday
+// between two holidays keeps the substitute's place and colour under words of its own.
+TEST(EventKinds, OrderTheDayListAndNameTheExtraHolidays)
+{
+    DayFacts facts;
+    for (EventKind kind : {KindUserDay, KindSelectedDay, KindSchedule, KindAlmanacDay, KindExtraHoliday}) {
+        Event e;
+        e.kind = kind;
+        e.name = kind == KindExtraHoliday ? kInBetweenHolidayName.c_str() : "x";
+        facts.events.push_back(e);
+    }
+    const auto kinds = [](const std::vector<EventRow>& rows) {
+        std::vector<EventKind> out;
+        for (const EventRow& r : rows)
+            out.push_back(r.event.kind);
+        return out;
+    };
+    EXPECT_EQ(kinds(DayEvents(facts, {.koyomi = true})),
+              (std::vector<EventKind>{KindExtraHoliday, KindAlmanacDay, KindSelectedDay, KindUserDay}));
+    EXPECT_EQ(kinds(DayEvents(facts)), (std::vector<EventKind>{KindExtraHoliday, KindAlmanacDay, KindUserDay}));
+
+    Event extra;
+    extra.kind = KindExtraHoliday;
+    extra.name = kInBetweenHolidayName.c_str();
+    EXPECT_EQ(FactsOf(extra).dumpKind, "between");
+    EXPECT_EQ(FactsOf(extra).category, "国民の休日");
+    EXPECT_EQ(FactsOf(extra).colour, FactsOf(KindExtraHoliday).colour);
+    extra.name = kSubstituteHolidayName.c_str();
+    EXPECT_EQ(FactsOf(extra).dumpKind, "substitute");
+    EXPECT_EQ(FactsOf(extra).category, "振替休日");
 }
 
 }  // namespace
