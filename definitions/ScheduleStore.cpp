@@ -41,6 +41,15 @@ void StoreDraft(CSchedule& s, const DateTriple& date, const AppointmentDraft& dr
     s.noticeWeeks = ScheduleNoticeWeeks(read ? notice : 0);  // as the file reader would read it back
 }
 
+// Removes the entry at `place`; the place after the last entry is always empty.
+void RemovePlace(ScheduleTable& t, int place)
+{
+    for (int k = place; k + 1 < t.m_count; ++k)
+        t.m_entries[k] = t.m_entries[k + 1];
+    t.m_entries[t.m_count - 1] = CSchedule{};
+    --t.m_count;
+}
+
 // Whether a title, written on its entry line, is read back as itself: blanks inside it are,
 // blanks around it and a last word that reads as a date are not.
 bool ReadsBack(const std::string& title)
@@ -227,11 +236,7 @@ bool ScheduleStore::Delete(const EventKey& key)
     if (place < 0)
         return false;
     Remember({UndoStep::Change::Deleted, place, t.m_entries[place]});
-    const int n = t.m_count;
-    for (int k = place; k + 1 < n; ++k)
-        t.m_entries[k] = t.m_entries[k + 1];
-    t.m_entries[n - 1] = CSchedule{};  // the place after the last entry is always empty
-    t.m_count = n - 1;
+    RemovePlace(t, place);
     Save();
     return true;
 }
@@ -260,10 +265,7 @@ bool ScheduleStore::Undo()
     case UndoStep::Change::Created:
         if (place < 0)
             return false;
-        for (int k = place; k + 1 < t.m_count; ++k)
-            t.m_entries[k] = t.m_entries[k + 1];
-        t.m_entries[t.m_count - 1] = CSchedule{};
-        --t.m_count;
+        RemovePlace(t, place);
         break;
     case UndoStep::Change::Edited:
         if (place < 0)

@@ -470,3 +470,37 @@ TEST_F(DocumentTest, AUtf8ScheduleFileWithCharactersOutsideCp932IsKeptAndTold)
 }
 
 }  // namespace
+
+// An undone deletion comes back in its place; reading the file again forgets what could be
+// undone; the oldest changes give way beyond the steps kept.
+TEST_F(DocumentTest, UndoPutsBackInPlaceUntilTheFileIsReadAgain)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({.schedule = "一 2009/06/20 1\n二 2009/06/21 1\n三 2009/06/22 1\n"});
+    ScheduleStore& store = doc->Schedules();
+    auto titles = [&store] {
+        std::string out;
+        for (const Event& e : store.All())
+            out += cp932::ToUtf8(e.name);
+        return out;
+    };
+    EXPECT_FALSE(store.CanUndo());
+    ASSERT_TRUE(store.Delete(store.All()[1].key));
+    EXPECT_EQ(titles(), "一三");
+    ASSERT_TRUE(store.Undo());
+    EXPECT_EQ(titles(), "一二三");
+    EXPECT_FALSE(store.Undo());
+
+    ASSERT_TRUE(store.Create({2009, 6, 30}, {Sjis("四"), "", "1"}));
+    store.Reload();
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_EQ(titles(), "一二三四");
+
+    for (std::size_t i = 0; i < ScheduleStore::kUndoSteps + 5; ++i)
+        ASSERT_TRUE(store.Edit(store.All()[0].key, {Sjis("一" + std::to_string(i)), "", "1"}));
+    std::size_t undone = 0;
+    while (store.Undo())
+        ++undone;
+    EXPECT_EQ(undone, ScheduleStore::kUndoSteps);
+    EXPECT_EQ(cp932::ToUtf8(store.All()[0].name), "一4");  // the five oldest edits stay
+}
