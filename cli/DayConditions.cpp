@@ -2,6 +2,7 @@
 
 #include "definitions/CalendarStore.h"
 #include "definitions/DayFacts.h"
+#include "definitions/HolidayNames.h"
 #include "io/Cp932.h"
 #include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"
@@ -29,6 +30,10 @@ std::optional<DayCondition> BuiltInCondition(std::string_view word)
     std::string name;
     if (word.empty() || !cp932::FromUtf8(word, name))
         return std::nullopt;
+    // The names day prints for the two categories.
+    if (name == kSubstituteHolidayName.view() || name == kInBetweenHolidayName.view())
+        return DayCondition{ConditionKind::HolidayCategory, -1,
+                            std::string(kExtraHolidayCategories[name == kSubstituteHolidayName.view() ? 0 : 1])};
     for (int weekday = 0; weekday < kDaysPerWeek; ++weekday) {
         const std::string_view day = WeekdayName(weekday);
         if (name == day ||

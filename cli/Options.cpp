@@ -20,14 +20,15 @@ constexpr const char* kUsageFormat =
     "\n"
     "Commands:\n"
     "  (none)                 today's month grid and today's information panel\n"
-    "  month [YYYY-MM]        the six-week grid of the month, then its holidays and almanac days\n"
+    "  month [YYYY-MM]        (also YYYY-M) the six-week grid of the month, then its holidays and almanac days\n"
     "  day [YYYY-MM-DD]       the information panel of the date, as the window shows it\n"
-    "  dump FROM TO --json    one JSON object per day from FROM to TO (YYYY-MM-DD), JSON Lines\n"
+    "  dump FROM TO [--json]  one JSON object per day from FROM to TO (YYYY-MM-DD), JSON Lines\n"
     "  ics FROM TO            the days FROM to TO as an iCalendar file (RFC 5545) to import elsewhere\n"
     "  find FROM TO CONDITION...\n"
     "                         the days FROM to TO on which every condition holds, one a line: a\n"
     "                         six-day label (大安), a selected day (一粒万倍日), 祝日 (any holiday),\n"
-    "                         振替休日, 国民の休日, a holiday's name, a weekday (土 or 土曜日)\n"
+    "                         振替休日 or 振り替え休日, 国民の休日 or 国民の休日（三連休）, a holiday's\n"
+    "                         name, a weekday (土 or 土曜日)\n"
     "  publish FOLDER [FROM TO]\n"
     "                         keeps FOLDER a calendar folder (vdir, for vdirsyncer) of the days\n"
     "                         FROM to TO (default: from the start of last year to the end of the\n"
@@ -167,9 +168,11 @@ std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool who
 {
     const std::string_view s = text;
     const char* expected = wholeMonth ? "YYYY-MM" : "YYYY-MM-DD";
-    const bool shaped = s.size() == (wholeMonth ? 7u : 10u) && s[4] == '-' && (wholeMonth || s[7] == '-');
+    // A month may be written with one digit: 2026-5.
+    const std::size_t monthDigits = wholeMonth && s.size() == 6 ? 1 : 2;
+    const bool shaped = s.size() == (wholeMonth ? 5u + monthDigits : 10u) && s[4] == '-' && (wholeMonth || s[7] == '-');
     const auto y = shaped ? Number(s.substr(0, 4), 4) : std::nullopt;
-    const auto m = shaped ? Number(s.substr(5, 2), 2) : std::nullopt;
+    const auto m = shaped ? Number(s.substr(5, monthDigits), monthDigits) : std::nullopt;
     const auto d = shaped && !wholeMonth ? Number(s.substr(8, 2), 2) : std::optional<int>(1);
     if (!y || !m || !d)
         return Error("malformed date '" + text + "' (expected " + expected + ")");
@@ -353,8 +356,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     if (options.command == Command::Dump) {
         if (dates < 2)
             return Error("dump needs FROM and TO (YYYY-MM-DD)");
-        if (!json)
-            return Error("dump writes JSON Lines only: add --json");
+        json = true;  // its only output; the flag stays accepted
     } else if (json && options.command != Command::Find && options.command != Command::Agenda) {
         return Error("--json goes with dump, find and agenda");
     }

@@ -331,7 +331,7 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
     PrintLine(out, "\n" + Shown(kScheduleDayCaption.view()) + "  " + Shown(kScheduleListCaption.view()));
     for (const ScheduleRow& row : panel.schedules) {
         std::string day = row.dayText;
-        day.resize(4, ' ');
+        day.resize(std::max<std::size_t>(day.size() + 1, 4), ' ');  // "1/ 5" keeps a blank before the text
         PrintLine(out, day + Painted(Shown(row.text), std::string(FactsOf(row.event.kind).sgr), color));
     }
 }

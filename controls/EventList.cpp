@@ -42,7 +42,7 @@ void CEventList::ClearRows()
     m_events.clear();
 }
 
-void CEventList::AddRow(const QStringList& texts, const Event& event)
+void CEventList::AddRow(const QStringList& texts, const Event& event, const QString& name)
 {
     const int row = RowCount();
     if (row >= kCapacity)
@@ -50,6 +50,8 @@ void CEventList::AddRow(const QStringList& texts, const Event& event)
     m_events.resize(static_cast<std::size_t>(row));
     m_events.push_back(event);
     InsertRow(row, texts);
+    if (!name.isEmpty())
+        SetRowName(row, name);
     if (event.kind >= KindAlmanacDay && event.kind < KindCount)
         SetRowColours(row, ToQColor(FactsOf(event.kind).colour), kRowBackground);
 }

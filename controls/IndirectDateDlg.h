@@ -13,6 +13,10 @@ public:
     int m_nAmount = 0;
     std::string m_strUnit;  // CP932, as chosen or typed
 
+    // A unit other than the eight is refused with a message that names them; the dialog stays
+    // open with the text as typed.
+    void accept() override;
+
 protected:
     void Exchange(DataExchange& exchange) override;
 };

@@ -1,6 +1,7 @@
 #include "ScheduleDlg.h"
 
 #include "MemoDlg.h"
+#include "definitions/CalendarStore.h"
 #include "io/Digits.h"
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
@@ -9,6 +10,36 @@
 #include "viewmodel/ViewNames.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+// "2009/6/20", also with "-" and in full-width characters; false for anything else.
+bool ReadTypedDate(const std::string& cp932, DateTriple& date)
+{
+    static const QRegularExpression kDate(QStringLiteral("^\\s*(\\d{1,4})([/-])(\\d{1,2})\\2(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch match = kDate.match(FromCp932(cp932).normalized(QString::NormalizationForm_KC));
+    if (!match.hasMatch())
+        return false;
+    date = {match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
+    return true;
+}
+
+// "1" to "4", blanks around allowed.
+bool IsNoticeText(const std::string& text)
+{
+    int weeks = 0;
+    return ParseDialogInteger(QString::fromLatin1(text.c_str()), weeks) && weeks >= kMinNoticeWeeks &&
+           weeks <= kMaxNoticeWeeks;
+}
+
+std::string FormatDate(const DateTriple& date)
+{
+    return std::to_string(date.year) + "/" + std::to_string(date.month) + "/" + std::to_string(date.day);
+}
+
+}  // namespace
 
 CScheduleDlg::CScheduleDlg(QWidget* parent) : TemplateDialog(*DialogResource(ids::kDialogSchedule), parent) {}
 
@@ -17,6 +48,7 @@ void CScheduleDlg::Exchange(DataExchange& exchange)
     exchange.Text(ids::kTitleField, m_strTitle, m_check.text);
     exchange.Text(ids::kTextField, m_strBody, m_check.text);
     exchange.ComboText(ids::kWeeksBox, m_strWeeks);
+    exchange.Text(ids::kScheduleDateField, m_strDate);
 }
 
 void CScheduleDlg::OnOpen()
@@ -31,8 +63,15 @@ void CScheduleDlg::OnOpen()
                            .arg(m_date.day)
                            .arg(weekday, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))));
     }
+    // A new appointment shows the notice it gets when none is chosen.
+    if (m_strDate.empty() && IsValidDate(m_date)) {
+        m_strDate = FormatDate(m_date);
+        if (auto* field = Control<QLineEdit>(ids::kScheduleDateField))
+            field->setText(FromCp932(m_strDate));
+    }
     if (auto* weeks = Control<QComboBox>(ids::kWeeksBox))
-        weeks->setCurrentIndex(m_nWeeks - 1);  // -1 leaves the box empty
+        weeks->setCurrentIndex(
+            (m_nWeeks >= kMinNoticeWeeks && m_nWeeks <= kMaxNoticeWeeks ? m_nWeeks : kMinNoticeWeeks) - 1);
     ApplyNoteFormats(*this);
 }
 
@@ -41,12 +80,32 @@ void CScheduleDlg::accept()
     if (!UpdateData(true))
         return;
     m_strWeeks = digits::AsciiFromCp932(m_strWeeks);  // "２" from an input method is 2
-    if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks})) {
+    DateTriple typed = m_date;
+    const bool dated = IsValidDate(m_date) || !m_strDate.empty();  // a dialog given no date has none to change
+    if (dated && (!ReadTypedDate(m_strDate, typed) || !IsValidDate(typed))) {
+        const bool read = ReadTypedDate(m_strDate, typed);
+        ShowMessage(
+            read ? QStringLiteral("%1年%2月%3日という日はありません。").arg(typed.year).arg(typed.month).arg(typed.day)
+                 : QStringLiteral("日付は 2009/6/20 のように入れてください。"));
+        if (QWidget* date = ControlWidget(ids::kScheduleDateField))
+            date->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!IsNoticeText(m_strWeeks)) {
+        ShowMessage(
+            QStringLiteral("表示週は%1から%2の数で指定してください。").arg(kMinNoticeWeeks).arg(kMaxNoticeWeeks));
+        if (QWidget* weeks = ControlWidget(ids::kWeeksBox))
+            weeks->setFocus(Qt::OtherFocusReason);
+        return;  // the text stays as typed
+    }
+    const bool moved = DayNumber(typed) != DayNumber(m_date);
+    if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks, moved ? typed : DateTriple{}})) {
         ShowMessage(refusal);  // the texts stay as typed
         if (QWidget* title = ControlWidget(ids::kTitleField))
             title->setFocus(Qt::OtherFocusReason);
         return;
     }
+    m_date = typed;
     EndDialog(kOk);
 }
 
@@ -58,10 +117,12 @@ bool ScheduleDialogEditor::EditSchedule(const DateTriple& date, const char* titl
     dialog.m_strBody = body;
     dialog.m_nWeeks = noticeWeeks;
     dialog.m_date = date;
+    dialog.m_strDate = FormatDate(date);
     dialog.m_check = check;
     if (dialog.DoModal() != TemplateDialog::kOk)
         return false;
-    result = {dialog.m_strTitle, dialog.m_strBody, dialog.m_strWeeks};
+    const bool moved = DayNumber(dialog.m_date) != DayNumber(date);
+    result = {dialog.m_strTitle, dialog.m_strBody, dialog.m_strWeeks, moved ? dialog.m_date : DateTriple{}};
     return true;
 }
 

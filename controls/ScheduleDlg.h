@@ -15,7 +15,8 @@ public:
     std::string m_strBody;   // CP932, in and out
     std::string m_strWeeks;  // weeks of notice as typed or chosen, out
     int m_nWeeks = 0;        // weeks to preselect, 1 to 4; 0 selects nothing
-    DateTriple m_date;       // the appointment's day, in the caption
+    DateTriple m_date;       // the appointment's day, in the caption and the date field; out: as typed
+    std::string m_strDate;   // the date field's text, "2009/6/20"
     ScheduleCheck m_check;   // the source's: refuses what it cannot store; the dialog then stays open
 
     void accept() override;

@@ -16,6 +16,7 @@ struct AppointmentDraft {
     std::string title;   // CP932
     std::string body;    // CP932, lines separated by line feeds
     std::string notice;  // weeks of notice as text, "1" to "4"
+    DateTriple date{};   // the day it goes on; year 0: the day it was given (an edit: where it is)
 };
 
 class AppointmentSource {
@@ -45,6 +46,13 @@ public:
     virtual bool Edit(const EventKey& key, const AppointmentDraft& draft) = 0;
     // False when the source no longer holds it.
     virtual bool Delete(const EventKey& key) = 0;
+
+    // Whether a change made here in this session can be undone: the last creation, edit or
+    // deletion not undone yet, until the source is read again.
+    virtual bool CanUndo() const = 0;
+    // Undoes it as it was made undone, byte for byte in what the source stores, and stores that
+    // as any change; false when nothing is left to undo.
+    virtual bool Undo() = 0;
 
     // What the user must be told once (CP932); they are not given again.
     virtual std::vector<std::string> TakeNotices() = 0;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -124,9 +125,79 @@ void AppendEscapedBody(std::string& out, std::string_view body, const FileText& 
     }
 }
 
+// The date of a token of its own, as ParseForgivingly reads one: YYYY/MM/DD or YYYY-MM-DD, in
+// ASCII or full-width characters.
+bool ReadDateToken(std::string_view token, DateTriple& date)
+{
+    std::string typed;
+    for (std::size_t i = 0; i < token.size(); i += CharacterLength(token, i))
+        typed += AsFormatWrites(token.substr(i, CharacterLength(token, i)));
+    const std::string ascii = digits::AsciiFromCp932(typed);
+    int consumed = -1;
+    char first = 0, second = 0;
+    date = {};
+    std::sscanf(ascii.c_str(), "%4d%c%2d%c%2d%n", &date.year, &first, &date.month, &second, &date.day, &consumed);
+    return consumed == static_cast<int>(ascii.size()) && first == second && (first == '/' || first == '-') &&
+           ascii.front() != '-' && ascii.front() != '+' && IsCalendarDate(date);
+}
+
+// A notice of a token of its own: digits with an optional sign.
+bool ReadNoticeToken(std::string_view token, int& notice)
+{
+    const std::string ascii = digits::AsciiFromCp932(token);
+    const digits::IntRead read = digits::ReadInt(ascii);
+    if (read.length == 0 || read.length != ascii.size())
+        return false;
+    notice = ScheduleNoticeWeeks(read.value);
+    return true;
+}
+
 }  // namespace
 
-bool ParseEntryLine(const char* line, CSchedule& entry)
+bool ParseEntryLineFromEnd(std::string_view line, CSchedule& entry)
+{
+    // A lead byte takes only a trail byte with it: a blank after it stays a blank.
+    auto characterLength = [line](std::size_t i) {
+        if (CharacterLength(line, i) == 1)
+            return std::size_t{1};
+        const auto trail = static_cast<unsigned char>(line[i + 1]);
+        return trail >= 0x40 && trail != 0x7F && trail <= 0xFC ? std::size_t{2} : std::size_t{1};
+    };
+    struct Token {
+        std::size_t start, end;
+    };
+    std::vector<Token> tokens;
+    for (std::size_t i = 0; i < line.size();) {
+        if (const std::size_t blank = BlankLength(line, i)) {
+            i += blank;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && BlankLength(line, i) == 0)
+            i += characterLength(i);
+        tokens.push_back({start, i});
+    }
+    auto text = [&line](const Token& t) { return line.substr(t.start, t.end - t.start); };
+    int notice = kMinNoticeWeeks;
+    DateTriple date;
+    std::size_t dateAt = tokens.size();
+    if (tokens.size() >= 3 && ReadNoticeToken(text(tokens.back()), notice) &&
+        ReadDateToken(text(tokens[tokens.size() - 2]), date))
+        dateAt = tokens.size() - 2;
+    else if (tokens.size() >= 2 && ReadDateToken(text(tokens.back()), date))
+        dateAt = tokens.size() - 1, notice = kMinNoticeWeeks;
+    if (dateAt == tokens.size())
+        return false;
+    const std::string_view title = line.substr(tokens.front().start, tokens[dateAt - 1].end - tokens.front().start);
+    cp932::CopyInto(entry.title, title);
+    entry.year = date.year;
+    entry.month = date.month;
+    entry.day = date.day;
+    entry.noticeWeeks = notice;
+    return true;
+}
+
+bool ParseEntryLineByFormat(const char* line, CSchedule& entry)
 {
     ParseStrictly(line, entry);
     if (IsCalendarDate({entry.year, entry.month, entry.day}))
@@ -134,6 +205,15 @@ bool ParseEntryLine(const char* line, CSchedule& entry)
     entry.year = entry.month = entry.day = 0;
     ParseForgivingly(line, entry);
     return IsCalendarDate({entry.year, entry.month, entry.day});
+}
+
+bool ParseEntryLine(const char* line, CSchedule& entry)
+{
+    if (ParseEntryLineByFormat(line, entry))
+        return true;
+    // A title with blanks inside: the date and the notice are the line's last words. A line
+    // that gives none keeps what the format's reading left.
+    return ParseEntryLineFromEnd(line, entry);
 }
 
 std::string ScheduleHeader()

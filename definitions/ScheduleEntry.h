@@ -35,8 +35,15 @@ struct FileText {
 };
 
 // Reads an entry line; false when it gives no date within the calendar's years. A line the
-// format reads keeps what it reads; only then is it read the forgiving way.
+// format reads keeps what it reads; only then is it read the forgiving way, and then from its
+// end (a title with blanks inside).
 bool ParseEntryLine(const char* line, CSchedule& entry);
+// The format's reading and the forgiving one, without the reading from the end.
+bool ParseEntryLineByFormat(const char* line, CSchedule& entry);
+// The reading from the end: the notice is the last word when a date comes before it, the date
+// the word before, and the title everything from the first word to the blanks before the date.
+// False without a date there or a word before it.
+bool ParseEntryLineFromEnd(std::string_view line, CSchedule& entry);
 // The file's first lines.
 std::string ScheduleHeader();
 // The entry line and the block of `entry`, in the file's text.

@@ -5,6 +5,7 @@
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -15,7 +16,9 @@ inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録で
 inline constexpr Cp932Literal kOutsideYears{"1600年から2999年までの日付にしか予定を登録できません。"};
 inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
 inline constexpr Cp932Literal kTitleEmpty{"項目名を入力してください。"};
-inline constexpr Cp932Literal kTitleBlank{"項目名に空白は使えません。"};
+inline constexpr Cp932Literal kTitleBlank{"項目名にタブや改行は使えません。"};
+inline constexpr Cp932Literal kTitleUnread{
+    "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"};
 inline constexpr Cp932Literal kTitleMark{"項目名に「;」は使えず、「{」で始めることもできません。"};
 inline constexpr Cp932Literal kTitleLong{"項目名が長すぎます（498バイトまで）。"};
 inline constexpr Cp932Literal kBodyLong{"備考が長すぎます（511バイトまで）。"};
@@ -38,7 +41,38 @@ void StoreDraft(CSchedule& s, const DateTriple& date, const AppointmentDraft& dr
     s.noticeWeeks = ScheduleNoticeWeeks(read ? notice : 0);  // as the file reader would read it back
 }
 
+// Removes the entry at `place`; the place after the last entry is always empty.
+void RemovePlace(ScheduleTable& t, int place)
+{
+    for (int k = place; k + 1 < t.m_count; ++k)
+        t.m_entries[k] = t.m_entries[k + 1];
+    t.m_entries[t.m_count - 1] = CSchedule{};
+    --t.m_count;
+}
+
+// Whether a title, written on its entry line, is read back as itself: blanks inside it are,
+// blanks around it and a last word that reads as a date are not.
+bool ReadsBack(const std::string& title)
+{
+    CSchedule entry;
+    cp932::CopyInto(entry.title, title);
+    entry.year = 2000, entry.month = 1, entry.day = 1, entry.noticeWeeks = 1;
+    std::string written;
+    AppendEntry(written, entry, FileText{});
+    CSchedule back;
+    return ParseEntryLine(written.substr(0, written.find('\n')).c_str(), back) && title == back.title &&
+           back.year == 2000 && back.month == 1 && back.day == 1;
+}
+
 }  // namespace
+
+// A change, as what undoes it: the entry as it was before it and the place it had.
+struct ScheduleStore::UndoStep {
+    enum class Change { Created, Edited, Deleted };
+    Change change;
+    int place;
+    CSchedule before;  // Created: the new entry (its UID finds it)
+};
 
 ScheduleStore::ScheduleStore(const CCalendar& calendar, std::string path, ScheduleWriteBack writeBack)
     : m_calendar(calendar), m_path(std::move(path)), m_writeBack(writeBack), m_table(std::make_unique<ScheduleTable>())
@@ -139,7 +173,7 @@ const char* ScheduleStore::Check(const DateTriple& date, const AppointmentDraft&
     if (title.empty())
         return kTitleEmpty.c_str();
     // A NUL would end the text where it stands: the title as blank, the body as well.
-    if (title.find_first_of(std::string_view(" \t\r\n\v\f\0", 7)) != std::string::npos)
+    if (title.find_first_of(std::string_view("\t\r\n\v\f\0", 6)) != std::string::npos)
         return kTitleBlank.c_str();
     if (title.find(';') != std::string::npos || title.front() == '{')
         return kTitleMark.c_str();
@@ -147,15 +181,20 @@ const char* ScheduleStore::Check(const DateTriple& date, const AppointmentDraft&
         return kTitleLong.c_str();
     if (texts.body.size() > kMaxBodyBytes)
         return kBodyLong.c_str();
+    if (!ReadsBack(title))
+        return kTitleUnread.c_str();
     if (texts.body.find('\0') != std::string::npos)
         return kBodyNul.c_str();
+    if (!IsCalendarDate(date))
+        return kOutsideYears.c_str();
     if (DayNumber(TodayForCheck()) > DayNumber(date))
-        return kDatePassed.c_str();
+        return texts.date.year != 0 ? kPastDate.c_str() : kDatePassed.c_str();
     return nullptr;
 }
 
-std::optional<EventKey> ScheduleStore::Create(const DateTriple& date, const AppointmentDraft& draft)
+std::optional<EventKey> ScheduleStore::Create(const DateTriple& given, const AppointmentDraft& draft)
 {
+    const DateTriple date = draft.date.year != 0 ? draft.date : given;
     ScheduleTable& t = *m_table;
     if (CannotCreate(date) || Check(date, draft) || DayNumber(m_calendar.Today()) > DayNumber(date))
         return std::nullopt;
@@ -163,6 +202,7 @@ std::optional<EventKey> ScheduleStore::Create(const DateTriple& date, const Appo
     StoreDraft(s, date, draft);
     s.uid = t.NewUid(s);
     ++t.m_count;
+    Remember({UndoStep::Change::Created, t.m_count - 1, s});
     Save();
     return EventKey{m_path, s.uid, {}};
 }
@@ -175,13 +215,15 @@ bool ScheduleStore::Edit(const EventKey& key, const AppointmentDraft& draft)
     if (place < 0)
         return false;
     CSchedule& s = m_table->m_entries[place];
-    const DateTriple date{s.year, s.month, s.day};
-    if (DayNumber(m_calendar.Today()) > DayNumber(date)) {
+    const bool moved = draft.date.year != 0;
+    const DateTriple date = moved ? draft.date : DateTriple{s.year, s.month, s.day};
+    if (!moved && DayNumber(m_calendar.Today()) > DayNumber(date)) {
         s.day = 0;  // the day passed while the user edited it: the entry is cancelled
         return false;
     }
-    if (Check(date, draft))
+    if (Check(date, draft) || DayNumber(m_calendar.Today()) > DayNumber(date))
         return false;
+    Remember({UndoStep::Change::Edited, place, s});
     StoreDraft(s, date, draft);
     Save();
     return true;
@@ -193,11 +235,52 @@ bool ScheduleStore::Delete(const EventKey& key)
     const int place = key.source == m_path ? t.Find(key.uid) : -1;
     if (place < 0)
         return false;
-    const int n = t.m_count;
-    for (int k = place; k + 1 < n; ++k)
-        t.m_entries[k] = t.m_entries[k + 1];
-    t.m_entries[n - 1] = CSchedule{};  // the place after the last entry is always empty
-    t.m_count = n - 1;
+    Remember({UndoStep::Change::Deleted, place, t.m_entries[place]});
+    RemovePlace(t, place);
+    Save();
+    return true;
+}
+
+void ScheduleStore::Remember(UndoStep step)
+{
+    if (m_undo.size() == kUndoSteps)
+        m_undo.erase(m_undo.begin());
+    m_undo.push_back(std::move(step));
+}
+
+bool ScheduleStore::CanUndo() const
+{
+    return !m_undo.empty();
+}
+
+bool ScheduleStore::Undo()
+{
+    if (m_undo.empty())
+        return false;
+    const UndoStep step = std::move(m_undo.back());
+    m_undo.pop_back();
+    ScheduleTable& t = *m_table;
+    const int place = t.Find(step.before.uid);
+    switch (step.change) {
+    case UndoStep::Change::Created:
+        if (place < 0)
+            return false;
+        RemovePlace(t, place);
+        break;
+    case UndoStep::Change::Edited:
+        if (place < 0)
+            return false;
+        t.m_entries[place] = step.before;
+        break;
+    case UndoStep::Change::Deleted:
+        if (place >= 0 || t.m_count >= kTableCapacity)
+            return false;
+        for (int k = t.m_count; k > std::min(step.place, t.m_count); --k)
+            t.m_entries[k] = t.m_entries[k - 1];
+        t.m_entries[std::min(step.place, t.m_count)] = step.before;
+        ++t.m_count;
+        break;
+    }
     Save();
     return true;
 }
@@ -234,6 +317,7 @@ void ScheduleStore::Renew()
 
 void ScheduleStore::Reload()
 {
+    m_undo.clear();  // its places and keys are the table's as it was
     m_table->Read(m_path.c_str(), m_calendar.Today());
     NoteReadLoss();
 }

@@ -51,6 +51,10 @@ public:
     // An entry whose date is past today is cancelled. The entry keeps its key.
     bool Edit(const EventKey& key, const AppointmentDraft& draft) override;
     bool Delete(const EventKey& key) override;
+    // The last changes, as many as kUndoSteps, each put back in its place.
+    bool CanUndo() const override;
+    bool Undo() override;
+    static constexpr std::size_t kUndoSteps = 100;
 
     // What a read could not keep, entries a write moved to the archive, a write that failed.
     std::vector<std::string> TakeNotices() override;
@@ -70,7 +74,9 @@ public:
     void Renew();
 
 private:
+    struct UndoStep;
     void Save();
+    void Remember(UndoStep step);
     void NoteReadLoss();
     void NoteArchive(const ScheduleArchiveReport& report);
     // Today for a check, from the clock now; a clock outside the calendar's years gives the day
@@ -83,4 +89,5 @@ private:
     ScheduleWriteBack m_writeBack;
     std::unique_ptr<ScheduleTable> m_table;
     std::vector<std::string> m_notices;
+    std::vector<UndoStep> m_undo;  // the oldest first; emptied when the file is read again
 };

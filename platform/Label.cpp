@@ -11,6 +11,9 @@ namespace {
 
 // Space between the edge and the text, as an edit control leaves it.
 constexpr int kTextMargin = 1;
+// The bar's height, and the gap it keeps above it.
+constexpr int kBarHeight = 3;
+constexpr int kBarGap = 1;
 
 Qt::Alignment HorizontalOf(Label::Align align)
 {
@@ -124,7 +127,33 @@ QRectF Label::MarkArea() const
 {
     const QRectF area = TextArea();
     const int ring = LayoutMetricsInUse().markRing;
-    return QRectF(area.center().x() - ring / 2.0, area.bottom() - ring - kTextMargin, ring, ring);
+    const qreal bottom = m_barColour.isValid() ? BarArea().top() - kBarGap : area.bottom() - kTextMargin;
+    return QRectF(area.center().x() - ring / 2.0, bottom - ring, ring, ring);
+}
+
+void Label::SetBar(const QColor& colour)
+{
+    if (colour == m_barColour)
+        return;
+    m_barColour = colour;
+    update();
+}
+
+QRectF Label::BarArea() const
+{
+    const QRectF inside(contentsRect());
+    return QRectF(inside.left() + kTextMargin, inside.bottom() + 1 - kTextMargin - kBarHeight,
+                  inside.width() - 2 * kTextMargin, kBarHeight);
+}
+
+QRectF Label::TextBounds() const
+{
+    QImage canvas(1, 1, QImage::Format_ARGB32);
+    canvas.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    canvas.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    QPainter painter(&canvas);
+    painter.setFont(font());
+    return painter.boundingRect(TextArea(), Shown(m_text), TextOption()).intersected(QRectF(contentsRect()));
 }
 
 bool Label::Fits(const QString& text, const QString& mark) const
@@ -136,6 +165,8 @@ bool Label::Fits(const QString& text, const QString& mark) const
     QPainter painter(&canvas);
     painter.setFont(font());
     QRectF area = TextArea();
+    if (m_barColour.isValid())
+        area.setBottom(BarArea().top() - kBarGap);
     if (!mark.isEmpty())
         area.setBottom(MarkArea().top());
     const QRectF needed = painter.boundingRect(area, Shown(text), TextOption());
@@ -164,6 +195,8 @@ void Label::paintEvent(QPaintEvent* event)
         painter.drawText(ring, Qt::AlignCenter, m_mark);
         painter.restore();
     }
+    if (m_barColour.isValid())
+        painter.fillRect(BarArea(), m_barColour);
     if (m_focusFrame && hasFocus()) {
         // Always shown, also before the first key: the grid's focus is where the keys act.
         painter.setPen(QPen(m_textColour, 1, Qt::DotLine));

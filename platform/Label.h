@@ -43,6 +43,16 @@ public:
     QString Mark() const { return m_mark; }
     void SetMark(const QString& mark, const QColor& colour);
 
+    // A bar along the bottom inside the edge, below the text and the mark (an appointment's);
+    // an invalid colour for none.
+    QColor BarColour() const { return m_barColour; }
+    void SetBar(const QColor& colour);
+    // Where the bar is drawn, and where the text's pixels fall: the two never meet.
+    QRectF BarArea() const;
+    QRectF TextBounds() const;
+    // The square of the mark, at the bottom of the text area, above the bar.
+    QRectF MarkArea() const;
+
     // Whether a text would show whole: on one line within the width, or wrapped (multi-line)
     // within the height left above a mark, in the label's font.
     bool Fits(const QString& text, const QString& mark = {}) const;
@@ -58,12 +68,11 @@ private:
     QRectF TextArea() const;
     QTextOption TextOption() const;
     QString Shown(const QString& text) const;
-    // The square of the mark, at the bottom of the text area.
-    QRectF MarkArea() const;
 
     QString m_text;
     QString m_mark;
     QColor m_markColour;
+    QColor m_barColour;
     QColor m_textColour{Qt::black};
     QColor m_background{Qt::white};
     Align m_align = Align::Centre;

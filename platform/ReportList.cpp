@@ -1,8 +1,10 @@
 #include "ReportList.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -65,9 +67,56 @@ protected:
     }
 };
 
+// Draws its column's texts narrower where they do not fit, as far as they stay readable.
+class SqueezeDelegate : public ClipDelegate {
+public:
+    using ClipDelegate::ClipDelegate;
+
+    // The width a text is drawn at, as a part of its own; 1 when it fits.
+    static double ScaleOf(const QFontMetrics& metrics, const QString& text, int width)
+    {
+        const int advance = metrics.horizontalAdvance(text);
+        return advance <= width ? 1.0 : std::max(ReportList::kMinSqueeze, double(width) / advance);
+    }
+
+protected:
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget* widget = cell.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+        const QString text = cell.text;
+        const double wide = ScaleOf(cell.fontMetrics, text, area.width());
+        if (wide >= 1.0) {
+            ClipDelegate::paint(painter, option, index);
+            return;
+        }
+        const double high = std::max(kMinHeight, wide);  // smaller first, then narrower
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const bool selected = cell.state & QStyle::State_Selected;
+        painter->save();
+        painter->setClipRect(area);
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->translate(area.left() + (area.width() - cell.fontMetrics.horizontalAdvance(text) * wide) / 2,
+                           area.top() + area.height() * (1 - high) / 2);
+        painter->scale(wide, high);
+        painter->drawText(QRectF(0, 0, cell.fontMetrics.horizontalAdvance(text), area.height()),
+                          Qt::AlignVCenter | Qt::AlignHCenter, text);
+        painter->restore();
+    }
+
+private:
+    static constexpr double kMinHeight = 0.75;
+};
+
 }  // namespace
 
-ReportList::ReportList(QWidget* parent) : QTreeWidget(parent), m_clip(new ClipDelegate(this))
+ReportList::ReportList(QWidget* parent)
+    : QTreeWidget(parent), m_clip(new ClipDelegate(this)), m_squeeze(new SqueezeDelegate(this))
 {
     setColumnCount(0);
     setRootIsDecorated(false);
@@ -89,14 +138,36 @@ void ReportList::AddColumn(const QString& header, Align align, int widthPixels, 
 {
     const int column = columnCount();
     m_overflow.push_back(overflow);
-    if (overflow == Overflow::Clip)
-        setItemDelegateForColumn(column, m_clip);
     setColumnCount(column + 1);
+    SetColumnOverflow(column, overflow);
     QTreeWidgetItem* headers = headerItem();
     headers->setText(column, header);
     headers->setData(column, Qt::AccessibleTextRole, QString(header).remove(u' '));
     headers->setTextAlignment(column, AlignmentOf(align));
     setColumnWidth(column, widthPixels);
+}
+
+void ReportList::SetColumnOverflow(int column, Overflow overflow)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_overflow[static_cast<std::size_t>(column)] = overflow;
+    setItemDelegateForColumn(column, overflow == Overflow::Clip      ? m_clip
+                                     : overflow == Overflow::Squeeze ? m_squeeze
+                                                                     : nullptr);
+}
+
+bool ReportList::ShowsWhole(int row, int column) const
+{
+    const QString text = RowText(row, column);
+    if (FitsColumn(text, column))
+        return true;
+    if (column < 0 || static_cast<std::size_t>(column) >= m_overflow.size() ||
+        m_overflow[static_cast<std::size_t>(column)] != Overflow::Squeeze)
+        return false;
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int advance = fontMetrics().horizontalAdvance(text);
+    return double(columnWidth(column) - margins) / advance >= kMinSqueeze;
 }
 
 void ReportList::SetListBackground(const QColor& colour)
@@ -144,6 +215,23 @@ QString ReportList::RowText(int row, int column) const
 {
     const QTreeWidgetItem* item = topLevelItem(row);
     return item ? item->text(column) : QString();
+}
+
+void ReportList::SetRowName(int row, const QString& name)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item)
+        return;
+    for (int column = 0; column < columnCount(); ++column) {
+        item->setData(column, Qt::AccessibleTextRole, name);
+        item->setToolTip(column, name);
+    }
+}
+
+QString ReportList::RowName(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->data(0, Qt::AccessibleTextRole).toString() : QString();
 }
 
 void ReportList::SetRowColours(int row, const QColor& text, const QColor& background)

@@ -6,7 +6,8 @@
 // the menu key (or Shift+F10) act on the selected row. The list keeps these keys from the
 // window's accelerators (it accepts their shortcut override).
 // A text wider than its column is clipped, or in a column for names shows its beginning with an
-// ellipsis and is whole in a tooltip.
+// ellipsis and is whole in a tooltip, or in a squeezed column is drawn smaller and narrower to
+// fit (down to three quarters of its height and kMinSqueeze of its width; clipped beyond).
 
 #include <QColor>
 #include <QStringList>
@@ -20,13 +21,18 @@ class ReportList : public QTreeWidget {
     Q_OBJECT
 public:
     enum class Align { Left, Centre, Right };
-    enum class Overflow { Clip, Ellipsis };
+    enum class Overflow { Clip, Ellipsis, Squeeze };
+    static constexpr double kMinSqueeze = 0.45;
 
     explicit ReportList(QWidget* parent = nullptr);
 
     // Appends a column; its header and its cells take the alignment. A screen reader says the
     // spoken text for the header (the header without the blanks that space its letters).
     void AddColumn(const QString& header, Align align, int widthPixels, Overflow overflow = Overflow::Clip);
+
+    void SetColumnOverflow(int column, Overflow overflow);
+    // Whether a cell's text shows whole: it fits, or its column squeezes it readably.
+    bool ShowsWhole(int row, int column) const;
 
     // The ground where there are no rows, and the colours a new row starts with.
     void SetListBackground(const QColor& colour);
@@ -39,6 +45,10 @@ public:
     void Clear();
 
     QString RowText(int row, int column) const;
+    // What a screen reader says for a row, also its tooltip in every column (a row's texts may
+    // leave out what its place in the list tells the eye).
+    void SetRowName(int row, const QString& name);
+    QString RowName(int row) const;
     void SetRowColours(int row, const QColor& text, const QColor& background);
     QColor RowTextColour(int row) const;
     QColor RowBackground(int row) const;
@@ -67,7 +77,8 @@ protected:
 private:
     bool FitsColumn(const QString& text, int column) const;
 
-    QStyledItemDelegate* m_clip;  // draws the Clip columns
+    QStyledItemDelegate* m_clip;     // draws the Clip columns
+    QStyledItemDelegate* m_squeeze;  // draws the Squeeze columns
     std::vector<Overflow> m_overflow;
     QColor m_rowText{Qt::black};
     QColor m_rowBackground{Qt::white};

@@ -23,6 +23,8 @@ constexpr DialogControl kScheduleControls[] = {
     TextControl("表示週", {80, 0, 25, 11}, kStyleCentred),  // from y -1: the font needs its top pixels
     ComboControl(ids::kWeeksBox, {80, 11, 25, 78}, kStyleSorted, kWeekItems),
     ButtonControl(ids::kOk, "設定", {115, 11, 68, 14}, kStyleDefault),
+    TextControl("日付", {110, 27, 18, 11}, kStyleCentred),
+    EditControl(ids::kScheduleDateField, {128, 26, 55, 13}, kStyleBorder | kStyleTabStop | kStyleAutoHScroll, "日付"),
     TextControl("備考", {7, 25, 176, 15}, kStyleCentred),
     RichEditControl(ids::kTextField, {7, 40, 176, 80},
                     kStyleMultiLine | kStyleWantReturn | kStyleAutoHScroll | kStyleVScroll | kStyleBorder |

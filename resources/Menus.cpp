@@ -32,6 +32,9 @@ constexpr MenuItem kFullOperations[] = {
     {"新しい予定(&S)...\tEnter", ids::kNewSchedule},
     {"予定の編集(&E)...\tEnter", ids::kEditSchedule},
     {"予定の削除(&D)\tDel", ids::kDeleteSchedule},
+    {"元に戻す(&U)\tCtrl+Z", ids::kUndoSchedule},
+    {"予定一覧(&L)...\tCtrl+L", ids::kAppointmentList},
+    {"検索(&F)...\tCtrl+F", ids::kSearch},
 };
 constexpr MenuItem kHelp[] = {
     {"ヘルプ(&H)", ids::kHelp},
@@ -89,6 +92,9 @@ constexpr Accelerator kAccelerators[] = {
     {KeyModifier::None, "Enter", ids::kNewSchedule},
     {KeyModifier::None, "Menu", ids::kNewSchedule},
     {KeyModifier::Shift, "F10", ids::kNewSchedule},
+    {KeyModifier::Ctrl, "Z", ids::kUndoSchedule},
+    {KeyModifier::Ctrl, "L", ids::kAppointmentList},
+    {KeyModifier::Ctrl, "F", ids::kSearch},
 };
 
 constexpr ToolbarButton kMonthButtons[] = {

@@ -1,5 +1,6 @@
 #include "TavrineView.h"
 
+#include "controls/AppointmentListDlg.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
 #include "controls/EraConvertDlg.h"
@@ -9,6 +10,8 @@
 #include "controls/PrintPreviewDlg.h"
 #include "controls/SettingsDlg.h"
 #include "definitions/HolidayNames.h"
+#include "definitions/ScheduleArchive.h"
+#include "definitions/ScheduleStore.h"
 #include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
@@ -18,6 +21,7 @@
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
 #include "resources/Ids.h"
+#include "view/AppointmentMark.h"
 #include "view/LabelCtrl.h"
 #include "viewmodel/AppointmentSteps.h"
 #include "viewmodel/Navigation.h"
@@ -28,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -80,6 +85,10 @@ CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent),
         ids::kEditSchedule, [this] { OnEditSchedule(); }, [this] { return HasSelectedSchedule(); });
     OnCommand(
         ids::kDeleteSchedule, [this] { OnDeleteSchedule(); }, [this] { return HasSelectedSchedule(); });
+    OnCommand(
+        ids::kUndoSchedule, [this] { OnUndoSchedule(); }, [this] { return Doc().Schedules().CanUndo(); });
+    OnCommand(ids::kAppointmentList, [this] { OnAppointmentList(false); });
+    OnCommand(ids::kSearch, [this] { OnAppointmentList(true); });
     OnCommand(ids::kDirectDate, [this] { OnDirectDate(); });
     OnCommand(ids::kIndirectDate, [this] { OnIndirectDate(); });
     OnCommand(ids::kEraConvert, [this] { OnEraConvert(); });
@@ -161,13 +170,14 @@ void CTavrineView::OnInitialUpdate()
                               layout.scheduleDayColumn);
     m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre,
                               layout.scheduleTitleColumn, ReportList::Overflow::Ellipsis);
+    m_scheduleList->SetColumnOverflow(0, ReportList::Overflow::Squeeze);  // "12/31" stays whole
     m_eventList->setAccessibleName(m_eventList->headerItem()->data(0, Qt::AccessibleTextRole).toString());
     m_scheduleList->setAccessibleName(m_scheduleList->headerItem()->data(1, Qt::AccessibleTextRole).toString());
     for (CEventList* list : {m_eventList, m_scheduleList}) {
         connect(list, &CEventList::Activated, this, [this, list](const Event& event) { OnActivated(list, event); });
         connect(list, &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
         connect(list, &CEventList::EditRequested, this, &CTavrineView::EditSchedule);
-        connect(list, &CEventList::DeleteRequested, this, &CTavrineView::DeleteSchedule);
+        connect(list, &CEventList::DeleteRequested, this, &CTavrineView::AskAndDeleteSchedule);
         connect(list, &CEventList::DeleteKeyRequested, this, &CTavrineView::AskAndDeleteSchedule);
     }
 
@@ -220,13 +230,16 @@ void CTavrineView::RefreshView()
 
 void CTavrineView::FillDayGrid(const DayGrid& grid)
 {
-    for (std::size_t i = 0; i < grid.size(); ++i)
+    for (std::size_t i = 0; i < grid.size(); ++i) {
         m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date, FromCp932(grid[i].name));
+        ShowAppointments(*m_dayCells[i], grid[i].appointments);
+    }
 }
 
 void CTavrineView::FillWeekCells(const WeekRow& week)
 {
     for (std::size_t i = 0; i < week.size(); ++i) {
+        ShowAppointments(*m_weekCells[i], week[i].appointments);
         // The mark where the text leaves room for it below.
         const QString text = FromCp932(week[i].text);
         const QString mark = FromCp932(week[i].mark);
@@ -249,7 +262,8 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
         m_eventList->AddRow({FromCp932(event.text)}, event.event);
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
-        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event);
+        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event,
+                               FromCp932(schedule.name));
 }
 
 void CTavrineView::SetKoyomi(bool shown)
@@ -425,15 +439,17 @@ void CTavrineView::DeleteSchedule(const Event& event)
 
 void CTavrineView::AskAndDeleteSchedule(const Event& event)
 {
-    if (!IsAppointment(event))
+    AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
+    if (!source)
         return;
-    const QString question = QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
-                                 .arg(event.date.year)
-                                 .arg(event.date.month)
-                                 .arg(event.date.day)
-                                 .arg(FromCp932(event.name));
-    if (AskYesNo(question))
-        DeleteSchedule(event);
+    // One the source no longer holds is refused with its message, not asked about.
+    if (source->Find(event.key) && !AskYesNo(QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
+                                                 .arg(event.date.year)
+                                                 .arg(event.date.month)
+                                                 .arg(event.date.day)
+                                                 .arg(FromCp932(event.name))))
+        return;
+    DeleteSchedule(event);
 }
 
 bool CTavrineView::HasSelectedSchedule() const
@@ -453,7 +469,42 @@ void CTavrineView::OnEditSchedule()
 void CTavrineView::OnDeleteSchedule()
 {
     if (const Event* event = m_scheduleList->RowEvent(m_scheduleList->SelectionMark()))
-        DeleteSchedule(*event);
+        AskAndDeleteSchedule(*event);
+}
+
+void CTavrineView::OnAppointmentList(bool search)
+{
+    const DateTriple shown = m_cursor.Displayed();
+    const std::vector<AppointmentListRow> days =
+        search ? DayEventRows(Doc().Query(), shown.year, 2) : std::vector<AppointmentListRow>{};
+    auto rows = [this, search, days](bool archived) {
+        std::vector<Event> past;
+        const std::string archive = SiblingPath(Doc().Schedules().Path().c_str(), kScheduleArchiveName);
+        if (archived && std::filesystem::is_regular_file(archive))
+            past = ScheduleStore(Doc().m_calendar, archive, ScheduleWriteBack::Never).All();
+        std::vector<AppointmentListRow> appointments = AppointmentRows(Doc().Schedules().All(), past);
+        return search ? Merged(days, std::move(appointments)) : appointments;
+    };
+    CAppointmentListDlg dialog(search ? QStringLiteral("検索") : QStringLiteral("予定一覧"), rows, !search, this);
+    connect(&dialog, &CAppointmentListDlg::EditRequested, this, [this, &dialog](const Event& event) {
+        EditSchedule(event);
+        dialog.Reload();
+    });
+    connect(&dialog, &CAppointmentListDlg::DeleteRequested, this, [this, &dialog](const Event& event) {
+        AskAndDeleteSchedule(event);
+        dialog.Reload();
+    });
+    connect(dialog.List(), &CEventList::DetailsRequested, this, &CTavrineView::ShowDetails);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Show(dialog.Chosen());
+    RefreshView();
+}
+
+void CTavrineView::OnUndoSchedule()
+{
+    UndoAppointment(Doc().Schedules(), m_editor);
+    RefreshView();
 }
 
 void CTavrineView::OnTimer()

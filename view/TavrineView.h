@@ -99,7 +99,11 @@ private:
     // A row's appointment, if it is one of the store's.
     void EditSchedule(const Event& event);
     void DeleteSchedule(const Event& event);
+    // Both ways to delete ask first.
     void AskAndDeleteSchedule(const Event& event);
+    void OnUndoSchedule();
+    // 予定一覧, and 検索… with the days' events of the displayed year and the next.
+    void OnAppointmentList(bool search);
     // A row of an appointment its source may edit; whether the source still holds it is the
     // steps' to say.
     static bool IsAppointment(const Event& event);

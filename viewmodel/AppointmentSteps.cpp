@@ -9,7 +9,9 @@ inline constexpr Cp932Literal kReadOnly{"この予定は変更できません。
 
 ScheduleCheck ChecksOf(const AppointmentSource& source, const DateTriple& date)
 {
-    return {[&source, date](const AppointmentDraft& typed) { return source.Check(date, typed); },
+    return {[&source, date](const AppointmentDraft& typed) {
+                return source.Check(typed.date.year != 0 ? typed.date : date, typed);
+            },
             [&source](std::string_view utf8, std::string_view field) { return source.CannotHold(utf8, field); }};
 }
 
@@ -64,6 +66,13 @@ bool DeleteAppointment(AppointmentSource& source, ScheduleEditor& editor, const 
     const bool deleted = source.Delete(key);
     TellNotices(source, editor);
     return deleted;
+}
+
+bool UndoAppointment(AppointmentSource& source, ScheduleEditor& editor)
+{
+    const bool undone = source.Undo();
+    TellNotices(source, editor);
+    return undone;
 }
 
 void TellNotices(AppointmentSource& source, ScheduleEditor& editor)

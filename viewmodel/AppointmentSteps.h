@@ -13,5 +13,7 @@ bool NewAppointment(AppointmentSource& source, ScheduleEditor& editor, const Dat
 bool EditAppointment(AppointmentSource& source, ScheduleEditor& editor, const EventKey& key);
 // Deletes the appointment of the key (the window has asked first); true when it was deleted.
 bool DeleteAppointment(AppointmentSource& source, ScheduleEditor& editor, const EventKey& key);
+// Undoes the source's last change; true when it was undone.
+bool UndoAppointment(AppointmentSource& source, ScheduleEditor& editor);
 // The source's waiting notices, each through the editor.
 void TellNotices(AppointmentSource& source, ScheduleEditor& editor);

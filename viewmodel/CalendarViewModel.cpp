@@ -1,6 +1,7 @@
 #include "viewmodel/CalendarViewModel.h"
 
 #include "definitions/DayQuery.h"
+#include "viewmodel/AppointmentMarks.h"
 #include "viewmodel/KoyomiLayer.h"
 
 CalendarView RefreshView(const DayQuery& query, const DateTriple& displayed, const ViewOptions& options)
@@ -11,6 +12,7 @@ CalendarView RefreshView(const DayQuery& query, const DateTriple& displayed, con
     view.week = FillWeekCells(seen, displayed);
     if (options.koyomi)
         MarkWeek(view.week, query, displayed);
+    MarkAppointments(view.grid, view.week, query, displayed);
     view.panel = FillInfoPanel(query, displayed, options);
     return view;
 }

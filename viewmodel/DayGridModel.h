@@ -16,13 +16,14 @@ class CCalendar;
 enum class CellMark { None, DisplayedDay, Today };
 
 struct DayCell {
-    DateTriple date;                  // the day the cell shows
-    bool otherMonth = false;          // a day of the month before or after the displayed one
-    std::string text;                 // "%2d" of the day
-    CellTone tone = CellTone::Black;  // colour scheme by the first rule that applies
-    CellMark mark = CellMark::None;   // displayed-day or today mark
-    TextStyle style{};                // the tone's colours, background replaced by the mark's
-    std::string name;                 // what a screen reader says (DayNames.h)
+    DateTriple date;                        // the day the cell shows
+    bool otherMonth = false;                // a day of the month before or after the displayed one
+    std::string text;                       // "%2d" of the day
+    CellTone tone = CellTone::Black;        // colour scheme by the first rule that applies
+    CellMark mark = CellMark::None;         // displayed-day or today mark
+    TextStyle style{};                      // the tone's colours, background replaced by the mark's
+    std::string name;                       // what a screen reader says (DayNames.h)
+    std::vector<std::string> appointments;  // the titles of the day's appointments (AppointmentMarks.h)
 };
 
 inline constexpr int kGridRows = 6;
@@ -41,6 +42,7 @@ struct WeekCell {
     // shows apart from its text; both empty when the layer is off or nothing marks the day.
     std::vector<std::string> marks;
     std::string mark;
+    std::vector<std::string> appointments;  // the titles of the day's appointments (AppointmentMarks.h)
 };
 
 using WeekRow = std::array<WeekCell, kGridColumns>;

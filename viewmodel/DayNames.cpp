@@ -34,8 +34,7 @@ std::string_view HolidayOf(const CCalendar& c, const DateTriple& date)
 
 std::string NameOf(const CCalendar& c, const DateTriple& date, bool today, bool shown, int otherMonth)
 {
-    const std::string weekday(WeekdayName(DayOfWeek(date.year, date.month, date.day)));
-    std::string name = FormatText(kDateFormat.c_str(), date.month, date.day, weekday.c_str());
+    std::string name = DateWithWeekday(date);
     if (otherMonth != 0)
         Add(name, otherMonth < 0 ? kPreviousMonth.view() : kNextMonth.view());
     if (today)
@@ -48,6 +47,12 @@ std::string NameOf(const CCalendar& c, const DateTriple& date, bool today, bool 
 }
 
 }  // namespace
+
+std::string DateWithWeekday(const DateTriple& date)
+{
+    const std::string weekday(WeekdayName(DayOfWeek(date.year, date.month, date.day)));
+    return FormatText(kDateFormat.c_str(), date.month, date.day, weekday.c_str());
+}
 
 std::string DayCellName(const CCalendar& c, const DateTriple& displayed, const DayCell& cell)
 {

@@ -9,6 +9,9 @@
 
 class CCalendar;
 
+// "1月5日 月曜日": a date's month, day and weekday, as every spoken name begins.
+std::string DateWithWeekday(const DateTriple& date);
+
 // seen: the store as the day query has seen it for the displayed date.
 std::string DayCellName(const CCalendar& seen, const DateTriple& displayed, const DayCell& cell);
 

@@ -2,6 +2,7 @@
 
 #include "calendar/MoonPhaseNames.h"
 #include "definitions/DayQuery.h"
+#include "viewmodel/DayNames.h"
 #include "viewmodel/EventKinds.h"
 #include "viewmodel/Format.h"
 #include "viewmodel/KoyomiLayer.h"
@@ -62,8 +63,12 @@ std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& d
         return a.index != b.index ? a.index < b.index : ListsBefore(a.kind, b.kind);
     });
     std::vector<ScheduleRow> rows;
-    for (const Event& e : due)
-        Append(rows, ScheduleRow{e.date.day, FormatText("% 2d", e.date.day), e.name, e});
+    for (const Event& e : due) {
+        // A day of another month would read as one of the displayed month's.
+        const std::string day = e.date.month == displayed.month ? FormatText("% 2d", e.date.day)
+                                                                : FormatText("%d/%2d", e.date.month, e.date.day);
+        Append(rows, ScheduleRow{e.date.day, day, DateWithWeekday(e.date) + ' ' + e.name, e.name, e});
+    }
     return rows;
 }
 

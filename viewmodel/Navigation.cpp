@@ -3,7 +3,9 @@
 #include "io/Cp932.h"
 #include "resources/Ids.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -79,4 +81,10 @@ bool MoveByDistance(const DateTriple& from, int amount, const char* unit, DateTr
         return true;
     }
     return false;
+}
+
+bool IsDistanceUnit(const char* unit)
+{
+    return std::any_of(std::begin(kUnits), std::end(kUnits),
+                       [unit](const Unit& u) { return std::strcmp(unit, u.text.c_str()) == 0; });
 }

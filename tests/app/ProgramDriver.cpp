@@ -6,7 +6,7 @@
 //   edit OLD TITLE BODY WEEKS      select the upcoming row titled OLD; its menu: 編集; texts, OK
 //   delete OLD                     select the upcoming row titled OLD; its menu: 削除
 // Arguments are UTF-8; "\n" in a body is a line break. Every message box the program shows,
-// from the start on, is printed as "message TEXT" and answered with OK.
+// from the start on, is printed as "message TEXT" and answered with OK (a question with Yes).
 
 #include "controls/DayCtrl.h"
 #include "controls/EventList.h"
@@ -154,7 +154,8 @@ void AnswerMessageBoxes()
             return;
         box->setProperty("answered", true);
         Say(("message " + box->text()).toUtf8().constData());
-        box->button(QMessageBox::Ok)->click();
+        // A question (a delete asks first) is answered Yes.
+        box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
     });
     timer->start(kPollMs);
 }

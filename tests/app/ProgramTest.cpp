@@ -321,6 +321,11 @@ TEST_F(ProgramTest, EveryConfirmedChangeSurvivesAKill)
         SCOPED_TRACE(run.action.front());
         auto program = Start(run.action);
         ASSERT_EQ(program->ReadLine(), "ready") << Errors();
+        if (run.action.front() == "delete") {  // the menu's 削除 asks first
+            const std::string day =
+                std::to_string(later.year) + "/" + std::to_string(later.month) + "/" + std::to_string(later.day);
+            ASSERT_EQ(program->ReadLine(), "message " + day + " 「出張」を削除しますか？") << Errors();
+        }
         ASSERT_EQ(program->ReadLine(), "done") << Errors();
         program->Signal(SIGKILL);
         EXPECT_EQ(program->Wait(), 128 + SIGKILL);

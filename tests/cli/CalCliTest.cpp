@@ -359,6 +359,28 @@ TEST_F(CalCliTest, FindListsTheDaysTheDumpSays)
     EXPECT_EQ(line.out, "2009-05-06(水) 振り替え休日\n");
     const Result json = RunCal(With({"find", "2009-05-01", "2009-05-31", "振替休日", "水", "--json"}));
     EXPECT_EQ(json.out, "{\"date\":\"2009-05-06\",\"weekday\":3,\"matched\":[\"振り替え休日\",\"水\"]}\n");
+
+    // The names day prints find what the short ones find.
+    for (const auto& [shortName, printed] :
+         {std::pair{"振替休日", "振り替え休日"}, {"国民の休日", "国民の休日（三連休）"}}) {
+        const Result byShort = RunCal(With({"find", "2000-01-01", "2030-12-31", shortName}));
+        const Result byPrinted = RunCal(With({"find", "2000-01-01", "2030-12-31", printed}));
+        ASSERT_EQ(byPrinted.status, 0) << byPrinted.err;
+        EXPECT_FALSE(byShort.out.empty()) << shortName;
+        EXPECT_EQ(byPrinted.out, byShort.out) << printed;
+    }
+}
+
+// dump writes JSON Lines without --json too; month takes a one-digit month.
+TEST_F(CalCliTest, DumpWithoutJsonAndShortMonths)
+{
+    const Result plain = RunCal(With({"dump", "2009-05-01", "2009-05-07"}));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, RunCal(With({"dump", "2009-05-01", "2009-05-07", "--json"})).out);
+    const Result short_ = RunCal(With({"month", "2026-5"}));
+    ASSERT_EQ(short_.status, 0) << short_.err;
+    EXPECT_EQ(short_.out, RunCal(With({"month", "2026-05"})).out);
+    EXPECT_NE(RunCal(With({"month", "2026-5-"})).status, 0);
 }
 
 // Conditions that never meet print nothing; a word that names no condition is a mistake.
@@ -490,7 +512,6 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"month", "2009-02-01"}, "tavrine-cal: malformed date '2009-02-01' (expected YYYY-MM)"},
         {{"dump", "2009-01-02", "2009-01-01", "--json"}, "tavrine-cal: FROM 2009-01-02 is after TO 2009-01-01"},
         {{"dump", "2009-01-01", "--json"}, "tavrine-cal: dump needs FROM and TO"},
-        {{"dump", "2009-01-01", "2009-01-02"}, "tavrine-cal: dump writes JSON Lines only"},
         {{"day", "--json"}, "tavrine-cal: --json goes with dump, find and agenda"},
         {{"find", "2009-01-01", "2009-12-31"}, "tavrine-cal: find needs FROM, TO (YYYY-MM-DD) and a condition"},
         {{"find", "2009-12-31", "2009-01-01", "大安"}, "tavrine-cal: FROM 2009-12-31 is after TO 2009-01-01"},

@@ -215,13 +215,19 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
         std::string title, body, message;
     } cases[] = {
         {"", "", "項目名を入力してください。"},
-        {"two words", "", "項目名に空白は使えません。"},
-        {Sjis("会議\t午後"), "", "項目名に空白は使えません。"},
+        {Sjis("会議\t午後"), "", "項目名にタブや改行は使えません。"},
+        {"line\nbreak", "", "項目名にタブや改行は使えません。"},
+        // Blanks inside are kept; around it, or before a last word that reads as a date, they
+        // would not come back from the file.
+        {" lead", "", "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"},
+        {"trail ", "", "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"},
+        {"会議 2010/01/05", "",
+         "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"},
         {"a;b", "", "項目名に「;」は使えず、「{」で始めることもできません。"},
         {"{title", "", "項目名に「;」は使えず、「{」で始めることもできません。"},
         {std::string(499, 't'), "", "項目名が長すぎます（498バイトまで）。"},
         {"ok", longBody, "備考が長すぎます（511バイトまで）。"},
-        {std::string("\0title", 6), "", "項目名に空白は使えません。"},  // would be stored empty
+        {std::string("\0title", 6), "", "項目名にタブや改行は使えません。"},  // would be stored empty
         {"ok", std::string("two\0lines", 9), "備考にNUL文字は使えません。"},
     };
     for (const auto& k : cases) {
@@ -232,6 +238,8 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
     EXPECT_EQ(doc->Schedules().Check(shown, {std::string(498, 't'), std::string(511, 'b'), "1"}), nullptr);
     EXPECT_EQ(doc->Schedules().Check(shown, {"{}x", "", "1"}) != nullptr, true);
     EXPECT_EQ(doc->Schedules().Check(shown, {"x{", "} body", "1"}), nullptr);
+    for (const char* spaced : {"two words", "歯医者 髙橋", "歯医者　髙橋", "会議 2 回目", "A  B"})
+        EXPECT_EQ(doc->Schedules().Check(shown, {Sjis(spaced), "", "1"}), nullptr) << spaced;
 }
 
 // The day query asks each source it is given, in order; an event's key names its source.
@@ -462,3 +470,37 @@ TEST_F(DocumentTest, AUtf8ScheduleFileWithCharactersOutsideCp932IsKeptAndTold)
 }
 
 }  // namespace
+
+// An undone deletion comes back in its place; reading the file again forgets what could be
+// undone; the oldest changes give way beyond the steps kept.
+TEST_F(DocumentTest, UndoPutsBackInPlaceUntilTheFileIsReadAgain)
+{
+    host.today = {2009, 6, 15, 1};
+    auto doc = Open({.schedule = "一 2009/06/20 1\n二 2009/06/21 1\n三 2009/06/22 1\n"});
+    ScheduleStore& store = doc->Schedules();
+    auto titles = [&store] {
+        std::string out;
+        for (const Event& e : store.All())
+            out += cp932::ToUtf8(e.name);
+        return out;
+    };
+    EXPECT_FALSE(store.CanUndo());
+    ASSERT_TRUE(store.Delete(store.All()[1].key));
+    EXPECT_EQ(titles(), "一三");
+    ASSERT_TRUE(store.Undo());
+    EXPECT_EQ(titles(), "一二三");
+    EXPECT_FALSE(store.Undo());
+
+    ASSERT_TRUE(store.Create({2009, 6, 30}, {Sjis("四"), "", "1"}));
+    store.Reload();
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_EQ(titles(), "一二三四");
+
+    for (std::size_t i = 0; i < ScheduleStore::kUndoSteps + 5; ++i)
+        ASSERT_TRUE(store.Edit(store.All()[0].key, {Sjis("一" + std::to_string(i)), "", "1"}));
+    std::size_t undone = 0;
+    while (store.Undo())
+        ++undone;
+    EXPECT_EQ(undone, ScheduleStore::kUndoSteps);
+    EXPECT_EQ(cp932::ToUtf8(store.All()[0].name), "一4");  // the five oldest edits stay
+}

@@ -257,11 +257,49 @@ TEST_F(DateCommandsTest, DirectMove)
     EXPECT_EQ(Displayed(), "1989-1-8");
     EXPECT_EQ(view->m_yearAndMonth->Text(), " 1989 / 平成 1年 1月");
 
-    // A date the calendar refuses, and Cancel: no move, no message.
+    // A date that does not exist: the dialog says why and stays open with the text; a month
+    // that does not exist too. Then Cancel: no move.
+    const struct {
+        const char* month;
+        const char* day;
+        const char* said;
+        int focus;
+    } refused[] = {
+        {"2", "30", "2010年2月30日という日はありません。2月は28日までです。", ids::kDayField},
+        {"13", "1", "13月という月はありません。月は1から12です。", ids::kMonthField},
+    };
+    for (const auto& r : refused) {
+        QString said, kept;
+        bool focused = false;
+        {
+            ModalAnswer answers;
+            answers
+                .Then<CDirectDateDlg>([&](CDirectDateDlg& dialog) {
+                    dialog.Control<QLineEdit>(ids::kYearField)->setText("2010");
+                    dialog.Control<QLineEdit>(ids::kMonthField)->setText(r.month);
+                    dialog.Control<QLineEdit>(ids::kDayField)->setText(r.day);
+                    Click(dialog, ids::kOk);
+                })
+                .Then<QMessageBox>([&](QMessageBox& box) {
+                    said = box.text();
+                    box.accept();
+                })
+                .Then<CDirectDateDlg>([&](CDirectDateDlg& dialog) {
+                    kept = dialog.Control<QLineEdit>(ids::kMonthField)->text() + "/" +
+                           dialog.Control<QLineEdit>(ids::kDayField)->text();
+                    focused = dialog.focusWidget() == dialog.ControlWidget(r.focus);
+                    Click(dialog, ids::kCancel);
+                });
+            ASSERT_TRUE(Commands().Route(ids::kDirectDate));
+        }
+        EXPECT_EQ(said, r.said);
+        EXPECT_EQ(kept, QString(r.month) + "/" + r.day);
+        EXPECT_TRUE(focused) << r.month;
+        EXPECT_EQ(Displayed(), "1989-1-8");
+    }
+    // Beyond the calendar's years: as any key that would leave them, nothing and no message.
     RunDialog<CDirectDateDlg>(ids::kDirectDate, [](CDirectDateDlg& dialog) {
-        dialog.Control<QLineEdit>(ids::kYearField)->setText("2010");
-        dialog.Control<QLineEdit>(ids::kMonthField)->setText("2");
-        dialog.Control<QLineEdit>(ids::kDayField)->setText("30");
+        dialog.Control<QLineEdit>(ids::kYearField)->setText("3000");
         Click(dialog, ids::kOk);
     });
     EXPECT_EQ(Displayed(), "1989-1-8");
@@ -332,9 +370,10 @@ TEST_F(DateCommandsTest, IndirectMoveByChosenAndTypedUnits)
     };
     for (const auto& c : cases) {
         Show(2010, 3, 15);
-        const QString said = RunDialog<CIndirectDateDlg>(
-            ids::kIndirectDate,
-            [&](CIndirectDateDlg& dialog) {
+        QString said, kept;
+        {
+            ModalAnswer answers;
+            answers.Then<CIndirectDateDlg>([&](CIndirectDateDlg& dialog) {
                 EXPECT_EQ(dialog.Control<QLineEdit>(ids::kAmountField)->text(), "0");
                 auto* units = dialog.Control<QComboBox>(ids::kUnitBox);
                 EXPECT_EQ(units->currentText(), "");
@@ -348,10 +387,30 @@ TEST_F(DateCommandsTest, IndirectMoveByChosenAndTypedUnits)
                     units->setCurrentIndex(units->findText(QString::fromUtf8(c.unit)));
                 }
                 Click(dialog, ids::kOk);
-            },
-            c.to == nullptr);
+            });
+            if (!c.to) {
+                // The dialog says why and stays open with the text as typed.
+                answers
+                    .Then<QMessageBox>([&](QMessageBox& box) {
+                        said = box.text();
+                        box.accept();
+                    })
+                    .Then<CIndirectDateDlg>([&](CIndirectDateDlg& dialog) {
+                        kept = dialog.Control<QComboBox>(ids::kUnitBox)->currentText();
+                        Click(dialog, ids::kCancel);
+                    });
+            }
+            EXPECT_TRUE(Commands().Route(ids::kIndirectDate));
+        }
         EXPECT_EQ(Displayed(), c.to ? c.to : "2010-3-15") << c.amount << c.unit;
-        EXPECT_EQ(said, c.to ? "" : "日付が不正です") << c.amount << c.unit;
+        if (c.to)
+            continue;
+        EXPECT_EQ(kept, QString::fromUtf8(c.unit));
+        const QString units = "日前、日後、週前、週後、月前、月後、年前、年後";
+        EXPECT_EQ(said, *c.unit ? "「" + QString::fromUtf8(c.unit) + "」は単位ではありません。" + units +
+                                      "のどれかを選んでください。"
+                                : "単位を選んでください（" + units + "）。")
+            << c.unit;
     }
 }
 
@@ -459,7 +518,8 @@ TEST_F(DateCommandsTest, EditAndDeleteActOnTheSelectedAppointment)
 
     view->m_scheduleList->SetSelectionMark(0);
     {
-        NoModal quiet;
+        ModalAnswer answers;  // the command asks, as the Delete key does
+        answers.Then<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
         ASSERT_TRUE(Commands().Route(ids::kDeleteSchedule));
     }
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 出張", " 17 記念日"}));

@@ -189,7 +189,7 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
         ModalAnswer answers;
         answers.Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
             caption = dialog.windowTitle();
-            EXPECT_EQ(dialog.Control<QComboBox>(ids::kWeeksBox)->currentText(), "");
+            EXPECT_EQ(dialog.Control<QComboBox>(ids::kWeeksBox)->currentText(), "1");  // the default shows
             dialog.Control<QLineEdit>(ids::kTitleField)->setText("会議");
             dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText("資料\n二行目");
             dialog.Control<QComboBox>(ids::kWeeksBox)->setCurrentText("2");
@@ -235,14 +235,14 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     }
     EXPECT_EQ(said, "過去の日付には予定を登録できません。");
 
-    // A title with a blank is refused and the dialog stays open with the text as typed.
+    // A title that would not read back is refused and the dialog stays open with the text as typed.
     Show(2009, 6, 20);
     QString kept;
     {
         ModalAnswer answers;
         answers
             .Then<CScheduleDlg>([](CScheduleDlg& dialog) {
-                dialog.Control<QLineEdit>(ids::kTitleField)->setText("two words");
+                dialog.Control<QLineEdit>(ids::kTitleField)->setText("会議 2010/01/05");
                 dialog.accept();
             })
             .Then<QMessageBox>([&](QMessageBox& box) {
@@ -255,8 +255,8 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
             });
         QTest::mouseClick(Cell(2, 2), Qt::RightButton);
     }
-    EXPECT_EQ(said, "項目名に空白は使えません。");
-    EXPECT_EQ(kept, "two words");
+    EXPECT_EQ(said, "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。");
+    EXPECT_EQ(kept, "会議 2010/01/05");
     EXPECT_EQ(Appointments().size(), 0u);
 
     // A character the file cannot hold: the message names it and its field, which gets the focus.

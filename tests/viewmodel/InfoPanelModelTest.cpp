@@ -99,11 +99,20 @@ TEST_F(DocumentTest, ScheduleListWithinTheWeeksOfNotice)
     const InfoPanel panel = FillInfoPanel(doc->Query(), {2009, 6, 10});
     const std::vector<std::string> expected = {
         " 10|当日 4 3",
-        " 20|記念日 3 0",  // a user day before the schedule entry of the same index
-        " 20|二週間 4 0", " 30|月末 3 1", " 7|七月 4 4",
+        " 20|記念日 3 0",                                   // a user day before the schedule entry of the same index
+        " 20|二週間 4 0", " 30|月末 3 1", "7/ 7|七月 4 4",  // another month's day shows its month
     };
     EXPECT_EQ(Rows(panel.schedules), expected);
     EXPECT_EQ(panel.schedules[4].day, 7);
+    // The whole date with its weekday and the text, for a screen reader and the tooltip.
+    EXPECT_EQ(cp932::ToUtf8(panel.schedules[0].name), "6月10日 水曜日 当日");
+    EXPECT_EQ(cp932::ToUtf8(panel.schedules[4].name), "7月7日 火曜日 七月");
+
+    // Across the year's end: December shows January's days as "1/ 5".
+    auto next = Open({.schedule = "新年会 2010/01/05 2\n仕事納め 2009/12/28 1\n"});
+    const InfoPanel december = FillInfoPanel(next->Query(), {2009, 12, 25});
+    EXPECT_EQ(Rows(december.schedules), (std::vector<std::string>{" 28|仕事納め 4 1", "1/ 5|新年会 4 0"}));
+    EXPECT_EQ(cp932::ToUtf8(december.schedules[1].name), "1月5日 火曜日 新年会");
 }
 
 // The grid, the week row and the panel ask the day query, so any order of them shows the
