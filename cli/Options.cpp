@@ -15,11 +15,14 @@ namespace {
 // The years are filled in by UsageText.
 constexpr const char* kUsageFormat =
     "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
+    "  or:  tavrine-cal [OPTION]... YYYY\n"
+    "  or:  tavrine-cal [OPTION]... -3\n"
     "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps\n"
     "and the PDF asked for.\n"
     "\n"
     "Commands:\n"
     "  (none)                 today's month grid and today's information panel\n"
+    "  YYYY                   the twelve months of the year, three across, as cal YYYY prints them\n"
     "  month [YYYY-MM]        (also YYYY-M) the six-week grid of the month, then its holidays and almanac days\n"
     "  day [YYYY-MM-DD]       the information panel of the date, as the window shows it\n"
     "  dump FROM TO [--json]  one JSON object per day from FROM to TO (YYYY-MM-DD), JSON Lines\n"
@@ -40,6 +43,7 @@ constexpr const char* kUsageFormat =
     "                         default tavrine-YYYY[-MM].pdf in the current folder\n"
     "\n"
     "Options:\n"
+    "  -3                     the month before today's, today's and the one after, side by side\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
     "  --ics FILE             publish: also the same days as one iCalendar file, for a subscription\n"
@@ -147,19 +151,23 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
     }
 }
 
-// "YYYY" (the whole year) or "YYYY-MM" for pdf.
-std::variant<DateTriple, UsageError> ParsePeriod(const std::string& text, bool& wholeYear)
+// January 1 of "YYYY"; `expected` names the shapes a malformed text lacks.
+std::variant<DateTriple, UsageError> ParseYear(const std::string& text, const char* expected)
 {
-    wholeYear = text.size() == 4;
-    if (text.size() == 7)
-        return ParseDate(text, true);
-    const auto year = wholeYear ? Number(text, 4) : std::nullopt;
+    const auto year = Number(text, 4);
     if (!year)
-        return Error("malformed year or month '" + text + "' (expected YYYY or YYYY-MM)");
+        return Error("malformed year '" + text + "' (expected " + expected + ")");
     if (*year < kFirstCalendarYear || *year > kLastCalendarYear)
         return Error("'" + text + "' is outside " + std::to_string(kFirstCalendarYear) + " to " +
                      std::to_string(kLastCalendarYear));
     return DateTriple{*year, 1, 1};
+}
+
+// "YYYY" (the whole year) or "YYYY-MM" for pdf.
+std::variant<DateTriple, UsageError> ParsePeriod(const std::string& text, bool& wholeYear)
+{
+    wholeYear = text.size() != 7;
+    return wholeYear ? ParseYear(text, "YYYY or YYYY-MM") : ParseDate(text, true);
 }
 
 }  // namespace
@@ -212,12 +220,12 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         {nullptr, 0, nullptr, 0},
     };
     Options options;
-    bool json = false, help = false, version = false, include = false;
+    bool json = false, help = false, version = false, include = false, threeMonths = false;
     std::string pdfOption;  // the last option that goes with pdf only
     opterr = 0;             // our own one-line messages
     optind = 1;
     for (;;) {
-        const int code = getopt_long(argc, argv, ":hVo:", kLongOptions, nullptr);
+        const int code = getopt_long(argc, argv, ":hV3o:", kLongOptions, nullptr);
         if (code == -1)
             break;
         // The word getopt stopped at: a short option by its letter, a long one as written.
@@ -229,6 +237,9 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             break;
         case 'V':
             version = true;
+            break;
+        case '3':
+            threeMonths = true;
             break;
         case kJson:
             json = true;
@@ -304,7 +315,14 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
 
     const std::vector<std::string> words(argv + optind, argv + argc);
     const bool publishOptions = options.split || !options.icsFile.empty();
-    if (words.empty()) {
+    // A year or -3, like no command at all, takes none of the commands' options.
+    const bool year =
+        !words.empty() && !words[0].empty() && words[0].find_first_not_of("0123456789") == std::string::npos;
+    if (threeMonths && !words.empty())
+        return Error("-3 goes alone, not with '" + words[0] + "'");
+    if (year && words.size() > 1)
+        return Error("too many arguments for a year: '" + words[1] + "'");
+    if (words.empty() || year) {
         if (json)
             return Error("--json goes with dump, find and agenda");
         if (include)
@@ -313,6 +331,15 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             return Error(std::string(options.split ? "--split" : "--ics") + " goes with publish");
         if (!pdfOption.empty())
             return Error(pdfOption + " goes with pdf");
+        if (threeMonths)
+            options.command = Command::ThreeMonths;
+        if (year) {
+            auto first = ParseYear(words[0], "YYYY");
+            if (auto* error = std::get_if<UsageError>(&first))
+                return *error;
+            options.command = Command::Year;
+            options.from = std::get<DateTriple>(first);
+        }
         return options;
     }
     const auto it =

@@ -12,12 +12,12 @@
 #include <variant>
 #include <vector>
 
-enum class Command { Today, Month, Day, Dump, Ics, Find, Publish, Agenda, Pdf, Help, Version };
+enum class Command { Today, Year, ThreeMonths, Month, Day, Dump, Ics, Find, Publish, Agenda, Pdf, Help, Version };
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
     Command command = Command::Today;
-    std::optional<DateTriple> from;       // month (day 1), day, or the first day of a dump, ics, find or publish
+    std::optional<DateTriple> from;       // a year (January 1), month (day 1), day, or a range's first day
     std::optional<DateTriple> to;         // the last day of a dump, ics, find or publish
     std::vector<std::string> conditions;  // find: the words, as typed (UTF-8)
     bool json = false;                    // dump (always), find and agenda: JSON Lines

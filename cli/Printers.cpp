@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +45,10 @@ void PrintLine(std::FILE* out, std::string line)
     std::fputs(line.c_str(), out);
 }
 
-// A grid line; without colours its last cell's trailing blanks go.
-void PrintGridLine(std::FILE* out, std::string line, bool color)
+// A grid line without its trailing blanks (a painted cell ends in its colour's reset).
+void PrintGridLine(std::FILE* out, std::string line)
 {
-    if (!color)
-        line.erase(line.find_last_not_of(' ') + 1);
+    line.erase(line.find_last_not_of(' ') + 1);
     PrintLine(out, line);
 }
 
@@ -64,6 +64,71 @@ std::string CellText(const DayCell& cell, int column)
     else if (cell.tone == CellTone::Red && column != 0)
         close = '*';
     return open + cell.text + close;
+}
+
+std::string PaintedCell(const DayCell& cell, int column, bool color)
+{
+    std::string sgr = kToneSgr[static_cast<int>(cell.tone)];
+    if (cell.mark == CellMark::Today)
+        sgr += kTodaySgr;
+    return Painted(CellText(cell, column), sgr, color);
+}
+
+// The weekday names over a grid's columns.
+std::string WeekdayHeader(bool color)
+{
+    std::string line;
+    for (int column = 0; column < kGridColumns; ++column) {
+        const CellTone tone = WeekdayHeaderTone(column);
+        line += Painted(" " + Shown(WeekdayName(column)) + " ", kToneSgr[static_cast<int>(tone)], color);
+    }
+    return line;
+}
+
+constexpr int kCellWidth = 4;
+constexpr int kBlockWidth = kGridColumns * kCellWidth;
+constexpr std::string_view kBlockGap = "  ";
+
+// UTF-8 text centred in `width` columns; a character beyond ASCII takes two.
+std::string Centred(const std::string& text, int width)
+{
+    int columns = 0;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte & 0xC0) != 0x80)
+            columns += byte < 0x80 ? 1 : 2;
+    }
+    const int left = std::max(0, (width - columns) / 2);
+    return std::string(static_cast<std::size_t>(left), ' ') + text +
+           std::string(static_cast<std::size_t>(std::max(0, width - columns - left)), ' ');
+}
+
+// Months side by side as cal lays them out, each under its title: the month grid's cells,
+// the other months' days left blank.
+void PrintMonthBlocks(const DayQuery& query, const std::vector<DateTriple>& months,
+                      const std::vector<std::string>& titles, bool color, std::FILE* out)
+{
+    std::vector<DayGrid> grids;
+    for (const DateTriple& month : months)
+        grids.push_back(FillDayGrid(query.Seen(month), month));
+    const auto joined = [&](const std::function<std::string(std::size_t)>& block) {
+        std::string line;
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            line += (i ? std::string(kBlockGap) : std::string()) + block(i);
+        PrintGridLine(out, line);
+    };
+    joined([&](std::size_t i) { return Centred(titles[i], kBlockWidth); });
+    joined([&](std::size_t) { return WeekdayHeader(color); });
+    for (int row = 0; row < kGridRows; ++row) {
+        joined([&](std::size_t i) {
+            std::string cells;
+            for (int column = 0; column < kGridColumns; ++column) {
+                const DayCell& cell = grids[i][static_cast<std::size_t>(row * kGridColumns + column)];
+                cells += cell.otherMonth ? std::string(kCellWidth, ' ') : PaintedCell(cell, column, color);
+            }
+            return cells;
+        });
+    }
 }
 
 void PrintEventRows(std::FILE* out, const std::vector<EventRow>& rows, const std::string& prefix, bool color)
@@ -273,22 +338,12 @@ void PrintMonth(const DayQuery& query, const DateTriple& displayed, bool color, 
     const DayGrid grid = FillDayGrid(query.Seen(displayed), displayed);
     PrintLine(out, Shown(HeaderLine(query.Facts(displayed, displayed))));
 
-    std::string line;
-    for (int column = 0; column < kGridColumns; ++column) {
-        const CellTone tone = WeekdayHeaderTone(column);
-        line += Painted(" " + Shown(WeekdayName(column)) + " ", kToneSgr[static_cast<int>(tone)], color);
-    }
-    PrintGridLine(out, line, color);
+    PrintGridLine(out, WeekdayHeader(color));
     for (int row = 0; row < kGridRows; ++row) {
-        line.clear();
-        for (int column = 0; column < kGridColumns; ++column) {
-            const DayCell& cell = grid[static_cast<std::size_t>(row * kGridColumns + column)];
-            std::string sgr = kToneSgr[static_cast<int>(cell.tone)];
-            if (cell.mark == CellMark::Today)
-                sgr += kTodaySgr;
-            line += Painted(CellText(cell, column), sgr, color);
-        }
-        PrintGridLine(out, line, color);
+        std::string line;
+        for (int column = 0; column < kGridColumns; ++column)
+            line += PaintedCell(grid[static_cast<std::size_t>(row * kGridColumns + column)], column, color);
+        PrintGridLine(out, line);
     }
 
     // The month's holidays and almanac days, as each day's event list shows them.
@@ -305,6 +360,37 @@ void PrintMonth(const DayQuery& query, const DateTriple& displayed, bool color, 
         std::snprintf(date, sizeof date, "%2d/%2d ", month, day);
         PrintEventRows(out, rows, date, color);
     }
+}
+
+void PrintYear(const DayQuery& query, int year, bool color, std::FILE* out)
+{
+    PrintGridLine(out, Centred(std::to_string(year) + "年", 3 * kBlockWidth + 2 * static_cast<int>(kBlockGap.size())));
+    for (int first = 1; first <= 12; first += 3) {
+        std::vector<DateTriple> months;
+        std::vector<std::string> titles;
+        for (int month = first; month < first + 3; ++month) {
+            months.push_back({year, month, 1});
+            titles.push_back(std::to_string(month) + "月");
+        }
+        if (first > 1)
+            std::fputs("\n", out);
+        PrintMonthBlocks(query, months, titles, color, out);
+    }
+}
+
+void PrintThreeMonths(const DayQuery& query, const DateTriple& today, bool color, std::FILE* out)
+{
+    std::vector<DateTriple> months;
+    std::vector<std::string> titles;
+    for (int step = -1; step <= 1; ++step) {
+        DateTriple month{today.year, today.month + step, 1};
+        NormalizeDate(month);
+        if (!IsCalendarDate(month))
+            continue;  // before the first year or after the last
+        months.push_back(month);
+        titles.push_back(std::to_string(month.year) + "年" + std::to_string(month.month) + "月");
+    }
+    PrintMonthBlocks(query, months, titles, color, out);
 }
 
 void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out)

@@ -14,6 +14,14 @@ struct DayCondition;
 // almanac days by date.
 void PrintMonth(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out);
 
+// The twelve months of the year, three across as cal lays them out, each with the month
+// grid's cells and today mark; the other months' days are left blank.
+void PrintYear(const DayQuery& query, int year, bool color, std::FILE* out);
+
+// The month before today's, today's and the one after, side by side as PrintYear lays them
+// out; a month outside the calendar's years is left out.
+void PrintThreeMonths(const DayQuery& query, const DateTriple& today, bool color, std::FILE* out);
+
 // The header, the three information lines and both lists of the displayed date.
 void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, std::FILE* out);
 

@@ -173,6 +173,12 @@ int Run(const Options& options)
     switch (options.command) {
     case Command::Pdf:
         return WritePdf(query, options);
+    case Command::Year:
+        PrintYear(query, shown.year, color, stdout);
+        break;
+    case Command::ThreeMonths:
+        PrintThreeMonths(query, shown, color, stdout);
+        break;
     case Command::Month:
         PrintMonth(query, shown, color, stdout);
         break;

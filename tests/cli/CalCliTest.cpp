@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -383,6 +384,93 @@ TEST_F(CalCliTest, DumpWithoutJsonAndShortMonths)
     EXPECT_NE(RunCal(With({"month", "2026-5-"})).status, 0);
 }
 
+// The day numbers of each month block of a layout three across, from the top left: the block's
+// weeks, each of seven places (0 blank), without the blank weeks at its end. A line that starts
+// with `header` heads a row of blocks (one per `header` in it) whose six weeks follow; block b's
+// day c is the two characters at stride * b + cell * c + offset.
+using Weeks = std::vector<std::array<int, 7>>;
+std::vector<Weeks> DayBlocks(const std::string& text, const std::string& header, std::size_t stride, std::size_t cell,
+                             std::size_t offset)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::vector<Weeks> blocks;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].starts_with(header))
+            continue;
+        std::size_t count = 0;
+        for (std::size_t at = lines[i].find(header); at != std::string::npos; at = lines[i].find(header, at + 1))
+            ++count;
+        for (std::size_t b = 0; b < count; ++b) {
+            Weeks weeks;
+            for (std::size_t row = 1; row <= 6 && i + row < lines.size(); ++row) {
+                std::array<int, 7> week{};
+                for (std::size_t c = 0; c < 7; ++c) {
+                    const std::size_t at = stride * b + cell * c + offset;
+                    const std::string digits = at < lines[i + row].size() ? lines[i + row].substr(at, 2) : "";
+                    const std::size_t start = digits.find_first_not_of(' ');
+                    week[c] = start == std::string::npos ? 0 : std::stoi(digits.substr(start));
+                }
+                weeks.push_back(week);
+            }
+            while (!weeks.empty() && weeks.back() == std::array<int, 7>{})
+                weeks.pop_back();
+            blocks.push_back(weeks);
+        }
+    }
+    return blocks;
+}
+
+// A year and -3 lay the days out as cal does: the same months, weeks and columns, today's
+// mark and the holidays' stars beside the numbers.
+TEST_F(CalCliTest, YearAndThreeMonthsMatchCal)
+{
+    const std::string cal = "/usr/bin/cal";
+    if (access(cal.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "cal (package ncal) is not installed";
+    const struct {
+        std::vector<std::string> args;
+        const char* clock;
+        std::vector<std::string> calArgs;
+        std::vector<std::string> titles;  // the months' titles in order
+    } cases[] = {
+        {{"2027"}, "2027-02-11 12:00:00", {"2027"}, {"2027年", "1月", "2月", "3月", "4月", "12月"}},
+        {{"2000"}, "2027-02-11 12:00:00", {"2000"}, {"2000年", "1月", "12月"}},
+        {{"-3"}, "2026-12-18 12:00:00", {"-3", "12", "2026"}, {"2026年11月", "2026年12月", "2027年1月"}},
+        {{"-3"}, "2027-01-31 23:00:00", {"-3", "1", "2027"}, {"2026年12月", "2027年1月", "2027年2月"}},
+        {{"-3"}, "2024-03-01 00:00:00", {"-3", "3", "2024"}, {"2024年2月", "2024年3月", "2024年4月"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.clock);
+        std::vector<std::string> args = With(k.args);
+        args.push_back("--color=never");
+        const Result ours = RunCal(args, Output::File, ClockAt(k.clock));
+        ASSERT_EQ(ours.status, 0) << ours.err;
+        const Result theirs = RunCal(k.calArgs, Output::File, {"LC_ALL=C"}, cal);
+        ASSERT_EQ(theirs.status, 0) << theirs.err;
+        const std::vector<Weeks> expected = DayBlocks(theirs.out, "Su Mo", 22, 3, 0);
+        ASSERT_EQ(expected.size(), k.args[0] == "-3" ? 3u : 12u) << theirs.out;
+        EXPECT_EQ(DayBlocks(ours.out, " 日  月", 30, 4, 1), expected) << ours.out;
+        std::size_t at = 0;
+        for (const std::string& title : k.titles) {
+            at = ours.out.find(title, at);
+            EXPECT_NE(at, std::string::npos) << title << "\n" << ours.out;
+        }
+    }
+    // Today's mark and a holiday's star, in colour too.
+    const Result year = RunCal(With({"2027", "--color=never"}), Output::File, ClockAt("2027-02-10 12:00:00"));
+    EXPECT_NE(year.out.find("  9 [10] 11* 12  13"), std::string::npos) << year.out;
+    const Result painted = RunCal(With({"-3", "--color=always"}), Output::File, ClockAt("2027-02-10 12:00:00"));
+    EXPECT_NE(painted.out.find("\x1b[1;7m[10]\x1b[0m\x1b[1;31m 11*\x1b[0m"), std::string::npos) << painted.out;
+    // The last month of the calendar has no month after it.
+    const Result last = RunCal(With({"-3", "--color=never"}), Output::File, ClockAt("2999-12-15 12:00:00"));
+    ASSERT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(DayBlocks(last.out, " 日  月", 30, 4, 1).size(), 2u) << last.out;
+    EXPECT_NE(last.out.find("2999年12月"), std::string::npos);
+}
+
 // Conditions that never meet print nothing; a word that names no condition is a mistake.
 TEST_F(CalCliTest, FindConditions)
 {
@@ -556,6 +644,12 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"ics", "2009-01-01", "2009-01-02", "--split"}, "tavrine-cal: --split goes with publish"},
         {{"day", "--ics", "a.ics"}, "tavrine-cal: --ics goes with publish"},
         {{"--split"}, "tavrine-cal: --split goes with publish"},
+        {{"2027", "x"}, "tavrine-cal: too many arguments for a year: 'x'"},
+        {{"27"}, "tavrine-cal: malformed year '27' (expected YYYY)"},
+        {{"3000"}, "tavrine-cal: '3000' is outside 1600 to 2999"},
+        {{"2027", "--json"}, "tavrine-cal: --json goes with dump"},
+        {{"-3", "month"}, "tavrine-cal: -3 goes alone, not with 'month'"},
+        {{"-3", "--include=moon"}, "tavrine-cal: --include goes with ics"},
     };
     for (const auto& k : cases) {
         const Result r = RunCal(k.args);
@@ -851,6 +945,10 @@ TEST_F(CalCliTest, AClockOutsideTheYearsIsNoToday)
         {"3001-01-01 12:00:00", With({"month", "2999-12"}), 0, false},
         {"2999-12-31 12:00:00", With({"month"}), 0, true},
         {"2009-07-01 12:00:00", With({"month", "2009-07"}), 0, true},
+        {"3001-01-01 12:00:00", With({"-3"}), 1, false},
+        {"3001-01-01 12:00:00", With({"2027"}), 0, false},
+        {"2027-03-18 12:00:00", With({"2027"}), 0, true},
+        {"2026-03-18 12:00:00", With({"2027"}), 0, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.clock);
