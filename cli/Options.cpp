@@ -151,12 +151,12 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
     }
 }
 
-// January 1 of "YYYY"; `expected` names the shapes a malformed text lacks.
-std::variant<DateTriple, UsageError> ParseYear(const std::string& text, const char* expected)
+// January 1 of "YYYY"; a malformed text is told as not `what` of the shapes `expected`.
+std::variant<DateTriple, UsageError> ParseYear(const std::string& text, const char* what, const char* expected)
 {
     const auto year = Number(text, 4);
     if (!year)
-        return Error("malformed year '" + text + "' (expected " + expected + ")");
+        return Error("malformed " + std::string(what) + " '" + text + "' (expected " + expected + ")");
     if (*year < kFirstCalendarYear || *year > kLastCalendarYear)
         return Error("'" + text + "' is outside " + std::to_string(kFirstCalendarYear) + " to " +
                      std::to_string(kLastCalendarYear));
@@ -167,7 +167,7 @@ std::variant<DateTriple, UsageError> ParseYear(const std::string& text, const ch
 std::variant<DateTriple, UsageError> ParsePeriod(const std::string& text, bool& wholeYear)
 {
     wholeYear = text.size() != 7;
-    return wholeYear ? ParseYear(text, "YYYY or YYYY-MM") : ParseDate(text, true);
+    return wholeYear ? ParseYear(text, "year or month", "YYYY or YYYY-MM") : ParseDate(text, true);
 }
 
 }  // namespace
@@ -334,7 +334,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         if (threeMonths)
             options.command = Command::ThreeMonths;
         if (year) {
-            auto first = ParseYear(words[0], "YYYY");
+            auto first = ParseYear(words[0], "year", "YYYY");
             if (auto* error = std::get_if<UsageError>(&first))
                 return *error;
             options.command = Command::Year;
