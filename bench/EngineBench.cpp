@@ -196,10 +196,9 @@ void BM_ConvertToOldDateNewYear(benchmark::State& state)
 BENCHMARK(BM_ConvertToOldDateNewYear)->Unit(benchmark::kMicrosecond);
 
 // Day after day, as the dump and the seeks of the date expressions ask, over the calendar's
-// years (the data's) and again.
-void BM_MoonPhaseOfDay(benchmark::State& state)
+// years and again.
+void MoonPhaseDayAfterDay(benchmark::State& state, CYearTables& t)
 {
-    CYearTables t;
     DateTriple d{2000, 1, 1};
     for (auto _ : state) {
         benchmark::DoNotOptimize(t.MoonPhaseOfDay(d.year, d.month, d.day));
@@ -208,17 +207,17 @@ void BM_MoonPhaseOfDay(benchmark::State& state)
             d = {kFirstCalendarYear, 1, 1};
     }
 }
+// From the data.
+void BM_MoonPhaseOfDay(benchmark::State& state)
+{
+    CYearTables t;
+    MoonPhaseDayAfterDay(state, t);
+}
 // The same from the series.
 void BM_MoonPhaseOfDayLive(benchmark::State& state)
 {
     CYearTables t(SkyDays::Corrected, SkySource::Live);
-    DateTriple d{2000, 1, 1};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(t.MoonPhaseOfDay(d.year, d.month, d.day));
-        d = AddDays(d, 1);
-        if (d.year > kLastCalendarYear)
-            d = {kFirstCalendarYear, 1, 1};
-    }
+    MoonPhaseDayAfterDay(state, t);
 }
 BENCHMARK(BM_MoonPhaseOfDayLive);
 BENCHMARK(BM_MoonPhaseOfDay);

@@ -63,15 +63,22 @@ const std::string& Clock()
     return clock;
 }
 
+// The changes that start a program's clock at a local time.
+EnvironmentChanges ClockChanges(const std::string& clock)
+{
+    EnvironmentChanges changes;
+    for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, clock))
+        changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
+    return changes;
+}
+
 // This process's environment on the offscreen platform, with the changes; the program's clock
 // starts at Clock() unless the changes set one of their own.
 std::vector<std::string> Environment(EnvironmentChanges changes)
 {
     changes.emplace("QT_QPA_PLATFORM", "offscreen");
-    if (!changes.contains("LD_PRELOAD")) {
-        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock()))
-            changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
-    }
+    if (!changes.contains("LD_PRELOAD"))
+        changes.merge(ClockChanges(Clock()));
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
@@ -253,13 +260,7 @@ protected:
 
     // The programs' clock at noon of Clock()'s day, for a test that compares the folder before and
     // after: at a day change the window writes the schedule file.
-    static EnvironmentChanges NoonClock()
-    {
-        EnvironmentChanges changes;
-        for (const std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB, Clock().substr(0, 10) + " 12:00:00"))
-            changes.emplace(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
-        return changes;
-    }
+    static EnvironmentChanges NoonClock() { return ClockChanges(Clock().substr(0, 10) + " 12:00:00"); }
 
     std::string Errors() const { return Errors(m_started); }
     // What the program started as the nth (Started() right after it) said.

@@ -5,10 +5,11 @@ temporary folder), and python3-caldav reading it back as a phone's calendar woul
 subscription file (--ics) read by Python's icalendar and imported by khal. All of them are
 Debian packages that serve the distribution's python3, so CTest runs this with /usr/bin/python3.
 
-Usage: publish_chain_test.py TAVRINE_CAL DATA_DIR REFERENCE_CSV
+Usage: publish_chain_test.py TAVRINE_CAL DATA_DIR REFERENCE_CSV FAKETIME_LIB
   TAVRINE_CAL    the program
   DATA_DIR       the shipped definition files (copied: the test changes 祝日.Def)
   REFERENCE_CSV  the official list of holidays with their kinds (date,name,kind,substitute_for)
+  FAKETIME_LIB   libfaketime: the program's clock starts at the test's own day
 """
 import csv
 import datetime
@@ -27,6 +28,8 @@ import caldav
 import icalendar
 
 CAL = DATA = REFERENCE = None
+CLOCK = "2026-12-18 12:00:00"  # tavrine-cal's clock; the spans are given, so any day would do
+CLOCK_ENV = None
 
 FROM, TO = "2026-01-01", "2028-12-31"  # 2027 announced, 2028 not
 USER, PASSWORD = "tester", "secret"
@@ -126,7 +129,7 @@ class Chain(unittest.TestCase):
 
     def publish(self, *extra):
         return run([CAL, "--dir", self.data, "publish", self.folder, FROM, TO, "--split", "--include=holiday,moon",
-                    *extra])
+                    *extra], env=CLOCK_ENV)
 
     def sync(self):
         """vdirsyncer's lines that move an item (uploads, updates, deletions)."""
@@ -193,7 +196,8 @@ class SubscriptionFile(unittest.TestCase):
     def test_read_by_icalendar_and_imported_by_khal(self):
         with tempfile.TemporaryDirectory() as root:
             folder, ics = os.path.join(root, "published"), os.path.join(root, "tavrine.ics")
-            run([CAL, "--dir", DATA, "publish", folder, FROM, TO, "--include=holiday,rokuyo,old", "--ics", ics])
+            run([CAL, "--dir", DATA, "publish", folder, FROM, TO, "--include=holiday,rokuyo,old", "--ics", ics],
+                      env=CLOCK_ENV)
             with open(ics, "rb") as f:
                 raw = f.read()
             events = events_of(raw)
@@ -207,7 +211,8 @@ class SubscriptionFile(unittest.TestCase):
 
             # The same again leaves the file as it was; another span rewrites it.
             before = os.stat(ics).st_mtime_ns
-            out = run([CAL, "--dir", DATA, "publish", folder, FROM, TO, "--include=holiday,rokuyo,old", "--ics", ics])
+            out = run([CAL, "--dir", DATA, "publish", folder, FROM, TO, "--include=holiday,rokuyo,old", "--ics", ics],
+                      env=CLOCK_ENV)
             self.assertIn("tavrine.ics: unchanged", out)
             self.assertEqual(os.stat(ics).st_mtime_ns, before)
 
@@ -232,5 +237,7 @@ class SubscriptionFile(unittest.TestCase):
 
 if __name__ == "__main__":
     CAL, DATA, REFERENCE = sys.argv[1:4]
-    del sys.argv[1:4]
+    CLOCK_ENV = dict(os.environ, LD_PRELOAD=sys.argv[4], FAKETIME="@" + CLOCK, FAKETIME_DONT_FAKE_MONOTONIC="1",
+                     ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+    del sys.argv[1:5]
     unittest.main(verbosity=2)

@@ -43,13 +43,20 @@ protected:
         doc = Open(texts);
         if (betweenDocumentAndView)
             betweenDocumentAndView();
+        EXPECT_TRUE(ShowWindow());
+    }
+
+    // The frame and the view over `doc`, made as the program makes them, and shown; false when
+    // the window was not exposed.
+    bool ShowWindow()
+    {
         frame = std::make_unique<CMainFrame>();
         view = MakeView(*doc, *frame);
         Commands().SetTargets({view, frame.get()});
         view->OnInitialUpdate();
         view->m_timer->stop();  // tests step the clock themselves
         frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        return QTest::qWaitForWindowExposed(frame.get());
     }
 
     // Shows a date as the user would in full mode: typed into the direct move's dialog.

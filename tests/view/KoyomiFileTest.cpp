@@ -2,7 +2,6 @@
 // that cannot be read is told and leaves the layer off without ending the program.
 
 #include "app/MainFrame.h"
-#include "app/TavrineApp.h"
 #include "controls/EventList.h"
 #include "resources/Ids.h"
 #include "support/ModalAnswer.h"
@@ -30,13 +29,7 @@ protected:
         folder.Write("暦注.Def", selected);
         host.programFolder = folder.Folder();
         doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
-        frame = std::make_unique<CMainFrame>();
-        view = MakeView(*doc, *frame);
-        Commands().SetTargets({view, frame.get()});
-        view->OnInitialUpdate();
-        view->m_timer->stop();
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        ASSERT_TRUE(ShowWindow());
     }
 
     QStringList EventRows() const
