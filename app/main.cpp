@@ -5,6 +5,7 @@
 #include "io/EngineHost.h"
 #include "platform/DisplayCheck.h"
 #include "platform/QtHost.h"
+#include "platform/QtTranslations.h"
 #include "resources/AppIcon.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     if (x11)
         WithdrawPlatformRequest();
     QApplication::setWindowIcon(AppIcon());
+    InstallJapaneseQtTexts(&application);  // before the first message box
     QtHost host;
     RequireCalendarClock();
     // Where the files live, decided once: beside the program, or the user's own folder.
