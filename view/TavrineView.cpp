@@ -17,6 +17,7 @@
 #include "io/EngineHost.h"
 #include "io/MessageText.h"
 #include "platform/Desktop.h"
+#include "platform/HelpWindow.h"
 #include "platform/LayoutFonts.h"
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
@@ -594,8 +595,18 @@ void CTavrineView::OnPrint()
 void CTavrineView::OnHelp()
 {
     static constexpr Cp932Literal kHelpNotOpened{"ヘルプのページを開けません: "};
-    if (!OpenDocument(m_helpPath))  // a missing page, or nothing on the desktop that opens it
+    // Where nothing on the desktop opens the page, the program shows it itself.
+    if (!OpenDocument(m_helpPath, this, [this] { ShowHelpWindow(); }))
         ShowMessage((std::string(kHelpNotOpened.view()) + PathText(m_helpPath)).c_str());
+}
+
+void CTavrineView::ShowHelpWindow()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(FileUrl(m_helpPath), window());
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void CTavrineView::OnStartupRegistration()

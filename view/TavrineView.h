@@ -7,6 +7,7 @@
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/DisplayCursor.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +18,7 @@ class CDayCtrl;
 class CEventList;
 class CLabelCtrl;
 class CTavrineDoc;
+class HelpWindow;
 class QTimer;
 struct Event;
 
@@ -119,6 +121,8 @@ private:
     void OnEraConvert();
     void OnPrint();
     void OnHelp();
+    // The help in the program's own window, one at a time.
+    void ShowHelpWindow();
     void OnStartupRegistration();
 
     CTavrineDoc& m_doc;
@@ -126,4 +130,5 @@ private:
     ViewOptions m_options;
     ScheduleDialogEditor m_editor;  // asks the user about an appointment before the store changes
     std::string m_helpPath;         // Help/index.html beside the program
+    QPointer<HelpWindow> m_helpWindow;
 };
