@@ -265,6 +265,12 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     for (const ScheduleRow& schedule : panel.schedules)
         m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event,
                                FromCp932(schedule.name));
+    // A list refilled under the keys keeps a row for them (the window's focus, also while a
+    // dialog that edited a row is still closing).
+    for (CEventList* list : {m_eventList, m_scheduleList}) {
+        if (window()->focusWidget() == list)
+            list->SelectUsedRow();
+    }
 }
 
 void CTavrineView::SetKoyomi(bool shown)
@@ -382,6 +388,9 @@ void CTavrineView::FocusPane(bool next)
     const std::size_t n = panes.size();
     const std::size_t to = next ? (at + 1) % n : (at + n - 1) % n;
     panes[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A list entered has a row for the keys, also where the window is not active yet.
+    if (auto* list = qobject_cast<CEventList*>(panes[to]))
+        list->SelectUsedRow();
 }
 
 bool CTavrineView::focusNextPrevChild(bool next)

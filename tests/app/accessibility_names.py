@@ -153,7 +153,7 @@ def keys_alone(app, frame, run):
     check("Enter makes the appointment", eventually(lambda: "KeyTest" in schedule_file(run)))
     key("Tab")
     check("Tab: the day's list", eventually(lambda: focused_name(frame) == "当日の出来事"), str(focused_name(frame)))
-    key("Tab", "Down")
+    key("Tab")  # entering the schedule list selects its first row
     key("Delete")
     check("Delete asks first", eventually(lambda: any(n.getRole() == pyatspi.ROLE_ALERT or "削除しますか" in n.name
                                  for w in app for n in walk(w) if showing(n))))
@@ -162,7 +162,7 @@ def keys_alone(app, frame, run):
           and "KeyTest" in schedule_file(run))
     key("Delete")
     key("alt+y")
-    check("Down, Delete and Yes in the schedule list delete it",
+    check("Delete and Yes in the schedule list delete it",
           eventually(lambda: "KeyTest" not in schedule_file(run)))
     key("ctrl+3")
     def showing_days():

@@ -484,9 +484,8 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     Press(Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_EQ(Focus(), view->m_scheduleList);
 
-    // In the schedule list the arrows move the row, not the date; Enter edits the row.
-    Press(Qt::Key_Down);
-    EXPECT_EQ(DisplayedDate().day, 16);
+    // Entering the schedule list selected its row, so the first Enter edits it; the arrows
+    // move the row, not the date.
     EXPECT_EQ(view->m_scheduleList->SelectionMark(), 0);
     {
         ModalAnswer answers;
@@ -494,6 +493,14 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
         Press(Qt::Key_Return);
     }
     EXPECT_EQ(Appointments()[0].name, "Lunch");
+    // Filled again after the edit, the list keeps the row for the next key.
+    EXPECT_EQ(view->m_scheduleList->SelectionMark(), 0);
+    ASSERT_GE(view->m_scheduleList->RowCount(), 2);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(DisplayedDate().day, 16);
+    EXPECT_EQ(view->m_scheduleList->SelectionMark(), 1);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(view->m_scheduleList->SelectionMark(), 0);
 
     // The menu key opens the row's menu; Escape closes it.
     view->m_scheduleList->SetSelectionMark(0);
@@ -539,7 +546,6 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     EXPECT_EQ(DisplayedDate().day, 21);
     Press(Qt::Key_Tab);
     EXPECT_EQ(Focus(), view->m_eventList);
-    Press(Qt::Key_Down);
     QString details;
     {
         ModalAnswer answers;
