@@ -3,6 +3,7 @@
 #include "definitions/FileLocations.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "platform/AccessibleTree.h"
 #include "platform/DisplayCheck.h"
 #include "platform/QtHost.h"
 #include "platform/QtTranslations.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
         WithdrawPlatformRequest();
     QApplication::setWindowIcon(AppIcon());
     InstallJapaneseQtTexts(&application);  // before the first message box
+    UseAccessibleTree();                   // before the first window
     QtHost host;
     RequireCalendarClock();
     // Where the files live, decided once: beside the program, or the user's own folder.

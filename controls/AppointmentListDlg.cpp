@@ -81,7 +81,8 @@ void CAppointmentListDlg::Filter()
             continue;
         Event event = row.event;
         event.editable = event.editable && !row.archived;  // the archive is read-only
-        m_list->AddRow({FromCp932(row.date), title, FromCp932(row.firstLine)}, event, FromCp932(row.name));
+        m_list->AddRow({FromCp932(row.date), title, FromCp932(row.firstLine)}, event, FromCp932(row.name),
+                       {FromCp932(row.spokenDate)});
     }
     if (m_list->RowCount() > 0)
         m_list->SetSelectionMark(0);

@@ -42,7 +42,7 @@ void CEventList::ClearRows()
     m_events.clear();
 }
 
-void CEventList::AddRow(const QStringList& texts, const Event& event, const QString& name)
+void CEventList::AddRow(const QStringList& texts, const Event& event, const QString& name, const QStringList& spoken)
 {
     const int row = RowCount();
     if (row >= kCapacity)
@@ -52,6 +52,8 @@ void CEventList::AddRow(const QStringList& texts, const Event& event, const QStr
     InsertRow(row, texts);
     if (!name.isEmpty())
         SetRowName(row, name);
+    if (!spoken.isEmpty())
+        SetSpokenTexts(row, spoken);
     if (event.kind >= KindAlmanacDay && event.kind < KindCount)
         SetRowColours(row, ToQColor(FactsOf(event.kind).colour), kRowBackground);
 }

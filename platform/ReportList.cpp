@@ -1,5 +1,6 @@
 #include "ReportList.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -230,16 +231,34 @@ void ReportList::SetRowName(int row, const QString& name)
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item)
         return;
-    for (int column = 0; column < columnCount(); ++column) {
-        item->setData(column, Qt::AccessibleTextRole, name);
+    for (int column = 0; column < columnCount(); ++column)
         item->setToolTip(column, name);
-    }
 }
 
 QString ReportList::RowName(int row) const
 {
     const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->data(0, Qt::AccessibleTextRole).toString() : QString();
+    return item ? item->toolTip(0) : QString();
+}
+
+void ReportList::SetSpokenTexts(int row, const QStringList& spoken)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item)
+        return;
+    for (int column = 0; column < columnCount(); ++column) {
+        const QString text = column < spoken.size() ? spoken[column] : QString();
+        item->setData(column, Qt::AccessibleTextRole, text.isEmpty() ? QVariant() : QVariant(text));
+    }
+}
+
+QString ReportList::SpokenText(int row, int column) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    if (!item)
+        return {};
+    const QVariant spoken = item->data(column, Qt::AccessibleTextRole);
+    return spoken.isValid() ? spoken.toString() : item->text(column);
 }
 
 void ReportList::SetRowColours(int row, const QColor& text, const QColor& background)
@@ -350,6 +369,23 @@ void ReportList::focusInEvent(QFocusEvent* event)
     else if (SelectionMark() < 0)  // a click selects the row it hits
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     viewport()->update();
+    // Qt tells a reader of the list's focus after this, and of its row before: the row again.
+    QMetaObject::invokeMethod(this, &ReportList::TellCurrentRow, Qt::QueuedConnection);
+}
+
+void ReportList::TellCurrentRow()
+{
+    if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive())
+        return;
+    executeDelayedItemsLayout();  // a reader finds the rows of the layout
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(currentIndex().row(), 0) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 void ReportList::focusOutEvent(QFocusEvent* event)

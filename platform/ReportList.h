@@ -47,10 +47,14 @@ public:
     void Clear();
 
     QString RowText(int row, int column) const;
-    // What a screen reader says for a row, also its tooltip in every column (a row's texts may
-    // leave out what its place in the list tells the eye).
+    // The whole of a row in words, its tooltip in every column (a row's texts may leave out what
+    // its place in the list tells the eye).
     void SetRowName(int row, const QString& name);
     QString RowName(int row) const;
+    // What a screen reader says for each cell of a row, from the first column; a cell left out
+    // or empty says its text. A reader says a row cell by cell, so together they say it once.
+    void SetSpokenTexts(int row, const QStringList& spoken);
+    QString SpokenText(int row, int column) const;
     void SetRowColours(int row, const QColor& text, const QColor& background);
     QColor RowTextColour(int row) const;
     QColor RowBackground(int row) const;
@@ -84,6 +88,8 @@ protected:
 
 private:
     bool FitsColumn(const QString& text, int column) const;
+    // Tells a screen reader that the current row has the focus.
+    void TellCurrentRow();
 
     QStyledItemDelegate* m_clip;     // draws the Clip columns
     QStyledItemDelegate* m_squeeze;  // draws the Squeeze columns

@@ -16,6 +16,7 @@
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/MessageText.h"
+#include "platform/CellTable.h"
 #include "platform/Desktop.h"
 #include "platform/HelpWindow.h"
 #include "platform/LayoutFonts.h"
@@ -131,7 +132,7 @@ void CTavrineView::OnInitialUpdate()
         m_weekdayHeaders[c] = new CLabelCtrl(this);
         m_weekdayHeaders[c]->setGeometry(ToQRect(layout.weekdays[c]));
         m_weekdayHeaders[c]->SetText(FromCp932(WeekdayName(c)));
-        m_weekdayHeaders[c]->setAccessibleName(FromCp932(WeekdayName(c)) + QStringLiteral("曜日"));
+        m_weekdayHeaders[c]->SetSpokenName(FromCp932(WeekdayName(c)) + QStringLiteral("曜日"));
         m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
     }
     for (int r = 0; r < 6; ++r) {
@@ -150,6 +151,10 @@ void CTavrineView::OnInitialUpdate()
         m_weekCells[c]->SetFocusFrame(true);
         m_weekCells[c]->SetStyle(LabelStyle::Black);
     }
+
+    m_dayTable = new CellTable(this, QStringLiteral("月の日付"), 7, {m_dayCells.begin(), m_dayCells.end()},
+                               {m_weekdayHeaders.begin(), m_weekdayHeaders.end()});
+    m_weekTable = new CellTable(this, QStringLiteral("週の日付"), 7, {m_weekCells.begin(), m_weekCells.end()});
 
     m_japanese = new CLabelCtrl(this);
     m_japanese->setGeometry(ToQRect(layout.japanese));
@@ -221,6 +226,8 @@ void CTavrineView::RefreshView()
     FillDayGrid(v.grid);
     FillWeekCells(v.week);
     FillInfoPanel(v.panel);
+    m_dayTable->SetSelected(DisplayedDayCell());
+    m_weekTable->SetSelected(DisplayedWeekCell());
     Commands().UpdateAll();
     update();
     if (gridHadFocus) {
@@ -248,7 +255,7 @@ void CTavrineView::FillWeekCells(const WeekRow& week)
         m_weekCells[i]->SetText(text);
         m_weekCells[i]->SetMark(room ? mark : QString(), ToQColor(kWeekMarkColour));
         m_weekCells[i]->ApplyStyle(week[i].style);
-        m_weekCells[i]->setAccessibleName(FromCp932(week[i].name));
+        m_weekCells[i]->SetSpokenName(FromCp932(week[i].name));
     }
 }
 
@@ -264,7 +271,7 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
         m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event,
-                               FromCp932(schedule.name));
+                               FromCp932(schedule.name), {FromCp932(schedule.spokenDay)});
     // A list refilled under the keys keeps a row for them (the window's focus, also while a
     // dialog that edited a row is still closing).
     for (CEventList* list : {m_eventList, m_scheduleList}) {
@@ -352,16 +359,29 @@ void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
 
 QWidget* CTavrineView::GridFocus() const
 {
+    if (Mode() == ModeWeek)
+        return DisplayedWeekCell();
+    return DisplayedDayCell();
+}
+
+CDayCtrl* CTavrineView::DisplayedDayCell() const
+{
     const DateTriple& shown = m_cursor.Displayed();
     if (!IsCalendarDate(shown))
         return nullptr;  // nothing shown yet
-    if (Mode() == ModeWeek)
-        return m_weekCells[static_cast<std::size_t>(DayOfWeek(shown.year, shown.month, shown.day))];
     for (CDayCtrl* cell : m_dayCells) {
         if (DayNumber(cell->Date()) == DayNumber(shown))
             return cell;
     }
     return nullptr;
+}
+
+CLabelCtrl* CTavrineView::DisplayedWeekCell() const
+{
+    const DateTriple& shown = m_cursor.Displayed();
+    if (!IsCalendarDate(shown))
+        return nullptr;
+    return m_weekCells[static_cast<std::size_t>(DayOfWeek(shown.year, shown.month, shown.day))];
 }
 
 std::vector<QWidget*> CTavrineView::Panes() const

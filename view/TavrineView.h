@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDayCtrl;
+class CellTable;
 class CEventList;
 class CLabelCtrl;
 class CTavrineDoc;
@@ -91,6 +92,9 @@ private:
     void OnNewAppointmentOn(const DateTriple& date);
     // The grid's focus: the displayed day's cell (week mode: its week cell).
     QWidget* GridFocus() const;
+    // The displayed day's cell of the grid and of the week row; nullptr before a day is shown.
+    CDayCtrl* DisplayedDayCell() const;
+    CLabelCtrl* DisplayedWeekCell() const;
     // The grid, the day's list and the schedule list, those the mode shows.
     std::vector<QWidget*> Panes() const;
     void FocusPane(bool next);
@@ -131,4 +135,7 @@ private:
     ScheduleDialogEditor m_editor;  // asks the user about an appointment before the store changes
     std::string m_helpPath;         // Help/index.html beside the program
     QPointer<HelpWindow> m_helpWindow;
+    // The grid and the week row as a screen reader reads them, the displayed day selected.
+    CellTable* m_dayTable = nullptr;
+    CellTable* m_weekTable = nullptr;
 };

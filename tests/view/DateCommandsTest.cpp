@@ -652,8 +652,8 @@ TEST_F(DateCommandsTest, HelpOpensThePageBesideTheProgram)
     environment.Set("PATH", bin.c_str());
     const std::string opener = bin + "/xdg-open";
     const auto writeOpener = [&](int exitCode) {
-        folder.WriteBytes("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + folder.Path("opened") +
-                                              "'\nexit " + std::to_string(exitCode) + "\n");
+        folder.WriteBytes("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + folder.Path("opened") + "'\nexit " +
+                                              std::to_string(exitCode) + "\n");
         fs::permissions(opener, fs::perms::owner_all);
     };
     const auto handedOn = [&] { return fs::exists(folder.Path("opened")) ? folder.Read("opened") : std::string(); };
@@ -670,8 +670,9 @@ TEST_F(DateCommandsTest, HelpOpensThePageBesideTheProgram)
         EXPECT_EQ(said.toStdString(), "ヘルプのページを開けません: " + folder.Path("Help/index.html"));
     }
     fs::create_directory(folder.Path("Help"));
-    folder.WriteBytes("Help/index.html", "<html><head><title>ヘルプの目次</title></head><body><h1>目次</h1>"
-                                         "<p><img src=\"face.png\"> <a href=\"keys.html\">キー</a></p></body></html>\n");
+    folder.WriteBytes("Help/index.html",
+                      "<html><head><title>ヘルプの目次</title></head><body><h1>目次</h1>"
+                      "<p><img src=\"face.png\"> <a href=\"keys.html\">キー</a></p></body></html>\n");
     folder.WriteBytes("Help/keys.html", "<html><head><title>キーの一覧</title></head><body>矢印キー</body></html>\n");
     QImage face(6, 4, QImage::Format_RGB32);
     face.fill(Qt::red);
@@ -703,7 +704,8 @@ TEST_F(DateCommandsTest, HelpOpensThePageBesideTheProgram)
         EXPECT_EQ(browser->source(), page);
         EXPECT_EQ(help->windowTitle(), "ヘルプの目次");
         EXPECT_TRUE(browser->toPlainText().contains("目次"));
-        const QImage shown = browser->document()->resource(QTextDocument::ImageResource, QUrl("face.png")).value<QImage>();
+        const QImage shown =
+            browser->document()->resource(QTextDocument::ImageResource, QUrl("face.png")).value<QImage>();
         EXPECT_EQ(shown.size(), face.size());
         EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::red));
 
@@ -764,4 +766,3 @@ TEST_F(DateCommandsTest, StartupRegistrationWritesOneEntryOnlyWhenTicked)
 }
 
 }  // namespace
-
