@@ -81,8 +81,7 @@ void CAppointmentListDlg::Filter()
             continue;
         Event event = row.event;
         event.editable = event.editable && !row.archived;  // the archive is read-only
-        m_list->AddRow({FromCp932(row.date), title, FromCp932(row.firstLine)}, event, FromCp932(row.name),
-                       {FromCp932(row.spokenDate)});
+        m_list->AddRow({FromCp932(row.date), title, FromCp932(row.firstLine)}, event, FromCp932(row.name));
     }
     if (m_list->RowCount() > 0)
         m_list->SetSelectionMark(0);

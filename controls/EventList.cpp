@@ -42,7 +42,7 @@ void CEventList::ClearRows()
     m_events.clear();
 }
 
-void CEventList::AddRow(const QStringList& texts, const Event& event, const QString& name, const QStringList& spoken)
+void CEventList::AddRow(const QStringList& texts, const Event& event, const QString& name)
 {
     const int row = RowCount();
     if (row >= kCapacity)
@@ -52,8 +52,6 @@ void CEventList::AddRow(const QStringList& texts, const Event& event, const QStr
     InsertRow(row, texts);
     if (!name.isEmpty())
         SetRowName(row, name);
-    if (!spoken.isEmpty())
-        SetSpokenTexts(row, spoken);
     if (event.kind >= KindAlmanacDay && event.kind < KindCount)
         SetRowColours(row, ToQColor(FactsOf(event.kind).colour), kRowBackground);
 }

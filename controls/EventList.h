@@ -18,10 +18,9 @@ public:
 
     // Removes every row.
     void ClearRows();
-    // Appends a row with the texts in its columns, in the colour of the entry's kind, its whole
-    // name as the tooltip when it has one, and what a screen reader says for its cells where that
-    // is not their texts; rows past the capacity are dropped.
-    void AddRow(const QStringList& texts, const Event& event, const QString& name = {}, const QStringList& spoken = {});
+    // Appends a row with the texts in its columns, in the colour of the entry's kind, and its
+    // spoken name when it has one; rows past the capacity are dropped.
+    void AddRow(const QStringList& texts, const Event& event, const QString& name = {});
     // The event of a row; nullptr for a row that does not exist.
     const Event* RowEvent(int row) const;
 

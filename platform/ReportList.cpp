@@ -231,6 +231,9 @@ void ReportList::SetRowName(int row, const QString& name)
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item)
         return;
+    // The first cell says it: a reader that says the row cell by cell then says the others' own
+    // texts after it, one that says the focused cell still says the whole row.
+    item->setData(0, Qt::AccessibleTextRole, name);
     for (int column = 0; column < columnCount(); ++column)
         item->setToolTip(column, name);
 }
@@ -238,27 +241,7 @@ void ReportList::SetRowName(int row, const QString& name)
 QString ReportList::RowName(int row) const
 {
     const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->toolTip(0) : QString();
-}
-
-void ReportList::SetSpokenTexts(int row, const QStringList& spoken)
-{
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item)
-        return;
-    for (int column = 0; column < columnCount(); ++column) {
-        const QString text = column < spoken.size() ? spoken[column] : QString();
-        item->setData(column, Qt::AccessibleTextRole, text.isEmpty() ? QVariant() : QVariant(text));
-    }
-}
-
-QString ReportList::SpokenText(int row, int column) const
-{
-    const QTreeWidgetItem* item = topLevelItem(row);
-    if (!item)
-        return {};
-    const QVariant spoken = item->data(column, Qt::AccessibleTextRole);
-    return spoken.isValid() ? spoken.toString() : item->text(column);
+    return item ? item->data(0, Qt::AccessibleTextRole).toString() : QString();
 }
 
 void ReportList::SetRowColours(int row, const QColor& text, const QColor& background)

@@ -47,14 +47,10 @@ public:
     void Clear();
 
     QString RowText(int row, int column) const;
-    // The whole of a row in words, its tooltip in every column (a row's texts may leave out what
-    // its place in the list tells the eye).
+    // What a screen reader says for a row, said by its first cell, and its tooltip in every
+    // column (a row's texts may leave out what its place in the list tells the eye).
     void SetRowName(int row, const QString& name);
     QString RowName(int row) const;
-    // What a screen reader says for each cell of a row, from the first column; a cell left out
-    // or empty says its text. A reader says a row cell by cell, so together they say it once.
-    void SetSpokenTexts(int row, const QStringList& spoken);
-    QString SpokenText(int row, int column) const;
     void SetRowColours(int row, const QColor& text, const QColor& background);
     QColor RowTextColour(int row) const;
     QColor RowBackground(int row) const;

@@ -271,7 +271,7 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
         m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event,
-                               FromCp932(schedule.name), {FromCp932(schedule.spokenDay)});
+                               FromCp932(schedule.name));
     // A list refilled under the keys keeps a row for them (the window's focus, also while a
     // dialog that edited a row is still closing).
     for (CEventList* list : {m_eventList, m_scheduleList}) {

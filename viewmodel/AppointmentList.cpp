@@ -15,12 +15,11 @@ inline constexpr Cp932Literal kYearFormat{"%d年"};
 
 AppointmentListRow RowOf(const Event& e, bool archived)
 {
-    AppointmentListRow row{e, archived, {}, {}, {}, {}};
+    AppointmentListRow row{e, archived, {}, {}, {}};
     const std::string weekday(WeekdayName(DayOfWeek(e.date.year, e.date.month, e.date.day)));
     row.date = FormatText(kDateFormat.c_str(), e.date.year, e.date.month, e.date.day, weekday.c_str());
     row.firstLine = e.note.substr(0, e.note.find_first_of("\r\n"));
-    row.spokenDate = FormatText(kYearFormat.c_str(), e.date.year) + DateWithWeekday(e.date);
-    row.name = row.spokenDate + ' ' + e.name;
+    row.name = FormatText(kYearFormat.c_str(), e.date.year) + DateWithWeekday(e.date) + ' ' + e.name;
     return row;
 }
 

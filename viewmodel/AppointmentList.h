@@ -11,11 +11,10 @@ class DayQuery;
 
 struct AppointmentListRow {
     Event event;
-    bool archived = false;   // from ScheduleArchive.Def: shown, never changed
-    std::string date;        // "2009/06/20(土)"
-    std::string firstLine;   // the body's first line
-    std::string spokenDate;  // "2009年6月20日 土曜日": the date column as a screen reader says it
-    std::string name;        // "2009年6月20日 土曜日 会議": the whole row, the tooltip
+    bool archived = false;  // from ScheduleArchive.Def: shown, never changed
+    std::string date;       // "2009/06/20(土)"
+    std::string firstLine;  // the body's first line
+    std::string name;       // "2009年6月20日 土曜日 会議": what a screen reader says
 };
 
 // The appointments and the archived ones, by date; within a day in their sources' order.

@@ -67,8 +67,7 @@ std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& d
         // A day of another month would read as one of the displayed month's.
         const std::string day = e.date.month == displayed.month ? FormatText("% 2d", e.date.day)
                                                                 : FormatText("%d/%2d", e.date.month, e.date.day);
-        const std::string spoken = DateWithWeekday(e.date);
-        Append(rows, ScheduleRow{e.date.day, day, spoken, spoken + ' ' + e.name, e.name, e});
+        Append(rows, ScheduleRow{e.date.day, day, DateWithWeekday(e.date) + ' ' + e.name, e.name, e});
     }
     return rows;
 }

@@ -23,12 +23,11 @@ struct EventRow {
 };
 
 struct ScheduleRow {
-    int day = 0;            // day of month of the occurrence
-    std::string dayText;    // "% 2d" of the day, the first column; "%d/%2d" in another month ("1/ 5")
-    std::string spokenDay;  // "1月5日 月曜日": the first column as a screen reader says it
-    std::string name;       // "1月5日 月曜日 新年会": the whole date and the text, the tooltip
-    std::string text;       // the user day's name or the schedule entry's title
-    Event event;            // KindUserDay or KindSchedule
+    int day = 0;          // day of month of the occurrence
+    std::string dayText;  // "% 2d" of the day, the first column; "%d/%2d" in another month ("1/ 5")
+    std::string name;     // "1月5日 月曜日 新年会": the whole date and the text, spoken and as the tooltip
+    std::string text;     // the user day's name or the schedule entry's title
+    Event event;          // KindUserDay or KindSchedule
 };
 
 struct InfoPanel {

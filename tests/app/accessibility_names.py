@@ -313,8 +313,9 @@ def keys_alone(app, frame, run):
         row = [table.getAccessibleAt(0, c).name for c in range(table.nColumns)]
     check("entering the schedule list, its first row has the focus", [n.name for n in rows] == row[:1],
           f"{[n.name for n in rows]}, row {row}")
-    check("the row reads as one: date, weekday, title", re.fullmatch(r"\d+月\d+日 [日月火水木金土]曜日 KeyTest",
-                                                                        " ".join(row)) is not None, str(row))
+    # Said by its first cell, whichever way a reader says a row (the focused cell, or cell by cell).
+    check("the row reads as one: date, weekday, title", bool(row) and re.fullmatch(
+        r"\d+月\d+日 [日月火水木金土]曜日 KeyTest", row[0]) is not None and row[1:] == ["KeyTest"], str(row))
     key("Delete")
     alert = None
     for _ in range(100):
