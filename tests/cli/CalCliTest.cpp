@@ -1061,7 +1061,8 @@ TEST_F(CalCliTest, ADirThatIsNoFolderIsNamed)
 }
 
 // The system's words for an error under a run's environment: those of its locale where that
-// is installed (LOCPATH included), the C locale's otherwise.
+// is installed (LOCPATH included), the C locale's otherwise. Asked in a child process, which
+// keeps the C library's loading of a LOCPATH locale (and what it never frees) out of this one.
 std::string ReasonUnder(const std::vector<std::string>& env, int error)
 {
     std::string name, path;
@@ -1075,15 +1076,25 @@ std::string ReasonUnder(const std::vector<std::string>& env, int error)
         if (e.starts_with("LOCPATH="))
             path = e.substr(8);
     }
-    const char* before = std::getenv("LOCPATH");
-    const std::string saved = before ? before : "";
-    setenv("LOCPATH", path.c_str(), 1);
-    locale_t locale = newlocale(LC_ALL_MASK, name.empty() ? "C" : name.c_str(), nullptr);
-    before ? setenv("LOCPATH", saved.c_str(), 1) : unsetenv("LOCPATH");
-    if (!locale)
-        return std::strerror(error);
-    const std::string reason = strerror_l(error, locale);
-    freelocale(locale);
+    int ends[2];
+    if (pipe(ends) != 0)
+        return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        path.empty() ? unsetenv("LOCPATH") : setenv("LOCPATH", path.c_str(), 1);
+        locale_t locale = newlocale(LC_ALL_MASK, name.empty() ? "C" : name.c_str(), nullptr);
+        const char* reason = locale ? strerror_l(error, locale) : std::strerror(error);
+        const ssize_t written = write(ends[1], reason, std::strlen(reason));
+        _exit(written < 0 ? 1 : 0);
+    }
+    close(ends[1]);
+    std::string reason;
+    char buffer[256];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        reason.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
     return reason;
 }
 
