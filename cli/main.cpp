@@ -40,9 +40,9 @@ constexpr int kWriteErrorExitCode = 1;
 class CalHost final : public EngineHost {
 public:
     CalHost(EngineHost& base, std::string folder) : m_base(base), m_folder(std::move(folder)) {}
-    [[noreturn]] void Fatal(const char* cp932Message) override
+    [[noreturn]] void Fatal(const char* message) override
     {
-        std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
+        std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(message).c_str());
         std::exit(kFatalExitCode);
     }
     bool LocalToday(LocalDate& today) override { return m_base.LocalToday(today); }
@@ -53,16 +53,16 @@ private:
     std::string m_folder;
 };
 
-inline constexpr Cp932Literal kNoDefinitionFolder{"定義ファイルのフォルダーを開けません: "};
-inline constexpr Cp932Literal kNotAFolder{"フォルダーではありません"};
+inline constexpr std::string_view kNoDefinitionFolder{"定義ファイルのフォルダーを開けません: "};
+inline constexpr std::string_view kNotAFolder{"フォルダーではありません"};
 
-// The folder of --dir, or the reason it cannot be one (CP932).
+// The folder of --dir, or the reason it cannot be one.
 std::string FolderProblem(const std::string& folder)
 {
     struct stat st;
     if (stat(folder.c_str(), &st) != 0)
         return SystemErrorText(errno);
-    return S_ISDIR(st.st_mode) ? std::string() : std::string(kNotAFolder.view());
+    return S_ISDIR(st.st_mode) ? std::string() : std::string(kNotAFolder);
 }
 
 bool UseColor(ColorWhen when)
@@ -126,7 +126,7 @@ int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->Schedules().TakeNotices())
-        std::fprintf(stderr, "tavrine-cal: %s\n", cp932::ToUtf8(notice).c_str());
+        std::fprintf(stderr, "tavrine-cal: %s\n", notice.c_str());
     const DateTriple today = doc->Today();
     const bool color = UseColor(options.color);
     const DayQuery& query = doc->Query();
@@ -251,16 +251,15 @@ int main(int argc, char* argv[])
     if (!options.folder.empty()) {
         if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
             const std::string folder = options.folder.substr(0, options.folder.size() - 1);
-            host.Fatal((std::string(kNoDefinitionFolder.view()) + PathText(folder) + ": " + problem).c_str());
+            host.Fatal((std::string(kNoDefinitionFolder) + PathText(folder) + ": " + problem).c_str());
         }
     } else {
         files = DecideFileLocations(Host().ProgramFolder(), FileUse::ReadOnly);
         SetFileLocations(&files.files);
         // Read all the same: only a writer could be misled there.
         if (!files.folder.Passed())
-            std::fprintf(
-                stderr, "tavrine-cal: %s\n",
-                EscapeControls(cp932::ToUtf8(UnsafeFolderMessage(files.files.userFolder, files.folder))).c_str());
+            std::fprintf(stderr, "tavrine-cal: %s\n",
+                         EscapeControls(UnsafeFolderMessage(files.files.userFolder, files.folder)).c_str());
     }
     const int status = Run(options);
     SetFileLocations(nullptr);
