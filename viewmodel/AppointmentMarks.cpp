@@ -8,7 +8,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kCountFormat{" 予定 %d件"};
+inline constexpr std::string_view kCountFormat{" 予定 %d件"};
 
 // What the day's events add to its cells, by day number.
 struct DayMarks {
@@ -32,7 +32,7 @@ void Mark(Cell& cell, const std::map<std::int64_t, DayMarks>& days)
 
 std::string AppointmentCount(std::size_t count)
 {
-    return count == 0 ? std::string() : FormatText(kCountFormat.c_str(), static_cast<int>(count));
+    return count == 0 ? std::string() : FormatText(kCountFormat.data(), static_cast<int>(count));
 }
 
 void MarkAppointments(DayGrid& grid, WeekRow& week, const DayQuery& query, const DateTriple& displayed)
