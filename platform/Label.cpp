@@ -170,7 +170,7 @@ bool Label::Fits(const QString& text, const QString& mark) const
     if (!mark.isEmpty())
         area.setBottom(MarkArea().top());
     const QRectF needed = painter.boundingRect(area, Shown(text), TextOption());
-    return m_multiLine ? needed.height() <= area.height() : needed.width() <= area.width();
+    return needed.height() <= area.height() && (m_multiLine || needed.width() <= area.width());
 }
 
 void Label::paintEvent(QPaintEvent* event)

@@ -53,8 +53,8 @@ public:
     // The square of the mark, at the bottom of the text area, above the bar.
     QRectF MarkArea() const;
 
-    // Whether a text would show whole: on one line within the width, or wrapped (multi-line)
-    // within the height left above a mark, in the label's font.
+    // Whether a text would show whole: on one line within the width and the height, or wrapped
+    // (multi-line) within the height left above a mark, in the label's font.
     bool Fits(const QString& text, const QString& mark = {}) const;
 
     // A dotted frame inside the edge while it has the focus.

@@ -25,6 +25,10 @@ LayoutMetrics ScreenLayout();
 // The metrics with the dialog units of `dialogFont`.
 LayoutMetrics MeasureLayout(const QFont& dialogFont);
 
-// The program's metrics: the dialog units of the view's form (its template's font), measured
-// at the first call, once the application exists.
+// The metrics with the view's sizes for `font`: the shipped ones, or larger in proportion
+// where a text the view shows in that font would not fit its place.
+LayoutMetrics MeasureView(const QFont& font, const LayoutMetrics& metrics);
+
+// The program's metrics: the dialog units of the view's form (its template's font) and the
+// view's sizes for the desktop's font, measured at the first call, once the application exists.
 const LayoutMetrics& LayoutMetricsInUse();
