@@ -126,9 +126,18 @@ void Label::SetMark(const QString& mark, const QColor& colour)
 QRectF Label::MarkArea() const
 {
     const QRectF area = TextArea();
-    const int ring = LayoutMetricsInUse().markRing;
+    const int ring = m_markRing > 0 ? m_markRing : LayoutMetricsInUse().markRing;
     const qreal bottom = m_barColour.isValid() ? BarArea().top() - kBarGap : area.bottom() - kTextMargin;
     return QRectF(area.center().x() - ring / 2.0, bottom - ring, ring, ring);
+}
+
+void Label::SetMarkSize(int ring, int glyph)
+{
+    if (ring == m_markRing && glyph == m_markGlyph)
+        return;
+    m_markRing = ring;
+    m_markGlyph = glyph;
+    update();
 }
 
 void Label::SetBar(const QColor& colour)
@@ -189,7 +198,7 @@ void Label::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(m_markColour, 1.2));
         painter.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
         QFont small = font();
-        small.setPixelSize(LayoutMetricsInUse().markGlyph);
+        small.setPixelSize(m_markGlyph > 0 ? m_markGlyph : LayoutMetricsInUse().markGlyph);
         small.setBold(true);
         painter.setFont(small);
         painter.drawText(ring, Qt::AlignCenter, m_mark);

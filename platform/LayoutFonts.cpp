@@ -59,6 +59,8 @@ bool ListsFit(const QFont& font, const ViewLayout& v)
     return events.CaptionFits(0) && schedules.CaptionFits(0) && schedules.CaptionFits(1) && schedules.ShowsWhole(0, 0);
 }
 
+}  // namespace
+
 bool ViewFits(const QFont& font, const LayoutMetrics& metrics)
 {
     const ViewLayout v = LayOutView(metrics, ModeFull);
@@ -73,7 +75,28 @@ bool ViewFits(const QFont& font, const LayoutMetrics& metrics)
     return LabelFits(font, v.days[0], true, Label::Align::Right, QString::fromUtf16(kWidestDay)) && ListsFit(font, v);
 }
 
-}  // namespace
+QFont ViewFont(const LayoutMetrics& metrics, int naturalCell)
+{
+    if (metrics.cell == naturalCell)
+        return QFont();  // the application's, inherited
+    QFont font = QApplication::font();
+    const double natural = font.pointSizeF();
+    const int naturalPixels = font.pixelSize();
+    const auto sized = [&font, natural, naturalPixels](double scale) {
+        if (natural > 0)
+            font.setPointSizeF(natural * scale);
+        else
+            font.setPixelSize(qMax(1, qRound(naturalPixels * scale)));
+    };
+    // Text does not grow quite in step with its size: a little smaller until every text fits.
+    double scale = double(metrics.cell) / naturalCell;
+    sized(scale);
+    for (int step = 0; step < 20 && !ViewFits(font, metrics); ++step) {
+        scale *= 0.98;
+        sized(scale);
+    }
+    return font;
+}
 
 LayoutMetrics ScreenLayout()
 {
