@@ -208,7 +208,13 @@ void Label::paintEvent(QPaintEvent* event)
         painter.fillRect(BarArea(), m_barColour);
     if (m_focusFrame && hasFocus()) {
         // Always shown, also before the first key: the grid's focus is where the keys act.
+        // At a scale factor through the middle of the first and last logical pixels inside the
+        // edge, so it is whole (a line on the edge's boundary falls half outside the clip); at 1
+        // those are whole pixels already, and the dots stay where they always were.
         painter.setPen(QPen(m_textColour, 1, Qt::DotLine));
-        painter.drawRect(inside.adjusted(0, 0, -1, -1));
+        if (painter.deviceTransform().m11() == 1.0)
+            painter.drawRect(inside.adjusted(0, 0, -1, -1));
+        else
+            painter.drawRect(QRectF(inside).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }
