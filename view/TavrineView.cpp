@@ -37,7 +37,6 @@
 namespace {
 
 constexpr int kTimerMs = 100;
-const QColor kFormBackground(220, 225, 225);
 
 // The longer text where the label shows it whole, else the shorter one; a layer's text that
 // has no room in a mode is left out there.
@@ -64,15 +63,12 @@ CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent),
     resize(ToQSize(LayOutView(LayoutMetricsInUse(), ModeFull).form));
     setAccessibleName(QStringLiteral("カレンダー"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kFormBackground);
-    setPalette(palette);
     if (parent) {
         // The room around the calendar, where the frame is larger than it, shows the form's ground.
         parent->setAutoFillBackground(true);
-        parent->setPalette(palette);
         parent->installEventFilter(this);
     }
+    SetFormGround();
 
     OnCommand(
         ids::kModeFull, [this] { OnModeCommand(ModeFull); }, [this] { return Mode() != ModeFull; });
@@ -129,13 +125,11 @@ void CTavrineView::OnInitialUpdate()
 
     const ViewLayout layout = LayOutView(LayoutMetricsInUse(), ModeFull);
     m_yearAndMonth = new CLabelCtrl(this);
-    m_yearAndMonth->SetStyle(LabelStyle::Header);
 
     for (int c = 0; c < 7; ++c) {
         m_weekdayHeaders[c] = new CLabelCtrl(this);
         m_weekdayHeaders[c]->SetText(FromCp932(WeekdayName(c)));
         m_weekdayHeaders[c]->setAccessibleName(FromCp932(WeekdayName(c)) + QStringLiteral("曜日"));
-        m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
     }
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 7; ++c) {
@@ -153,11 +147,8 @@ void CTavrineView::OnInitialUpdate()
     }
 
     m_japanese = new CLabelCtrl(this);
-    m_japanese->SetStyle(LabelStyle::Japanese);
     m_oldDate = new CLabelCtrl(this);
-    m_oldDate->SetStyle(LabelStyle::OldDate);
     m_moon = new CLabelCtrl(this);
-    m_moon->SetStyle(LabelStyle::Moon);
 
     m_eventList = new CEventList(this);
     m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, layout.eventColumn,
@@ -178,6 +169,8 @@ void CTavrineView::OnInitialUpdate()
         connect(list, &CEventList::DeleteKeyRequested, this, &CTavrineView::AskAndDeleteSchedule);
     }
 
+    ApplyLineStyles();
+    window()->installEventFilter(this);
     // Today is the document's, read when it was made; a day that began since is the timer's.
     ShowToday();
     const int mode = Mode();
@@ -189,10 +182,37 @@ void CTavrineView::OnInitialUpdate()
         grid->setFocus(Qt::OtherFocusReason);  // the keys start on the grid
 }
 
+void CTavrineView::SetFormGround()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(kFormBackground));
+    setPalette(palette);
+    if (parentWidget())
+        parentWidget()->setPalette(palette);
+}
+
+void CTavrineView::ApplyLineStyles()
+{
+    m_yearAndMonth->SetStyle(LabelStyle::Header);
+    for (int c = 0; c < 7; ++c)
+        m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
+    m_japanese->SetStyle(LabelStyle::Japanese);
+    m_oldDate->SetStyle(LabelStyle::OldDate);
+    m_moon->SetStyle(LabelStyle::Moon);
+}
+
 bool CTavrineView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
         FitToRoom();
+    if (watched == window() && event->type() == QEvent::ApplicationPaletteChange) {
+        // The desktop turned dark or light (the window hears it): the colours follow at once.
+        SetFormGround();
+        ApplyLineStyles();
+        m_eventList->ApplyColours();
+        m_scheduleList->ApplyColours();
+        RefreshView();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -71,7 +71,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // The parent's resizes: the calendar fits the room it is given.
+    // The parent's resizes: the calendar fits the room it is given; the window's palette changes.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Shift+Tab go round the panes, as F6 and Shift+F6 do.
     bool focusNextPrevChild(bool next) override;
@@ -88,6 +88,10 @@ private:
     // least at the sizes of the desktop's font), in the middle of the room, its font grown with it.
     void FitToRoom();
     void Place(const ViewLayout& layout, const LayoutMetrics& metrics);
+    // The colours that depend on the desktop's palette alone: the form's ground, the header,
+    // the weekday headings and the three lines (the cells and lists take theirs as they are filled).
+    void SetFormGround();
+    void ApplyLineStyles();
     void OnModeCommand(int mode);
     void OnNavigate(int command);
     void OnToday();

@@ -111,6 +111,41 @@ TEST_F(ViewTest, ResizedWindowScalesTheCalendarToFit)
     EXPECT_EQ(ini.find(",450,338"), std::string::npos) << ini;
 }
 
+// On a dark desktop the calendar takes the dark twins of its colours, with the same meanings,
+// also when the desktop turns dark while it is open; back on a light one, the colours it had.
+TEST_F(ViewTest, DarkDesktopGetsTheDarkTwins)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(50, 50, 50));
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    Show(2009, 6, 17);  // 記念日 in the schedule list
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const QColor yellow(72, 64, 0), cyan(0, 70, 80), red(255, 140, 140), blue(150, 175, 255), green(120, 215, 120);
+    EXPECT_EQ(CellsWithBackground(yellow), std::vector<int>{15});
+    EXPECT_EQ(CellsWithBackground(cyan), std::vector<int>{17});
+    EXPECT_EQ(Cell(0, 0)->TextColour(), green);  // 31 May
+    EXPECT_EQ(Cell(1, 0)->TextColour(), red);    // Sunday the 7th
+    EXPECT_EQ(Cell(1, 6)->TextColour(), blue);   // Saturday the 13th
+    EXPECT_EQ(Cell(1, 2)->Background(), QColor(38, 42, 48));
+    EXPECT_EQ(view->m_weekdayHeaders[0]->TextColour(), red);
+    EXPECT_EQ(view->parentWidget()->palette().color(QPalette::Window), QColor(48, 52, 52));
+    EXPECT_EQ(view->m_eventList->palette().color(QPalette::Base), QColor(24, 40, 44));
+    EXPECT_EQ(view->m_yearAndMonth->Background(), QColor(56, 46, 40));
+    ASSERT_GT(view->m_scheduleList->RowCount(), 0);
+    EXPECT_EQ(view->m_scheduleList->RowBackground(0), QColor(36, 44, 30));
+
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(CellsWithBackground(kYellow), std::vector<int>{15});
+    EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{17});
+    EXPECT_EQ(Cell(1, 0)->TextColour(), kRed);
+    EXPECT_EQ(view->parentWidget()->palette().color(QPalette::Window), QColor(220, 225, 225));
+    EXPECT_EQ(view->m_eventList->palette().color(QPalette::Base), QColor(220, 250, 250));
+    EXPECT_EQ(view->m_scheduleList->RowBackground(0), QColor(245, 255, 225));
+}
+
 TEST_F(ViewTest, MonthGrids)
 {
     Show(2009, 2, 10);  // the 1st is a Sunday, 28 days
