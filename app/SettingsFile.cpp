@@ -11,7 +11,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kCommentLine{";\tTavrine.Ini : Tavrine 初期化ファイル.\n"};
+inline constexpr std::string_view kCommentLine{";\tTavrine.Ini : Tavrine 初期化ファイル.\n"};
 const std::string kSeparator = ";" + std::string(94, '=') + "\n";
 constexpr const char* kSection = "[Frame]";
 // Its value line is "1" when the layer is shown; anything else, or no line, is off.
@@ -56,7 +56,7 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
     DefinitionFile file;
     if (!file.Open(path.c_str()))
         return false;
-    char line[kLineSize];
+    char line[kLineTextSize];
     bool koyomiValue = false;  // the line after "[Koyomi]"; a section line there is no value
     bool notifyValue = false;  // the line after "[Notify]", the same
     while (file.ReadLine(line)) {
@@ -100,7 +100,7 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
 std::string FormatSettings(const FrameSettings& settings)
 {
     std::string text = kSeparator;
-    text += kCommentLine.view();
+    text += kCommentLine;
     text += kSeparator;
     text += kSection;
     text += '\n';
@@ -117,7 +117,9 @@ std::string FormatSettings(const FrameSettings& settings)
         text += kNotifySection;
         text += "\n0\n\n";
     }
-    return text;
+    std::string bytes;
+    cp932::FromUtf8(text, bytes);  // every character of it is CP932's
+    return bytes;
 }
 
 bool WriteSettingsFile(const std::string& path, const FrameSettings& settings)

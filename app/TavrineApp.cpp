@@ -18,7 +18,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kClockOutOfRange{"時計の日付が範囲外です（1600年から2999年まで）。"};
+inline constexpr std::string_view kClockOutOfRange{"時計の日付が範囲外です（1600年から2999年まで）。"};
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void RequireCalendarClock()
 {
     LocalDate today;
     if (!CalendarToday(today))
-        FatalMessage(kClockOutOfRange.c_str());
+        FatalMessage(kClockOutOfRange.data());
 }
 
 bool CTavrineApp::InitInstance()
@@ -62,7 +62,7 @@ bool CTavrineApp::InitInstance()
     m_sessionEnd = std::make_unique<SessionEndWatcher>();
     m_document = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
     if (!m_document->HasToday())
-        FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
+        FatalMessage(kClockOutOfRange.data());  // the clock left the years since the start
     m_frame = std::make_unique<CMainFrame>();
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});

@@ -24,7 +24,7 @@ enum class ConditionKind {
 struct DayCondition {
     ConditionKind kind = ConditionKind::Weekday;
     int value = -1;    // the weekday 0..6 or the six-day label 0..5
-    std::string name;  // a holiday's or selected day's name (CP932), or the category (UTF-8)
+    std::string name;  // a holiday's or selected day's name, or the category
     // Two words name the same condition ("土" and "土曜日").
     bool operator==(const DayCondition&) const = default;
 };
@@ -41,7 +41,7 @@ std::optional<DayCondition> ParseCondition(std::string_view word, const CCalenda
 // find's own words: a search by them finds the built-in condition, never the selected day.
 std::vector<std::string> ShadowedSelectedDays(const CCalendar& store);
 
-// What of the day satisfies the condition (CP932): the weekday, the six-day label, the
+// What of the day satisfies the condition: the weekday, the six-day label, the
 // holiday's or the selected day's name; empty when it does not hold.
 std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition);
 

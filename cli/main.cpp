@@ -42,9 +42,9 @@ constexpr int kWriteErrorExitCode = 1;
 class CalHost final : public EngineHost {
 public:
     CalHost(EngineHost& base, std::string folder) : m_base(base), m_folder(std::move(folder)) {}
-    [[noreturn]] void Fatal(const char* cp932Message) override
+    [[noreturn]] void Fatal(const char* message) override
     {
-        Tell(MessageKey::CalendarFailure, {cp932::ToUtf8(cp932Message)});
+        Tell(MessageKey::CalendarFailure, {message});
         std::exit(kFatalExitCode);
     }
     bool LocalToday(LocalDate& today) override { return m_base.LocalToday(today); }
@@ -129,7 +129,7 @@ int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->Schedules().TakeNotices())
-        Tell(MessageKey::ScheduleNotice, {cp932::ToUtf8(notice)});
+        Tell(MessageKey::ScheduleNotice, {notice});
     const DateTriple today = doc->Today();
     const bool color = UseColor(options.color);
     const DayQuery& query = doc->Query();
@@ -261,7 +261,7 @@ int main(int argc, char* argv[])
         // Read all the same: only a writer could be misled there.
         if (!files.folder.Passed())
             Tell(MessageKey::UnsafeUserFolder,
-                 {cp932::ToUtf8(UnsafeFolderMessage(files.files.userFolder, files.folder))});
+                 {UnsafeFolderMessage(files.files.userFolder, files.folder)});
     }
     const int status = Run(options);
     SetFileLocations(nullptr);

@@ -45,9 +45,9 @@ bool CanShowWindows()
 
 }  // namespace
 
-void ShowMessage(const char* cp932Message)
+void ShowMessage(const char* message)
 {
-    ShowMessage(FromCp932(cp932Message));
+    ShowMessage(ToQString(message));
 }
 
 void ShowMessage(const QString& message)
@@ -63,11 +63,11 @@ bool AskYesNo(const QString& question)
     return box.exec() == QMessageBox::Yes;
 }
 
-void FatalMessage(const char* cp932Message)
+void FatalMessage(const char* message)
 {
-    std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
+    std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(message).c_str());
     if (CanShowWindows() && !g_unattended) {
-        MessageBox box(QMessageBox::Critical, FromCp932(cp932Message), DialogOwner());
+        MessageBox box(QMessageBox::Critical, ToQString(message), DialogOwner());
         box.exec();
     }
     std::exit(kFatalExitCode);
@@ -78,9 +78,9 @@ void SetUnattended(bool unattended)
     g_unattended = unattended;
 }
 
-void QtHost::Fatal(const char* cp932Message)
+void QtHost::Fatal(const char* message)
 {
-    FatalMessage(cp932Message);
+    FatalMessage(message);
 }
 
 bool QtHost::LocalToday(LocalDate& today)

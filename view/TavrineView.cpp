@@ -43,15 +43,15 @@ constexpr int kTimerMs = 100;
 QString FittingText(const Label& label, const std::string& longer, const std::string& shorter)
 {
     if (!longer.empty()) {
-        const QString text = FromCp932(longer);
+        const QString text = ToQString(longer);
         if (label.Fits(text))
             return text;
     }
-    return FromCp932(shorter);
+    return ToQString(shorter);
 }
 
-inline constexpr Cp932Literal kBadDate{"日付が不正です"};
-inline constexpr Cp932Literal kInBetweenMemo{"休日と休日にはさまれた日は\n休日となる"};
+inline constexpr std::string_view kBadDate{"日付が不正です"};
+inline constexpr std::string_view kInBetweenMemo{"休日と休日にはさまれた日は\n休日となる"};
 
 constexpr int kMonthCommands[] = {ids::kNextYear, ids::kPreviousYear, ids::kNextMonth, ids::kPreviousMonth,
                                   ids::kNextDay,  ids::kPreviousDay,  ids::kNextWeek,  ids::kPreviousWeek};
@@ -128,8 +128,8 @@ void CTavrineView::OnInitialUpdate()
 
     for (int c = 0; c < 7; ++c) {
         m_weekdayHeaders[c] = new CLabelCtrl(this);
-        m_weekdayHeaders[c]->SetText(FromCp932(WeekdayName(c)));
-        m_weekdayHeaders[c]->setAccessibleName(FromCp932(WeekdayName(c)) + QStringLiteral("曜日"));
+        m_weekdayHeaders[c]->SetText(ToQString(WeekdayName(c)));
+        m_weekdayHeaders[c]->setAccessibleName(ToQString(WeekdayName(c)) + QStringLiteral("曜日"));
     }
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 7; ++c) {
@@ -151,13 +151,12 @@ void CTavrineView::OnInitialUpdate()
     m_moon = new CLabelCtrl(this);
 
     m_eventList = new CEventList(this);
-    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, layout.eventColumn,
+    m_eventList->AddColumn(ToQString(kEventListCaption), ReportList::Align::Centre, layout.eventColumn,
                            ReportList::Overflow::Ellipsis);
     m_scheduleList = new CEventList(this);
-    m_scheduleList->AddColumn(FromCp932(kScheduleDayCaption.view()), ReportList::Align::Centre,
-                              layout.scheduleDayColumn);
-    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre,
-                              layout.scheduleTitleColumn, ReportList::Overflow::Ellipsis);
+    m_scheduleList->AddColumn(ToQString(kScheduleDayCaption), ReportList::Align::Centre, layout.scheduleDayColumn);
+    m_scheduleList->AddColumn(ToQString(kScheduleListCaption), ReportList::Align::Centre, layout.scheduleTitleColumn,
+                              ReportList::Overflow::Ellipsis);
     m_scheduleList->SetColumnOverflow(0, ReportList::Overflow::Squeeze);  // "12/31" stays whole
     m_eventList->setAccessibleName(m_eventList->headerItem()->data(0, Qt::AccessibleTextRole).toString());
     m_scheduleList->setAccessibleName(m_scheduleList->headerItem()->data(1, Qt::AccessibleTextRole).toString());
@@ -300,7 +299,7 @@ void CTavrineView::RefreshView()
 void CTavrineView::FillDayGrid(const DayGrid& grid)
 {
     for (std::size_t i = 0; i < grid.size(); ++i) {
-        m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date, FromCp932(grid[i].name));
+        m_dayCells[i]->ShowDay(ToQString(grid[i].text), grid[i].style, grid[i].date, ToQString(grid[i].name));
         ShowAppointments(*m_dayCells[i], grid[i].appointments);
     }
 }
@@ -310,29 +309,29 @@ void CTavrineView::FillWeekCells(const WeekRow& week)
     for (std::size_t i = 0; i < week.size(); ++i) {
         ShowAppointments(*m_weekCells[i], week[i].appointments);
         // The mark where the text leaves room for it below.
-        const QString text = FromCp932(week[i].text);
-        const QString mark = FromCp932(week[i].mark);
+        const QString text = ToQString(week[i].text);
+        const QString mark = ToQString(week[i].mark);
         const bool room = !mark.isEmpty() && m_weekCells[i]->Fits(text, mark);
         m_weekCells[i]->SetText(text);
         m_weekCells[i]->SetMark(room ? mark : QString(), ToQColor(kWeekMarkColour));
         m_weekCells[i]->ApplyStyle(week[i].style);
-        m_weekCells[i]->setAccessibleName(FromCp932(week[i].name));
+        m_weekCells[i]->setAccessibleName(ToQString(week[i].name));
     }
 }
 
 void CTavrineView::FillInfoPanel(const InfoPanel& panel)
 {
-    m_yearAndMonth->SetText(FromCp932(panel.header));
-    m_japanese->SetText(FromCp932(panel.japanese));
+    m_yearAndMonth->SetText(ToQString(panel.header));
+    m_japanese->SetText(ToQString(panel.japanese));
     m_oldDate->SetText(FittingText(*m_oldDate, panel.oldDateKanshi, panel.oldDate));
-    m_moon->SetText(FromCp932(panel.moon));
+    m_moon->SetText(ToQString(panel.moon));
     m_eventList->ClearRows();
     for (const EventRow& event : panel.events)
-        m_eventList->AddRow({FromCp932(event.text)}, event.event);
+        m_eventList->AddRow({ToQString(event.text)}, event.event);
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules)
-        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event,
-                               FromCp932(schedule.name));
+        m_scheduleList->AddRow({ToQString(schedule.dayText), ToQString(schedule.text)}, schedule.event,
+                               ToQString(schedule.name));
 }
 
 void CTavrineView::SetKoyomi(bool shown)
@@ -351,7 +350,7 @@ void CTavrineView::SetKoyomi(bool shown)
 void CTavrineView::UpdateTitle()
 {
     if (QWidget* frame = window())
-        frame->setWindowTitle(FromCp932(Caption(Doc().m_calendar)));
+        frame->setWindowTitle(ToQString(Caption(Doc().m_calendar)));
 }
 
 void CTavrineView::paintEvent(QPaintEvent* event)
@@ -478,8 +477,8 @@ void CTavrineView::ShowDetails(const Event& event)
     CMemoDlg dialog;
     // Every extra holiday is explained as the in-between day.
     const bool extra = event.kind == KindExtraHoliday;
-    dialog.m_strTitle = extra ? kInBetweenHolidayName.c_str() : event.name.c_str();
-    dialog.m_strMemo = extra ? kInBetweenMemo.c_str() : event.note.c_str();
+    dialog.m_strTitle = extra ? kInBetweenHolidayName.data() : event.name.c_str();
+    dialog.m_strMemo = extra ? kInBetweenMemo.data() : event.note.c_str();
     dialog.DoModal();
 }
 
@@ -517,7 +516,7 @@ void CTavrineView::AskAndDeleteSchedule(const Event& event)
                                                  .arg(event.date.year)
                                                  .arg(event.date.month)
                                                  .arg(event.date.day)
-                                                 .arg(FromCp932(event.name))))
+                                                 .arg(ToQString(event.name))))
         return;
     DeleteSchedule(event);
 }
@@ -624,7 +623,7 @@ void CTavrineView::OnIndirectDate()
         return;
     DateTriple to;
     if (!MoveByDistance(m_cursor.Displayed(), dialog.m_nAmount, dialog.m_strUnit.c_str(), to)) {
-        ShowMessage(kBadDate.c_str());
+        ShowMessage(kBadDate.data());
         return;
     }
     Show(to);
@@ -663,9 +662,9 @@ void CTavrineView::OnPrint()
 
 void CTavrineView::OnHelp()
 {
-    static constexpr Cp932Literal kHelpNotOpened{"ヘルプのページを開けません: "};
+    static constexpr std::string_view kHelpNotOpened{"ヘルプのページを開けません: "};
     if (!OpenDocument(m_helpPath))  // a missing page, or nothing on the desktop that opens it
-        ShowMessage((std::string(kHelpNotOpened.view()) + PathText(m_helpPath)).c_str());
+        ShowMessage((std::string(kHelpNotOpened) + PathText(m_helpPath)).c_str());
 }
 
 void CTavrineView::OnStartupRegistration()

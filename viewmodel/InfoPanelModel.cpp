@@ -14,11 +14,11 @@
 
 namespace {
 
-inline constexpr Cp932Literal kHeaderFormat{" %4d / %s%2d年%2d月"};
-inline constexpr Cp932Literal kJapaneseFormat{" %s年 %s"};
-inline constexpr Cp932Literal kOldDateFormat{" 旧 %2d月%2d日 %s"};
-inline constexpr Cp932Literal kLeapOldDateFormat{" 旧 閏%2d月%2d日 %s"};
-inline constexpr Cp932Literal kMoonAgeLabel{" 月齢:"};
+inline constexpr std::string_view kHeaderFormat{" %4d / %s%2d年%2d月"};
+inline constexpr std::string_view kJapaneseFormat{" %s年 %s"};
+inline constexpr std::string_view kOldDateFormat{" 旧 %2d月%2d日 %s"};
+inline constexpr std::string_view kLeapOldDateFormat{" 旧 閏%2d月%2d日 %s"};
+inline constexpr std::string_view kMoonAgeLabel{" 月齢:"};
 
 constexpr int kScheduleDays = 28;
 
@@ -28,7 +28,7 @@ std::string MoonLine(const DayFacts& facts)
 {
     char number[32];
     const auto end = std::to_chars(number, number + sizeof number, facts.moonAge, std::chars_format::fixed, 1).ptr;
-    std::string line(kMoonAgeLabel.view());
+    std::string line(kMoonAgeLabel);
     line.append(number, end);
     const std::string_view phase = MoonPhaseName(facts.moonPhase);
     if (!phase.empty()) {
@@ -76,15 +76,15 @@ std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& d
 
 std::string Caption(const CCalendar& c)
 {
-    static constexpr Cp932Literal kCaptionFormat{"Tavrine [ %4d/%2d/%2d(%s) ]"};
+    static constexpr std::string_view kCaptionFormat{"Tavrine [ %4d/%2d/%2d(%s) ]"};
     const std::string weekday(WeekdayName(c.m_todayWeekday));
-    return FormatText(kCaptionFormat.c_str(), c.m_todayYear, c.m_todayMonth, c.m_todayDay, weekday.c_str());
+    return FormatText(kCaptionFormat.data(), c.m_todayYear, c.m_todayMonth, c.m_todayDay, weekday.c_str());
 }
 
 std::string HeaderLine(const DayFacts& displayed)
 {
     const DateTriple& d = displayed.date;
-    return FormatText(kHeaderFormat.c_str(), d.year, displayed.eraName, displayed.eraYear, d.month);
+    return FormatText(kHeaderFormat.data(), d.year, displayed.eraName, displayed.eraYear, d.month);
 }
 
 std::vector<EventRow> DayEvents(const DayFacts& facts, const ViewOptions& options)
@@ -109,11 +109,11 @@ InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed, cons
     panel.header = HeaderLine(facts);
     const std::string branch(BranchName((displayed.year + 8) % 12));
     const std::string month(MonthName(displayed.month));
-    panel.japanese = FormatText(kJapaneseFormat.c_str(), branch.c_str(), month.c_str());
+    panel.japanese = FormatText(kJapaneseFormat.data(), branch.c_str(), month.c_str());
     const std::string label(RokuyoName(facts.rokuyo));
     const OldDate old = facts.oldDate;
-    panel.oldDate = old.Leap() ? FormatText(kLeapOldDateFormat.c_str(), old.MonthNumber(), old.day, label.c_str())
-                               : FormatText(kOldDateFormat.c_str(), old.month, old.day, label.c_str());
+    panel.oldDate = old.Leap() ? FormatText(kLeapOldDateFormat.data(), old.MonthNumber(), old.day, label.c_str())
+                               : FormatText(kOldDateFormat.data(), old.month, old.day, label.c_str());
     if (options.koyomi)
         panel.oldDateKanshi = KanshiOldDateLine(panel.oldDate, facts.kanshi);
     panel.moon = MoonLine(facts);

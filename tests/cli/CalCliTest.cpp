@@ -274,7 +274,7 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
         SCOPED_TRACE(date);
         EXPECT_EQ(j["date"], date);
         EXPECT_EQ(j["weekday"], DayOfWeek(d.year, d.month, d.day));
-        EXPECT_EQ(j["era"], cp932::ToUtf8(c.EraName(era)));
+        EXPECT_EQ(j["era"], c.EraName(era));
         EXPECT_EQ(j["era_year"], d.year - c.EraStartYear(era) + 1);
         EXPECT_EQ(j["old_month"], std::abs(old.month));
         EXPECT_EQ(j["old_day"], old.day);
@@ -287,10 +287,10 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
 
         const int h = c.FindHoliday(d.month, d.day), e = c.FindExtraHoliday(d.month, d.day);
         if (h >= 0) {
-            EXPECT_EQ(j["holiday"]["name"], cp932::ToUtf8(c.m_holidays[h].name));
+            EXPECT_EQ(j["holiday"]["name"], c.m_holidays[h].name);
             EXPECT_EQ(j["holiday"]["kind"], "holiday");
         } else if (e >= 0) {
-            const std::string name = cp932::ToUtf8(c.m_extraHolidays[e].name);
+            const std::string name = c.m_extraHolidays[e].name;
             EXPECT_EQ(j["holiday"]["name"], name);
             EXPECT_EQ(j["holiday"]["kind"], name == "振り替え休日" ? "substitute" : "between");
         } else {
@@ -307,7 +307,7 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
                                              : e.kind == KindSchedule    ? &schedules
                                                                          : nullptr;
             if (list)
-                list->push_back(cp932::ToUtf8(e.name));
+                list->push_back(e.name);
         }
         EXPECT_EQ(j["almanac"], almanac);
         EXPECT_EQ(j["selected_days"], selected);
@@ -1278,11 +1278,11 @@ TEST_F(CalCliTest, Utf8FilesShowTheirNames)
         EXPECT_NE(r.out.find("  私の誕生日\n"), std::string::npos);
     }
 
-    // A character CP932 cannot hold shows as "〓".
-    folder.WriteBytes("Usr.Def", "\xF0\xA0\xAE\xB7野家の日 2000 / 7/1 1\n");
+    // A character CP932 cannot hold shows as it is.
+    folder.WriteBytes("Usr.Def", "\xF0\xA0\xAE\xB7野家の日🎂 2000 / 7/1 1\n");
     const Result r = RunCal(With({"dump", "2009-07-01", "2009-07-01", "--json"}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"〓野家の日\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"𠮷野家の日🎂\""), std::string::npos) << r.out;
 }
 
 // An entry typed as an input method types it is read; one whose date cannot be read, or that a
