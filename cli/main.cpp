@@ -260,8 +260,7 @@ int main(int argc, char* argv[])
         SetFileLocations(&files.files);
         // Read all the same: only a writer could be misled there.
         if (!files.folder.Passed())
-            Tell(MessageKey::UnsafeUserFolder,
-                 {UnsafeFolderMessage(files.files.userFolder, files.folder)});
+            Tell(MessageKey::UnsafeUserFolder, {UnsafeFolderMessage(files.files.userFolder, files.folder)});
     }
     const int status = Run(options);
     SetFileLocations(nullptr);
