@@ -6,6 +6,7 @@
 
 #include "definitions/AppointmentSource.h"
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -67,26 +68,35 @@ public:
     // Reads the folder again; files whose stat did not change keep what was read of them.
     void Reload() override;
 
-    // What a reader makes of a file (exposed for the tests).
     struct File;
     struct Item;
+    struct Occurrence;
 
 private:
     void ReadMeta();
-    void Scan();
+    void ReadFiles();
+    void ReadFile(const std::string& name, std::unique_ptr<File>& kept);
     void Index();
-    void Notice(std::string text);
+    void Notice(std::string utf8);
+    // Tells of a file that cannot be read, once for each state of the file.
+    void NoticeFile(const std::string& name, const std::string& stat, std::string_view why);
+    // The occurrences of a recurring item whose days meet first..last (day numbers).
+    void Expand(const Item& item, std::int64_t first, std::int64_t last, std::vector<Occurrence>& out) const;
+    void Collect(std::int64_t first, std::int64_t last, std::vector<Occurrence>& out) const;
+    Event EventOf(const Occurrence& occurrence, std::int64_t day) const;
+    const Item* ItemOf(const EventKey& key, Occurrence* occurrence) const;
 
     FolderSettings m_settings;
     std::string m_name;
     std::string m_color;
     bool m_writable = false;
     std::map<std::string, std::unique_ptr<File>, std::less<>> m_files;  // by file name
-    std::vector<Item> m_single;                                         // by first day
-    std::vector<Item> m_long;                                           // spanning more than kShortSpan days
-    std::vector<Item> m_recurring;
-    std::map<std::string, std::string, std::less<>> m_fileOfUid;
-    std::map<std::string, int, std::less<>> m_named;  // files told about, by name, with their stat
+    std::vector<Item> m_items;                                          // every VEVENT shown
+    std::vector<int> m_byFirstDay;       // the single items that span a few days, by their first day
+    std::vector<int> m_longOnes;         // the single items that span many days
+    std::vector<int> m_recurring;        // the masters with a rule or dates
+    std::int64_t m_longestShort = 0;     // days spanned by the longest of m_byFirstDay
+    std::map<std::string, std::string, std::less<>> m_told;  // files told about, with their stat
     std::vector<std::string> m_notices;
     bool m_folderTold = false;
 };
