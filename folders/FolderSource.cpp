@@ -45,7 +45,11 @@ std::string ValidUtf8(std::string_view bytes)
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        std::size_t length = c < 0x80                 ? 1
+                             : c >= 0xC2 && c <= 0xDF ? 2
+                             : c >= 0xE0 && c <= 0xEF ? 3
+                             : c >= 0xF0 && c <= 0xF4 ? 4
+                                                      : 0;
         bool good = length != 0 && i + length <= bytes.size();
         for (std::size_t k = 1; good && k < length; ++k)
             good = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
@@ -208,7 +212,8 @@ bool IsColour(std::string_view text)
 {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
         return false;
-    return std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(text.begin() + 1, text.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string BaseName(const std::string& path)
@@ -639,8 +644,9 @@ void CalendarFolderSource::Collect(std::int64_t first, std::int64_t last, std::v
         if (item.lastDay >= first && item.firstDay <= last)
             out.push_back({&item, item.recurrenceId, item.start, item.end, item.firstDay, item.lastDay});
     };
-    auto begin = std::lower_bound(m_byFirstDay.begin(), m_byFirstDay.end(), first - m_longestShort,
-                                  [this](int at, std::int64_t day) { return m_items[static_cast<std::size_t>(at)].firstDay < day; });
+    auto begin = std::lower_bound(
+        m_byFirstDay.begin(), m_byFirstDay.end(), first - m_longestShort,
+        [this](int at, std::int64_t day) { return m_items[static_cast<std::size_t>(at)].firstDay < day; });
     for (auto at = begin; at != m_byFirstDay.end() && m_items[static_cast<std::size_t>(*at)].firstDay <= last; ++at)
         single(*at);
     for (int at : m_longOnes)
@@ -664,8 +670,9 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
         const bool first = day == o.firstDay;
         const bool last = day == o.lastDay;
         if (first || last)
-            event.time = TimeSpan{first ? LocalMinute(o.start) : 0,
-                                  last ? (o.end == o.start ? LocalMinute(o.start) : LocalMinute(o.end - 1) + 1) : 24 * 60};
+            event.time =
+                TimeSpan{first ? LocalMinute(o.start) : 0,
+                         last ? (o.end == o.start ? LocalMinute(o.start) : LocalMinute(o.end - 1) + 1) : 24 * 60};
     }
     event.calendar = EngineText(m_name);
     event.editable = false;
@@ -680,7 +687,8 @@ void CalendarFolderSource::Occurrences(const DateTriple& from, const DateTriple&
     Collect(first, last, found);
     // Each day: the whole days first, then by start, then in the folder's order.
     std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) {
-        return std::tuple(!a.item->allDay, a.start, a.item->order) < std::tuple(!b.item->allDay, b.start, b.item->order);
+        return std::tuple(!a.item->allDay, a.start, a.item->order) <
+               std::tuple(!b.item->allDay, b.start, b.item->order);
     });
     for (std::int64_t day = first; day <= last; ++day) {
         for (const Occurrence& o : found) {
@@ -744,6 +752,49 @@ std::time_t CalendarFolderSource::StartOf(const EventKey& key) const
 {
     Occurrence occurrence;
     return ItemOf(key, &occurrence) ? occurrence.start : -1;
+}
+
+std::vector<std::pair<std::string, std::string>> CalendarFolderSource::Components(const DateTriple& from,
+                                                                                  const DateTriple& to) const
+{
+    std::vector<Occurrence> found;
+    Collect(DayNumber(from), DayNumber(to), found);
+    std::set<std::pair<const File*, std::string>> files;  // (file, UID) written
+    std::set<std::string> zones;
+    std::vector<std::pair<std::string, std::string>> texts;
+    auto text = [](icalcomponent* component) {
+        char* ical = icalcomponent_as_ical_string_r(component);
+        std::string lines = ValidUtf8(ical ? ical : "");
+        std::free(ical);
+        return lines;
+    };
+    std::sort(found.begin(), found.end(),
+              [](const Occurrence& a, const Occurrence& b) { return a.item->order < b.item->order; });
+    for (const Occurrence& o : found) {
+        const Item& item = *o.item;
+        if (!files.emplace(item.file, item.uid).second)
+            continue;
+        icalcomponent* calendar = item.file->calendar.get();
+        for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone;
+             zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+            icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+            const std::string tzid = id && icalproperty_get_tzid(id) ? icalproperty_get_tzid(id) : "";
+            if (zones.insert(tzid).second)
+                texts.emplace_back(tzid, text(zone));
+        }
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            const char* uid = icalcomponent_get_uid(event);
+            if (uid && ValidUtf8(uid) == item.uid)
+                texts.emplace_back(item.uid, text(event));
+        }
+    }
+    return texts;
+}
+
+bool CalendarFolderSource::HoldsTitle(std::string_view title) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [title](const Item& item) { return item.title == title; });
 }
 
 std::vector<std::string> CalendarFolderSource::TakeNotices()

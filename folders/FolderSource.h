@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct icalcomponent_impl;
@@ -47,6 +48,12 @@ public:
     // its VALARMs and every other property; nullptr when the folder no longer holds it. It
     // stays valid until the source is read again or changed.
     const icalcomponent* Component(const EventKey& key) const;
+    // The events that occur within from..to as the folder holds them, for an export: for each
+    // UID its VEVENTs (the master and every override) as iCalendar text, and before them each
+    // VTIMEZONE they need, once, under its TZID.
+    std::vector<std::pair<std::string, std::string>> Components(const DateTriple& from, const DateTriple& to) const;
+    // Whether an event of the folder is titled so (UTF-8).
+    bool HoldsTitle(std::string_view title) const;
     // The start of the occurrence of the key (seconds since the epoch; an all-day one at its
     // local midnight), or -1 when there is none.
     std::time_t StartOf(const EventKey& key) const;
@@ -92,10 +99,10 @@ private:
     bool m_writable = false;
     std::map<std::string, std::unique_ptr<File>, std::less<>> m_files;  // by file name
     std::vector<Item> m_items;                                          // every VEVENT shown
-    std::vector<int> m_byFirstDay;       // the single items that span a few days, by their first day
-    std::vector<int> m_longOnes;         // the single items that span many days
-    std::vector<int> m_recurring;        // the masters with a rule or dates
-    std::int64_t m_longestShort = 0;     // days spanned by the longest of m_byFirstDay
+    std::vector<int> m_byFirstDay;    // the single items that span a few days, by their first day
+    std::vector<int> m_longOnes;      // the single items that span many days
+    std::vector<int> m_recurring;     // the masters with a rule or dates
+    std::int64_t m_longestShort = 0;  // days spanned by the longest of m_byFirstDay
     std::map<std::string, std::string, std::less<>> m_told;  // files told about, with their stat
     std::vector<std::string> m_notices;
     bool m_folderTold = false;

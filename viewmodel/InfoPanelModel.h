@@ -25,9 +25,10 @@ struct EventRow {
 struct ScheduleRow {
     int day = 0;          // day of month of the occurrence
     std::string dayText;  // "% 2d" of the day, the first column; "%d/%2d" in another month ("1/ 5")
-    std::string name;     // "1月5日 月曜日 新年会": the whole date and the text (and the calendar), spoken and as the tooltip
-    std::string text;     // the user day's name or the appointment's title, after its time when it has one
-    Event event;          // KindUserDay or KindSchedule
+    std::string
+        name;  // "1月5日 月曜日 新年会": the whole date and the text (and the calendar), spoken and as the tooltip
+    std::string text;  // the user day's name or the appointment's title, after its time when it has one
+    Event event;       // KindUserDay or KindSchedule
 };
 
 struct InfoPanel {

@@ -92,18 +92,23 @@ using Texts = std::vector<std::string>;
 
 TEST_F(FolderSourceTest, TimesAndDaysAsTheLocalZoneSeesThem)
 {
-    folder.WriteBytes("a.ics", Calendar(kNewYork + Vevent("ny", "DTSTART;TZID=Custom/NewYork:20261217T200000\r\n"
-                                                                "DTEND;TZID=Custom/NewYork:20261217T213000\r\n"
-                                                                "SUMMARY:電話会議\r\n")));
-    folder.WriteBytes("b.ics", Calendar(Vevent("utc", "DTSTART:20261218T130000Z\r\nDTEND:20261218T170000Z\r\n"
-                                                      "SUMMARY:夜勤\r\n")));
-    folder.WriteBytes("c.ics", Calendar(Vevent("trip", "DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261223\r\n"
-                                                       "SUMMARY:旅行\r\n")));
+    folder.WriteBytes("a.ics", Calendar(kNewYork + Vevent("ny",
+                                                          "DTSTART;TZID=Custom/NewYork:20261217T200000\r\n"
+                                                          "DTEND;TZID=Custom/NewYork:20261217T213000\r\n"
+                                                          "SUMMARY:電話会議\r\n")));
+    folder.WriteBytes("b.ics", Calendar(Vevent("utc",
+                                               "DTSTART:20261218T130000Z\r\nDTEND:20261218T170000Z\r\n"
+                                               "SUMMARY:夜勤\r\n")));
+    folder.WriteBytes("c.ics", Calendar(Vevent("trip",
+                                               "DTSTART;VALUE=DATE:20261220\r\nDTEND;VALUE=DATE:20261223\r\n"
+                                               "SUMMARY:旅行\r\n")));
     folder.WriteBytes("d.ics", Calendar(Vevent("floating", "DTSTART:20261218T090000\r\nSUMMARY:朝\r\n")));
-    folder.WriteBytes("e.ics", Calendar(Vevent("midnight", "DTSTART:20261221T150000Z\r\nDTEND:20261221T150000Z\r\n"
-                                                           "SUMMARY:零時\r\n")));
-    folder.WriteBytes("f.ics", Calendar(Vevent("tokyo", "DTSTART;TZID=Asia/Tokyo:20261223T100000\r\n"
-                                                        "DTEND;TZID=Asia/Tokyo:20261224T100000\r\nSUMMARY:長い\r\n")));
+    folder.WriteBytes("e.ics", Calendar(Vevent("midnight",
+                                               "DTSTART:20261221T150000Z\r\nDTEND:20261221T150000Z\r\n"
+                                               "SUMMARY:零時\r\n")));
+    folder.WriteBytes("f.ics", Calendar(Vevent("tokyo",
+                                               "DTSTART;TZID=Asia/Tokyo:20261223T100000\r\n"
+                                               "DTEND;TZID=Asia/Tokyo:20261224T100000\r\nSUMMARY:長い\r\n")));
     CalendarFolderSource source({Folder(), "", false});
     EXPECT_TRUE(source.TakeNotices().empty());
     // New York's 20:00 (UTC-5) is Tokyo's 10:00 the next day; a night shift runs into its
@@ -119,21 +124,25 @@ TEST_F(FolderSourceTest, TimesAndDaysAsTheLocalZoneSeesThem)
 TEST_F(FolderSourceTest, RecurrenceWithExdateOverrideRdateAndCancelled)
 {
     folder.WriteBytes("weekly.ics",
-                      Calendar(Vevent("w", "DTSTART;TZID=Asia/Tokyo:20261201T100000\r\nDURATION:PT1H\r\n"
-                                           "RRULE:FREQ=WEEKLY\r\nEXDATE;TZID=Asia/Tokyo:20261208T100000\r\n"
-                                           "RDATE;TZID=Asia/Tokyo:20261203T150000\r\nSUMMARY:定例\r\n") +
-                               Vevent("w", "RECURRENCE-ID:20261215T010000Z\r\n"
-                                           "DTSTART;TZID=Asia/Tokyo:20261216T130000\r\n"
-                                           "DTEND;TZID=Asia/Tokyo:20261216T140000\r\nSUMMARY:定例 (移動)\r\n") +
-                               Vevent("w", "RECURRENCE-ID;TZID=Asia/Tokyo:20261222T100000\r\nSTATUS:CANCELLED\r\n"
-                                           "DTSTART;TZID=Asia/Tokyo:20261222T100000\r\nSUMMARY:定例\r\n")));
-    folder.WriteBytes("gone.ics", Calendar(Vevent("x", "DTSTART;VALUE=DATE:20261202\r\nSTATUS:CANCELLED\r\n"
-                                                       "SUMMARY:中止\r\n")));
+                      Calendar(Vevent("w",
+                                      "DTSTART;TZID=Asia/Tokyo:20261201T100000\r\nDURATION:PT1H\r\n"
+                                      "RRULE:FREQ=WEEKLY\r\nEXDATE;TZID=Asia/Tokyo:20261208T100000\r\n"
+                                      "RDATE;TZID=Asia/Tokyo:20261203T150000\r\nSUMMARY:定例\r\n") +
+                               Vevent("w",
+                                      "RECURRENCE-ID:20261215T010000Z\r\n"
+                                      "DTSTART;TZID=Asia/Tokyo:20261216T130000\r\n"
+                                      "DTEND;TZID=Asia/Tokyo:20261216T140000\r\nSUMMARY:定例 (移動)\r\n") +
+                               Vevent("w",
+                                      "RECURRENCE-ID;TZID=Asia/Tokyo:20261222T100000\r\nSTATUS:CANCELLED\r\n"
+                                      "DTSTART;TZID=Asia/Tokyo:20261222T100000\r\nSUMMARY:定例\r\n")));
+    folder.WriteBytes("gone.ics", Calendar(Vevent("x",
+                                                  "DTSTART;VALUE=DATE:20261202\r\nSTATUS:CANCELLED\r\n"
+                                                  "SUMMARY:中止\r\n")));
     CalendarFolderSource source({Folder(), "", false});
     EXPECT_EQ(Days(source, {2026, 12, 1}, {2027, 1, 26}),
               (Texts{"12/1 10:00-11:00 定例", "12/3 15:00-16:00 定例", "12/16 13:00-14:00 定例 (移動)",
-                     "12/29 10:00-11:00 定例", "1/5 10:00-11:00 定例", "1/12 10:00-11:00 定例",
-                     "1/19 10:00-11:00 定例", "1/26 10:00-11:00 定例"}));
+                     "12/29 10:00-11:00 定例", "1/5 10:00-11:00 定例", "1/12 10:00-11:00 定例", "1/19 10:00-11:00 定例",
+                     "1/26 10:00-11:00 定例"}));
     // Each occurrence has a key of its own, found again; the override's VEVENT is its own.
     std::vector<Event> events;
     source.Occurrences({2026, 12, 16}, {2026, 12, 29}, events);
@@ -146,22 +155,25 @@ TEST_F(FolderSourceTest, RecurrenceWithExdateOverrideRdateAndCancelled)
         EXPECT_EQ(found->name, e.name);
         EXPECT_EQ(found->date.day, e.date.day);
     }
-    EXPECT_STREQ(icalcomponent_get_summary(const_cast<icalcomponent*>(source.Component(events[0].key))),
-                 "定例 (移動)");
+    EXPECT_STREQ(icalcomponent_get_summary(const_cast<icalcomponent*>(source.Component(events[0].key))), "定例 (移動)");
     EXPECT_FALSE(source.Find({Folder(), "w", "20261208T010000Z"}));  // the EXDATE
     EXPECT_FALSE(source.Find({Folder(), "w", "20261209T010000Z"}));  // no occurrence
 }
 
 TEST_F(FolderSourceTest, EndlessAndHugeRulesStayQuick)
 {
-    folder.WriteBytes("endless.ics", Calendar(Vevent("e", "DTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n"
-                                                          "SUMMARY:毎日\r\n")));
-    folder.WriteBytes("count.ics", Calendar(Vevent("c", "DTSTART:20000101T000000Z\r\n"
-                                                        "RRULE:FREQ=HOURLY;COUNT=100000\r\nSUMMARY:毎時\r\n")));
-    folder.WriteBytes("until.ics", Calendar(Vevent("u", "DTSTART;VALUE=DATE:20261210\r\n"
-                                                        "RRULE:FREQ=DAILY;UNTIL=20261201\r\nSUMMARY:終わり\r\n")));
-    folder.WriteBytes("never.ics", Calendar(Vevent("n", "DTSTART;VALUE=DATE:20261210\r\n"
-                                                        "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\r\nSUMMARY:無い日\r\n")));
+    folder.WriteBytes("endless.ics", Calendar(Vevent("e",
+                                                     "DTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n"
+                                                     "SUMMARY:毎日\r\n")));
+    folder.WriteBytes("count.ics", Calendar(Vevent("c",
+                                                   "DTSTART:20000101T000000Z\r\n"
+                                                   "RRULE:FREQ=HOURLY;COUNT=100000\r\nSUMMARY:毎時\r\n")));
+    folder.WriteBytes("until.ics", Calendar(Vevent("u",
+                                                   "DTSTART;VALUE=DATE:20261210\r\n"
+                                                   "RRULE:FREQ=DAILY;UNTIL=20261201\r\nSUMMARY:終わり\r\n")));
+    folder.WriteBytes("never.ics", Calendar(Vevent("n",
+                                                   "DTSTART;VALUE=DATE:20261210\r\n"
+                                                   "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\r\nSUMMARY:無い日\r\n")));
     const auto start = std::chrono::steady_clock::now();
     CalendarFolderSource source({Folder(), "", false});
     EXPECT_EQ(Days(source, {2500, 12, 31}, {2500, 12, 31}), (Texts{"12/31 毎日"}));
@@ -180,16 +192,18 @@ TEST_F(FolderSourceTest, NameColourAndWhatIsNotRead)
     folder.WriteBytes("displayname", "仕事\n");
     folder.WriteBytes("color", "#3366FFFF\n");
     // The file's name is no UID: the event keeps its own.
-    folder.WriteBytes("not-the-uid.ics", Calendar(Vevent("real-uid", "DTSTART;VALUE=DATE:20261218\r\n"
-                                                                     "SUMMARY:bad \xFF\xFE utf8\r\n")));
-    folder.WriteBytes("broken.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:b\r\nDTSTART:garbage\r\n"
-                                    "SUMMARY:壊れ\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    folder.WriteBytes("not-the-uid.ics", Calendar(Vevent("real-uid",
+                                                         "DTSTART;VALUE=DATE:20261218\r\n"
+                                                         "SUMMARY:bad \xFF\xFE utf8\r\n")));
+    folder.WriteBytes("broken.ics",
+                      "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:b\r\nDTSTART:garbage\r\n"
+                      "SUMMARY:壊れ\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     folder.WriteBytes("todo.ics", Calendar("BEGIN:VTODO\r\nUID:t\r\nSUMMARY:宿題\r\nEND:VTODO\r\n"));
     folder.WriteBytes("noise.ics", "\x00\x01 not a calendar");
     folder.WriteBytes(".hidden.ics", Calendar(Vevent("h", "DTSTART;VALUE=DATE:20261218\r\nSUMMARY:隠し\r\n")));
     TempFolder outside;
-    const std::string secret = outside.WriteBytes(
-        "secret.ics", Calendar(Vevent("s", "DTSTART;VALUE=DATE:20261218\r\nSUMMARY:外\r\n")));
+    const std::string secret =
+        outside.WriteBytes("secret.ics", Calendar(Vevent("s", "DTSTART;VALUE=DATE:20261218\r\nSUMMARY:外\r\n")));
     std::filesystem::create_symlink(secret, folder.Path("link.ics"));
     const std::string broken = folder.Read("broken.ics");
 
@@ -219,8 +233,8 @@ TEST_F(FolderSourceTest, NameColourAndWhatIsNotRead)
 
 TEST_F(FolderSourceTest, HugeFileMissingFolderAndReload)
 {
-    std::string big = Calendar(Vevent("big", "DTSTART;VALUE=DATE:20261218\r\nDESCRIPTION:" +
-                                                 std::string(10 << 20, 'x') + "\r\nSUMMARY:大\r\n"));
+    std::string big = Calendar(Vevent(
+        "big", "DTSTART;VALUE=DATE:20261218\r\nDESCRIPTION:" + std::string(10 << 20, 'x') + "\r\nSUMMARY:大\r\n"));
     folder.WriteBytes("big.ics", big);
     folder.WriteBytes("a.ics", Calendar(Vevent("a", "DTSTART;VALUE=DATE:20261218\r\nSUMMARY:前\r\n")));
     CalendarFolderSource source({Folder(), "", false});
