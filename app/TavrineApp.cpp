@@ -1,6 +1,7 @@
 #include "TavrineApp.h"
 
 #include "AboutDlg.h"
+#include "CalendarFolders.h"
 #include "DayNotifier.h"
 #include "MainFrame.h"
 #include "definitions/FileLocations.h"
@@ -64,6 +65,14 @@ bool CTavrineApp::InitInstance()
     if (!m_document->HasToday())
         FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
     m_frame = std::make_unique<CMainFrame>();
+    // The user's other calendars, read again when their files change: the window shows the
+    // change, and says what there is to say once no dialog is open.
+    m_calendars = std::make_unique<CalendarFolders>(*m_document, [this] {
+        m_view->RefreshView();
+        if (!QApplication::activeModalWidget())
+            m_view->TellNotices();
+    });
+    m_calendars->Set(m_frame->m_calendars);
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
@@ -114,6 +123,7 @@ void CTavrineApp::Shutdown()
 {
     Commands().SetTargets({});
     m_notifier.reset();
+    m_calendars.reset();
     m_sessionEnd.reset();
     m_document.reset();  // writes the schedule file
     m_frame.reset();     // writes the settings file

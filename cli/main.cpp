@@ -8,6 +8,7 @@
 #include "cli/Publish.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "folders/FolderList.h"
 #include "folders/FolderSource.h"
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
@@ -139,11 +140,18 @@ int Run(const Options& options)
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->Schedules().TakeNotices())
         std::fprintf(stderr, "tavrine-cal: %s\n", cp932::ToUtf8(notice).c_str());
+    // The folders given, else those of the settings file; read only either way.
+    std::vector<FolderSettings> settings;
+    for (const std::string& folder : options.calendars)
+        settings.push_back({folder, {}, false, false});
+    if (options.calendars.empty())
+        settings = ReadFolderSection(CurrentFileLocations().settingsPath);
     std::vector<const CalendarFolderSource*> folders;
-    if (!options.calendars.empty()) {
+    if (!settings.empty()) {
         std::vector<std::unique_ptr<AppointmentSource>> calendars;
-        for (const std::string& folder : options.calendars) {
-            auto calendar = std::make_unique<CalendarFolderSource>(FolderSettings{folder, {}, false});
+        for (FolderSettings& folder : settings) {
+            folder.writable = false;
+            auto calendar = std::make_unique<CalendarFolderSource>(std::move(folder));
             for (const std::string& notice : calendar->TakeNotices())
                 std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(cp932::ToUtf8(notice)).c_str());
             folders.push_back(calendar.get());

@@ -25,6 +25,8 @@ public:
 
     // What the keys of its appointments carry as their source.
     virtual const std::string& Id() const = 0;
+    // The colour its appointments are shown in ("#RRGGBB"); empty: their kind's.
+    virtual std::string Color() const { return {}; }
     // The appointments of the days from..to, each day's in the source's order, after `out`'s.
     virtual void Occurrences(const DateTriple& from, const DateTriple& to, std::vector<Event>& out) const = 0;
     // The appointment of the key as it is now; none when the source no longer holds it.

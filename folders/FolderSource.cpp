@@ -268,6 +268,7 @@ struct CalendarFolderSource::Item {
     std::string recurrenceId;  // an override's
     std::string title;         // UTF-8
     std::string note;
+    std::string location;
     bool allDay = false;
     std::time_t start = 0;
     std::time_t end = 0;  // a timed event's; as start when it has no length
@@ -492,6 +493,7 @@ void CalendarFolderSource::Index()
             item.uid = ValidUtf8(icalcomponent_get_uid(event));
             item.title = TextOf(event, ICAL_SUMMARY_PROPERTY);
             item.note = TextOf(event, ICAL_DESCRIPTION_PROPERTY);
+            item.location = TextOf(event, ICAL_LOCATION_PROPERTY);
             const icaltimetype start = icalcomponent_get_dtstart(event);
             const icaltimetype end = icalcomponent_get_dtend(event);
             item.allDay = start.is_date;
@@ -665,6 +667,7 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
     event.index = item.order;
     event.name = EngineText(item.title);
     event.note = EngineText(item.note);
+    event.location = EngineText(item.location);
     event.key = {m_settings.path, item.uid, o.recurrenceId};
     if (!item.allDay) {
         const bool first = day == o.firstDay;

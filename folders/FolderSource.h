@@ -19,9 +19,11 @@ using icalcomponent = icalcomponent_impl;
 
 // A folder as the settings name it.
 struct FolderSettings {
-    std::string path;       // the folder
-    std::string name;       // the name to show; empty: the folder's `displayname`, else its file name
-    bool writable = false;  // whether the calendar may write there
+    std::string path;              // the folder
+    std::string name;              // the name to show; empty: the folder's `displayname`, else its file name
+    bool writable = false;         // whether the calendar may write there
+    bool newAppointments = false;  // new appointments go there (else to the schedule file)
+    friend bool operator==(const FolderSettings&, const FolderSettings&) = default;
 };
 
 class CalendarFolderSource final : public AppointmentSource {
@@ -38,7 +40,7 @@ public:
     // The name to show (UTF-8).
     const std::string& Name() const { return m_name; }
     // The folder's `color` ("#RRGGBB"), empty when it gives none or none that is a colour.
-    const std::string& Color() const { return m_color; }
+    std::string Color() const override { return m_color; }
     // Whether edits are written: the settings allow it and the folder is the user's to write.
     bool Writable() const { return m_writable; }
 

@@ -103,6 +103,8 @@ CTavrineView::~CTavrineView() = default;
 void CTavrineView::TellNotices()
 {
     ::TellNotices(Doc().Schedules(), m_editor);
+    for (const std::unique_ptr<AppointmentSource>& calendar : Doc().Calendars())
+        ::TellNotices(*calendar, m_editor);
 }
 
 bool CTavrineView::Show(const DateTriple& date)
@@ -261,9 +263,15 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     for (const EventRow& event : panel.events)
         m_eventList->AddRow({FromCp932(event.text)}, event.event);
     m_scheduleList->ClearRows();
-    for (const ScheduleRow& schedule : panel.schedules)
+    for (const ScheduleRow& schedule : panel.schedules) {
+        // An event of another calendar in its calendar's colour, when it has one.
+        const AppointmentSource* source =
+            schedule.event.calendar.empty() ? nullptr : Doc().SourceOf(schedule.event.key);
+        const std::string colour = source ? source->Color() : std::string();
         m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event,
-                               FromCp932(schedule.name));
+                               FromCp932(schedule.name),
+                               colour.empty() ? QColor() : QColor(QString::fromStdString(colour)));
+    }
 }
 
 void CTavrineView::SetKoyomi(bool shown)
@@ -410,6 +418,8 @@ void CTavrineView::ShowDetails(const Event& event)
     const bool extra = event.kind == KindExtraHoliday;
     dialog.m_strTitle = extra ? kInBetweenHolidayName.c_str() : event.name.c_str();
     dialog.m_strMemo = extra ? kInBetweenMemo.c_str() : event.note.c_str();
+    if (!event.calendar.empty())
+        dialog.m_strMemo = CalendarEventDetails(event).c_str();
     dialog.DoModal();
 }
 

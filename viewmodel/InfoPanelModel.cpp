@@ -23,6 +23,9 @@ inline constexpr Cp932Literal kMoonAgeLabel{" 月齢:"};
 constexpr int kScheduleDays = 28;
 
 inline constexpr Cp932Literal kAllDay{"終日"};
+inline constexpr Cp932Literal kTimeLabel{"時間: "};
+inline constexpr Cp932Literal kPlaceLabel{"場所: "};
+inline constexpr Cp932Literal kCalendarLabel{"カレンダー: "};
 
 // " 月齢:", the age with one decimal (to_chars: no locale decides the decimal point) and the
 // day's phase in brackets.
@@ -95,6 +98,25 @@ std::string TimedTitle(const Event& e)
     if (e.time->startMinute == 0 && e.time->endMinute >= 24 * 60)
         return std::string(kAllDay.view()) + ' ' + e.name;
     return FormatText("%d:%02d ", e.time->startMinute / 60, e.time->startMinute % 60) + e.name;
+}
+
+std::string CalendarEventDetails(const Event& e)
+{
+    std::string text(kTimeLabel.view());
+    if (!e.time || (e.time->startMinute == 0 && e.time->endMinute >= 24 * 60))
+        text += kAllDay.view();
+    else if (e.time->endMinute == e.time->startMinute)
+        text += FormatText("%d:%02d", e.time->startMinute / 60, e.time->startMinute % 60);
+    else
+        text += FormatText("%d:%02d-%d:%02d", e.time->startMinute / 60, e.time->startMinute % 60,
+                           e.time->endMinute / 60, e.time->endMinute % 60);
+    text += '\n';
+    if (!e.location.empty())
+        text += std::string(kPlaceLabel.view()) + e.location + '\n';
+    text += std::string(kCalendarLabel.view()) + e.calendar + '\n';
+    if (!e.note.empty())
+        text += '\n' + e.note;
+    return text;
 }
 
 std::string Caption(const CCalendar& c)

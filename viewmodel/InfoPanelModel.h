@@ -45,6 +45,10 @@ struct InfoPanel {
 // day of a timed event that spans several).
 std::string TimedTitle(const Event& event);
 
+// What the details of another calendar's event show below its title: its time ("10:00-11:30"
+// or "終日"), its place, its calendar, then its description.
+std::string CalendarEventDetails(const Event& event);
+
 // "Tavrine [ %4d/%2d/%2d(%s) ]" of today, the main frame's caption.
 std::string Caption(const CCalendar& calendar);
 

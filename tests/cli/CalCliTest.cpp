@@ -1226,4 +1226,8 @@ TEST_F(CalCliTest, CalendarFolderInEveryOutput)
     const Result plain = RunCal(With({"--color=never", "day", "2009-07-01"}), Output::File, zone);
     EXPECT_EQ(plain.out.find("歯医者"), std::string::npos);
     EXPECT_EQ(plain.err, "");
+    // The settings' folders, when none is given.
+    folder.WriteBytes("Tavrine.Ini", "[Frame]\n1,1,0\n\n[Calendars]\nw*\t\t" + calendar.string() + "\n");
+    const Result set = RunCal(With({"--color=never", "day", "2009-07-01"}), Output::File, zone);
+    EXPECT_NE(set.out.find("\n 3  10:00 歯医者\n"), std::string::npos) << set.out;
 }

@@ -1,0 +1,113 @@
+// A calendar folder's events in the window: their time, calendar and colour in the schedule
+// list, read-only rows, and files changed on disk shown while the window runs.
+#include "app/CalendarFolders.h"
+#include "controls/EventList.h"
+#include "controls/MemoDlg.h"
+#include "io/Cp932.h"
+#include "support/WindowFixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+std::string Object(const std::string& uid, const std::string& lines)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nDTSTAMP:20090601T000000Z\r\n" + lines + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+class CalendarFolderViewTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        host.today = {2009, 6, 15, 1};
+        const char* zone = std::getenv("TZ");
+        m_zone = zone ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "Asia/Tokyo", 1);
+        tzset();
+        std::filesystem::create_directory(Calendar());
+        folder.WriteBytes("cal/displayname", "仕事\n");
+        folder.WriteBytes("cal/color", "#8000C0\n");
+        folder.WriteBytes("cal/a.ics", Object("a",
+                                              "DTSTART:20090616T010000Z\r\nDTEND:20090616T023000Z\r\n"
+                                              "SUMMARY:歯医者\r\nLOCATION:駅前\r\nDESCRIPTION:保険証\r\n"));
+        folder.WriteBytes("cal/b.ics", Object("b", "DTSTART;VALUE=DATE:20090620\r\nSUMMARY:運動会\r\n"));
+    }
+    void TearDown() override
+    {
+        calendars.reset();
+        CloseWindow();
+        if (m_zone)
+            setenv("TZ", m_zone->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    std::string Calendar() const { return folder.Path("cal"); }
+
+    void Open()
+    {
+        OpenWindow({.schedule = "会議                2009/06/16\t1\n{\n\n}\n"}, "[Frame]\n40,40,0\n", [this] {
+            calendars = std::make_unique<CalendarFolders>(*doc, [this] { view->RefreshView(); });
+            calendars->Set({{Calendar(), "", false, false}});
+        });
+    }
+
+    std::unique_ptr<CalendarFolders> calendars;
+    std::optional<std::string> m_zone;
+};
+
+}  // namespace
+
+TEST_F(CalendarFolderViewTest, TheScheduleListShowsTimeCalendarAndColour)
+{
+    Open();
+    CEventList& list = *view->m_scheduleList;
+    ASSERT_EQ(list.RowCount(), 3);
+    EXPECT_EQ(list.RowText(0, 1), "会議");
+    EXPECT_EQ(list.RowText(1, 1), "10:00 歯医者");
+    EXPECT_EQ(list.RowText(2, 1), "運動会");
+    EXPECT_EQ(list.RowName(1), "6月16日 火曜日 10:00 歯医者 (仕事)");
+    EXPECT_EQ(list.model()->index(1, 1).data(Qt::AccessibleTextRole).toString(), "6月16日 火曜日 10:00 歯医者 (仕事)");
+    EXPECT_EQ(list.RowTextColour(1), QColor(0x80, 0x00, 0xC0));
+    EXPECT_EQ(list.RowTextColour(2), QColor(0x80, 0x00, 0xC0));
+    EXPECT_NE(list.RowTextColour(0), QColor(0x80, 0x00, 0xC0));
+    // A read-only calendar's row offers no edit and no delete.
+    ASSERT_TRUE(list.RowEvent(1));
+    EXPECT_FALSE(list.RowEvent(1)->editable);
+    list.setCurrentItem(list.topLevelItem(1));
+    EXPECT_FALSE(Commands().IsEnabled(ids::kEditSchedule));
+
+    // Its details: time, place, calendar and description.
+    std::string memo;
+    {
+        ModalAnswer answers;
+        answers.Then<CMemoDlg>([&](CMemoDlg& dialog) {
+            memo = cp932::ToUtf8(dialog.m_strMemo);
+            dialog.reject();
+        });
+        emit list.DetailsRequested(*list.RowEvent(1));
+    }
+    EXPECT_EQ(memo, "時間: 10:00-11:30\n場所: 駅前\nカレンダー: 仕事\n\n保険証");
+}
+
+TEST_F(CalendarFolderViewTest, ChangedFilesShowWithinTwoSeconds)
+{
+    Open();
+    CEventList& list = *view->m_scheduleList;
+    ASSERT_EQ(list.RowCount(), 3);
+    // Replaced as vdirsyncer and khal replace a file; one added; one removed.
+    folder.WriteBytes("cal/.a.tmp", Object("a", "DTSTART:20090616T030000Z\r\nSUMMARY:歯医者\r\n"));
+    std::filesystem::rename(folder.Path("cal/.a.tmp"), folder.Path("cal/a.ics"));
+    folder.WriteBytes("cal/c.ics", Object("c", "DTSTART;VALUE=DATE:20090617\r\nSUMMARY:出張\r\n"));
+    std::filesystem::remove(folder.Path("cal/b.ics"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.RowCount() == 3 && list.RowText(1, 1) == "12:00 歯医者"; }, 2000));
+    EXPECT_EQ(list.RowText(2, 1), "出張");
+}
