@@ -16,9 +16,13 @@ CalendarFolders::CalendarFolders(CTavrineDoc& doc, std::function<void()> changed
 void CalendarFolders::Set(const std::vector<FolderSettings>& folders)
 {
     std::vector<std::unique_ptr<AppointmentSource>> sources;
-    for (const FolderSettings& folder : folders)
+    int forNew = -1;
+    for (const FolderSettings& folder : folders) {
+        if (folder.newAppointments && forNew < 0)
+            forNew = static_cast<int>(sources.size());
         sources.push_back(std::make_unique<CalendarFolderSource>(folder));
-    m_doc.SetCalendars(std::move(sources));
+    }
+    m_doc.SetCalendars(std::move(sources), forNew);
     Watch();
 }
 

@@ -26,6 +26,10 @@ struct FolderSettings {
     friend bool operator==(const FolderSettings&, const FolderSettings&) = default;
 };
 
+// The time field's text into span: blank (none: the whole day), "10:00" or "10:00-11:30" (an
+// end before the start is refused); false when it is not one of these.
+bool ParseTimeText(std::string_view text, std::optional<TimeSpan>& span);
+
 class CalendarFolderSource final : public AppointmentSource {
 public:
     // Reads the folder. A folder that is missing or cannot be read holds nothing and is told
@@ -41,6 +45,7 @@ public:
     const std::string& Name() const { return m_name; }
     // The folder's `color` ("#RRGGBB"), empty when it gives none or none that is a colour.
     std::string Color() const override { return m_color; }
+    bool KeepsTimes() const override { return true; }
     // Whether edits are written: the settings allow it and the folder is the user's to write.
     bool Writable() const { return m_writable; }
 
@@ -62,6 +67,7 @@ public:
 
     const char* CannotCreate(const DateTriple& date) const override;
     const char* Check(const DateTriple& date, const AppointmentDraft& draft) const override;
+    // A time field that is no time is refused.
     // Anything UTF-8 holds is held.
     std::string CannotHold(std::string_view utf8, std::string_view field) const override;
 
@@ -87,6 +93,10 @@ private:
     void ReadFile(const std::string& name, std::unique_ptr<File>& kept);
     void Index();
     void Notice(std::string utf8);
+    // Whether the file is as it was read (its stat as the etag).
+    bool Unchanged(const File& file) const;
+    // A new event of the draft with the UID, in a file of its own.
+    std::optional<EventKey> Write(const DateTriple& date, const AppointmentDraft& draft, const std::string& uid);
     // Tells of a file that cannot be read, once for each state of the file.
     void NoticeFile(const std::string& name, const std::string& stat, std::string_view why);
     // The occurrences of a recurring item whose days meet first..last (day numbers).

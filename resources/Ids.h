@@ -73,5 +73,6 @@ inline constexpr int kToEraButton = 1054;        // era conversion
 inline constexpr int kEraDateField = 1057;       // era conversion
 inline constexpr int kWeeksBox = 1058;           // schedule: weeks of notice
 inline constexpr int kScheduleDateField = 1059;  // schedule: the day it is on
+inline constexpr int kScheduleTimeField = 1214;  // schedule: the time of a calendar's event
 
 }  // namespace ids

@@ -347,7 +347,7 @@ void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
 {
     OnDayClicked(date);
     // The clicked day, even where it could not be shown (outside the years).
-    NewAppointment(Doc().Schedules(), m_editor, date);
+    NewAppointment(Doc().ForNewAppointments(), m_editor, date);
     RefreshView();
 }
 
@@ -407,7 +407,7 @@ void CTavrineView::OnActivated(const CEventList* list, const Event& event)
 
 void CTavrineView::OnNewAppointment()
 {
-    NewAppointment(Doc().Schedules(), m_editor, m_cursor.Displayed());
+    NewAppointment(Doc().ForNewAppointments(), m_editor, m_cursor.Displayed());
     RefreshView();
 }
 
@@ -428,12 +428,31 @@ bool CTavrineView::IsAppointment(const Event& event)
     return event.kind == KindSchedule && event.editable && !event.key.Empty();
 }
 
+std::optional<EventKey> CTavrineView::WhichOccurrences(const Event& event, const QString& action)
+{
+    // An occurrence of a repeating event: this one, or the whole series.
+    if (event.key.recurrenceId.empty())
+        return event.key;
+    const int chosen =
+        AskChoice(QStringLiteral("「%1」は繰り返しの予定です。どれを%2しますか？").arg(FromCp932(event.name), action),
+                  {QStringLiteral("この予定だけ"), QStringLiteral("すべての予定")});
+    if (chosen < 0)
+        return std::nullopt;
+    EventKey key = event.key;
+    if (chosen == 1)
+        key.recurrenceId.clear();
+    return key;
+}
+
 void CTavrineView::EditSchedule(const Event& event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
         return;
-    EditAppointment(*source, m_editor, event.key);
+    const std::optional<EventKey> key = WhichOccurrences(event, QStringLiteral("変更"));
+    if (!key)
+        return;
+    EditAppointment(*source, m_editor, *key);
     RefreshView();
 }
 
@@ -452,6 +471,15 @@ void CTavrineView::AskAndDeleteSchedule(const Event& event)
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
         return;
+    // An occurrence of a series: the choice is the question.
+    if (!event.key.recurrenceId.empty() && source->Find(event.key)) {
+        const std::optional<EventKey> key = WhichOccurrences(event, QStringLiteral("削除"));
+        if (!key)
+            return;
+        DeleteAppointment(*source, m_editor, *key);
+        RefreshView();
+        return;
+    }
     // One the source no longer holds is refused with its message, not asked about.
     if (source->Find(event.key) && !AskYesNo(QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
                                                  .arg(event.date.year)

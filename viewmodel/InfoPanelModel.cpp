@@ -100,16 +100,21 @@ std::string TimedTitle(const Event& e)
     return FormatText("%d:%02d ", e.time->startMinute / 60, e.time->startMinute % 60) + e.name;
 }
 
+std::string TimeText(const std::optional<TimeSpan>& time)
+{
+    if (!time || (time->startMinute == 0 && time->endMinute >= 24 * 60))
+        return {};
+    std::string text = FormatText("%d:%02d", time->startMinute / 60, time->startMinute % 60);
+    if (time->endMinute > time->startMinute)
+        text += FormatText("-%d:%02d", time->endMinute / 60, time->endMinute % 60);
+    return text;
+}
+
 std::string CalendarEventDetails(const Event& e)
 {
+    const std::string time = TimeText(e.time);
     std::string text(kTimeLabel.view());
-    if (!e.time || (e.time->startMinute == 0 && e.time->endMinute >= 24 * 60))
-        text += kAllDay.view();
-    else if (e.time->endMinute == e.time->startMinute)
-        text += FormatText("%d:%02d", e.time->startMinute / 60, e.time->startMinute % 60);
-    else
-        text += FormatText("%d:%02d-%d:%02d", e.time->startMinute / 60, e.time->startMinute % 60,
-                           e.time->endMinute / 60, e.time->endMinute % 60);
+    text += time.empty() ? std::string(kAllDay.view()) : time;
     text += '\n';
     if (!e.location.empty())
         text += std::string(kPlaceLabel.view()) + e.location + '\n';

@@ -45,6 +45,9 @@ struct InfoPanel {
 // day of a timed event that spans several).
 std::string TimedTitle(const Event& event);
 
+// A time as the time field shows it: "10:00", "10:00-11:30"; empty for none.
+std::string TimeText(const std::optional<TimeSpan>& time);
+
 // What the details of another calendar's event show below its title: its time ("10:00-11:30"
 // or "終日"), its place, its calendar, then its description.
 std::string CalendarEventDetails(const Event& event);

@@ -7,6 +7,9 @@
 #include "support/WindowFixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,12 +55,20 @@ protected:
     }
     std::string Calendar() const { return folder.Path("cal"); }
 
-    void Open()
+    void Open(bool writable = false)
     {
-        OpenWindow({.schedule = "会議                2009/06/16\t1\n{\n\n}\n"}, "[Frame]\n40,40,0\n", [this] {
+        OpenWindow({.schedule = "会議                2009/06/16\t1\n{\n\n}\n"}, "[Frame]\n40,40,0\n", [this, writable] {
             calendars = std::make_unique<CalendarFolders>(*doc, [this] { view->RefreshView(); });
-            calendars->Set({{Calendar(), "", false, false}});
+            calendars->Set({{Calendar(), "", writable, writable}});
         });
+    }
+
+    QStringList Titles() const
+    {
+        QStringList titles;
+        for (int r = 0; r < view->m_scheduleList->RowCount(); ++r)
+            titles << view->m_scheduleList->RowText(r, 1);
+        return titles;
     }
 
     std::unique_ptr<CalendarFolders> calendars;
@@ -110,4 +121,73 @@ TEST_F(CalendarFolderViewTest, ChangedFilesShowWithinTwoSeconds)
     std::filesystem::remove(folder.Path("cal/b.ics"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.RowCount() == 3 && list.RowText(1, 1) == "12:00 歯医者"; }, 2000));
     EXPECT_EQ(list.RowText(2, 1), "出張");
+}
+
+// New appointments go to the folder chosen for them, with the time typed; an edit shows the
+// time and keeps it; an occurrence of a series asks which.
+TEST_F(CalendarFolderViewTest, AWritableFolderTakesNewAppointmentsAndEdits)
+{
+    folder.WriteBytes("cal/w.ics", Object("w",
+                                          "DTSTART:20090617T000000Z\r\nDURATION:PT1H\r\n"
+                                          "RRULE:FREQ=DAILY;COUNT=2\r\nSUMMARY:朝会\r\n"));
+    Open(true);
+    Show(2009, 6, 16);
+    std::string shownTime;
+    {
+        ModalAnswer answers;
+        answers.Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+            EXPECT_TRUE(dialog.Control<QLineEdit>(ids::kScheduleTimeField)->isEnabled());
+            dialog.Control<QLineEdit>(ids::kTitleField)->setText("打ち合わせ");
+            dialog.Control<QLineEdit>(ids::kScheduleTimeField)->setText("15:00-16:00");
+            dialog.accept();
+        });
+        ASSERT_TRUE(Commands().Route(ids::kNewSchedule));
+    }
+    EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("打ち合わせ")), std::string::npos);
+    EXPECT_EQ(Titles(), (QStringList{"会議", "10:00 歯医者", "15:00 打ち合わせ", "9:00 朝会", "9:00 朝会", "運動会"}));
+
+    // The edit dialog shows its time; a new one moves it.
+    CEventList& list = *view->m_scheduleList;
+    list.SetSelectionMark(2);
+    {
+        ModalAnswer answers;
+        answers.Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+            shownTime = dialog.Control<QLineEdit>(ids::kScheduleTimeField)->text().toStdString();
+            dialog.Control<QLineEdit>(ids::kScheduleTimeField)->setText("8:30");
+            dialog.accept();
+        });
+        ASSERT_TRUE(Commands().Route(ids::kEditSchedule));
+    }
+    EXPECT_EQ(shownTime, "15:00-16:00");
+    EXPECT_EQ(Titles(), (QStringList{"会議", "8:30 打ち合わせ", "10:00 歯医者", "9:00 朝会", "9:00 朝会", "運動会"}));
+
+    // The series' second morning only is deleted; the first stays.
+    list.SetSelectionMark(4);
+    QString question;
+    {
+        ModalAnswer answers;
+        answers.Then<QMessageBox>([&](QMessageBox& box) {
+            question = box.text();
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == "この予定だけ")
+                    button->click();
+            }
+        });
+        ASSERT_TRUE(Commands().Route(ids::kDeleteSchedule));
+    }
+    EXPECT_EQ(question, "「朝会」は繰り返しの予定です。どれを削除しますか？");
+    EXPECT_EQ(Titles(), (QStringList{"会議", "8:30 打ち合わせ", "10:00 歯医者", "9:00 朝会", "運動会"}));
+    EXPECT_NE(folder.Read("cal/w.ics").find("EXDATE:20090618T000000Z"), std::string::npos);
+
+    // Schedule.Def's dialog keeps its time field blank and closed.
+    calendars->Set({{Calendar(), "", true, false}});
+    {
+        ModalAnswer answers;
+        answers.Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+            EXPECT_FALSE(dialog.Control<QLineEdit>(ids::kScheduleTimeField)->isEnabled());
+            EXPECT_TRUE(dialog.Control<QLineEdit>(ids::kScheduleTimeField)->text().isEmpty());
+            dialog.reject();
+        });
+        ASSERT_TRUE(Commands().Route(ids::kNewSchedule));
+    }
 }
