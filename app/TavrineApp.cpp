@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "CalendarFolders.h"
+#include "CalendarsDlg.h"
 #include "DayNotifier.h"
 #include "MainFrame.h"
 #include "definitions/FileLocations.h"
@@ -27,6 +28,7 @@ CTavrineApp::CTavrineApp()
 {
     OnCommand(ids::kAppAbout, [this] { OnAppAbout(); });
     OnCommand(ids::kAppExit, [this] { OnAppExit(); });
+    OnCommand(ids::kCalendars, [this] { OnCalendars(); });
 }
 
 CTavrineApp::~CTavrineApp()
@@ -137,6 +139,20 @@ void CTavrineApp::BringToFront()
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
+}
+
+void CTavrineApp::OnCalendars()
+{
+    if (!m_frame || !m_calendars)
+        return;
+    CCalendarsDlg dialog(m_frame->m_calendars, m_frame.get());
+    if (dialog.exec() != QDialog::Accepted || dialog.Folders() == m_frame->m_calendars)
+        return;
+    m_frame->m_calendars = dialog.Folders();
+    m_frame->SaveSettings();
+    m_calendars->Set(m_frame->m_calendars);
+    m_view->RefreshView();
+    m_view->TellNotices();
 }
 
 void CTavrineApp::OnAppAbout()

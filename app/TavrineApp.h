@@ -47,6 +47,7 @@ public:
 private:
     void OnAppAbout();
     void OnAppExit();
+    void OnCalendars();
 
     std::unique_ptr<SessionEndWatcher> m_sessionEnd;
     std::unique_ptr<DayNotifier> m_notifier;
