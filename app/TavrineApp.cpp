@@ -7,8 +7,10 @@
 #include "MainFrame.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "folders/Import.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/RegularFile.h"
 #include "platform/QtHost.h"
 #include "platform/SessionEnd.h"
 #include "resources/Ids.h"
@@ -16,6 +18,8 @@
 #include "view/TavrineView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QTimer>
 
 namespace {
@@ -29,6 +33,7 @@ CTavrineApp::CTavrineApp()
     OnCommand(ids::kAppAbout, [this] { OnAppAbout(); });
     OnCommand(ids::kAppExit, [this] { OnAppExit(); });
     OnCommand(ids::kCalendars, [this] { OnCalendars(); });
+    OnCommand(ids::kImportIcs, [this] { OnImportIcs(); });
 }
 
 CTavrineApp::~CTavrineApp()
@@ -151,6 +156,24 @@ void CTavrineApp::OnCalendars()
     m_frame->m_calendars = dialog.Folders();
     m_frame->SaveSettings();
     m_calendars->Set(m_frame->m_calendars);
+    m_view->RefreshView();
+    m_view->TellNotices();
+}
+
+void CTavrineApp::OnImportIcs()
+{
+    if (!m_frame || !m_document)
+        return;
+    const QString file = QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("iCalendarファイルを読み込む"),
+                                                      QDir::homePath(), QStringLiteral("iCalendar (*.ics)"));
+    if (file.isEmpty())
+        return;
+    std::string text;
+    if (!ReadRegularFile(file.toStdString(), text)) {
+        ShowMessage(QStringLiteral("%1 を読めません。").arg(file));
+        return;
+    }
+    ShowMessage(QString::fromStdString(ImportAppointments(*m_document, text)));
     m_view->RefreshView();
     m_view->TellNotices();
 }

@@ -17,8 +17,8 @@ constexpr const char* kUsageFormat =
     "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
     "  or:  tavrine-cal [OPTION]... YYYY\n"
     "  or:  tavrine-cal [OPTION]... -3\n"
-    "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps\n"
-    "and the PDF asked for.\n"
+    "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps,\n"
+    "the PDF asked for and the events import copies.\n"
     "\n"
     "Commands:\n"
     "  (none)                 today's month grid and today's information panel\n"
@@ -41,6 +41,9 @@ constexpr const char* kUsageFormat =
     "                         appointments whose notice begins that day\n"
     "  pdf YYYY[-MM]          the month page (YYYY-MM) or the year page (YYYY) as a PDF file, by\n"
     "                         default tavrine-YYYY[-MM].pdf in the current folder\n"
+    "  import FILE            copies the events of an iCalendar file into a calendar folder, one\n"
+    "                         file for each UID, skipping the UIDs it holds: --into FOLDER, else the\n"
+    "                         folder the settings give new appointments\n"
     "\n"
     "Options:\n"
     "  -3                     the month before today's, today's and the one after, side by side\n"
@@ -49,6 +52,7 @@ constexpr const char* kUsageFormat =
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
     "  --ics FILE             publish: also the same days as one iCalendar file, for a subscription\n"
+    "  --into FOLDER          import: the calendar folder the events go to\n"
     "  --include=LIST         what ics and publish write, a comma-separated list of holiday,\n"
     "                         almanac, user, schedule, rokuyo, old, selected, moon, calendars\n"
     "                         (the --calendar folders' events as they are; ics only) (default\n"
@@ -81,6 +85,7 @@ constexpr std::array kCommands{
     CommandName{"find", Command::Find, 2},        // then the conditions
     CommandName{"publish", Command::Publish, 2},  // after the folder
     CommandName{"agenda", Command::Agenda, 0},    // then the number of days
+    CommandName{"import", Command::Import, 0},    // then the file
     CommandName{"pdf", Command::Pdf, 1},
 };
 
@@ -138,7 +143,8 @@ enum OptionCode {
     kMonday,
     kKoyomi,
     kWithAppointments,
-    kCalendar
+    kCalendar,
+    kInto
 };
 
 // The IcsItem bits of a comma-separated list of item names; each name once.
@@ -225,6 +231,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         {"color", required_argument, nullptr, kColor},
         {"dir", required_argument, nullptr, kDir},
         {"calendar", required_argument, nullptr, kCalendar},
+        {"into", required_argument, nullptr, kInto},
         {"json", no_argument, nullptr, kJson},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -284,6 +291,11 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             options.folder = optarg;
             if (options.folder.back() != '/')
                 options.folder += '/';
+            break;
+        case kInto:
+            if (*optarg == '\0')
+                return Error("--into needs a folder");
+            options.into = optarg;
             break;
         case kCalendar:
             if (*optarg == '\0')
@@ -372,6 +384,15 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     options.command = it->command;
     std::size_t first = 1;  // the first date among the words
     std::size_t dates = words.size() - 1;
+    if (options.command == Command::Import) {
+        if (words.size() != 2 || words[1].empty())
+            return Error(words.size() > 2 ? "too many arguments for import: '" + words[2] + "'"
+                                          : std::string("import needs an iCalendar FILE"));
+        options.importFile = words[1];
+        return options;
+    }
+    if (!options.into.empty())
+        return Error("--into goes with import");
     if (options.command == Command::Publish) {
         if (words.size() < 2)
             return Error("publish needs a FOLDER");

@@ -10,10 +10,12 @@
 #include "definitions/TavrineDoc.h"
 #include "folders/FolderList.h"
 #include "folders/FolderSource.h"
+#include "folders/Import.h"
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/MessageText.h"
+#include "io/RegularFile.h"
 #include "io/TerminalText.h"
 #include "print/PdfOutput.h"
 #include "viewmodel/PrintPages.h"
@@ -124,6 +126,39 @@ int WritePdf(const DayQuery& query, const Options& options)
     return EXIT_SUCCESS;
 }
 
+// import: the file's events into --into's folder, else the settings' folder for new
+// appointments, with what was added and skipped on the standard output.
+int Import(const Options& options, const std::vector<FolderSettings>& settings)
+{
+    std::string folder = options.into;
+    for (const FolderSettings& set : settings) {
+        if (folder.empty() && set.newAppointments && set.writable)
+            folder = set.path;
+    }
+    if (folder.empty()) {
+        std::fprintf(stderr,
+                     "tavrine-cal: import needs --into FOLDER: no calendar folder of the settings takes "
+                     "new appointments\n");
+        return kUsageExitCode;
+    }
+    std::string text;
+    if (!ReadRegularFile(options.importFile, text)) {
+        std::fprintf(stderr, "tavrine-cal: cannot read %s: %s\n", EscapeControls(options.importFile).c_str(),
+                     std::strerror(errno));
+        return kWriteErrorExitCode;
+    }
+    CalendarFolderSource target({folder, {}, true, false});
+    for (const std::string& notice : target.TakeNotices())
+        std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(cp932::ToUtf8(notice)).c_str());
+    if (!target.Writable()) {
+        std::fprintf(stderr, "tavrine-cal: cannot write to the calendar folder %s\n", EscapeControls(folder).c_str());
+        return kWriteErrorExitCode;
+    }
+    const ImportCounts counts = ImportIntoFolder(text, target);
+    std::printf("%s\n", ImportReport(counts).c_str());
+    return EndOutput(counts.unreadable ? kWriteErrorExitCode : EXIT_SUCCESS);
+}
+
 // Whether an appointment of the schedule file or of a calendar folder is titled `word` (UTF-8).
 bool HoldsTitle(CTavrineDoc& doc, const std::vector<const CalendarFolderSource*>& folders, const std::string& word)
 {
@@ -146,6 +181,8 @@ int Run(const Options& options)
         settings.push_back({folder, {}, false, false});
     if (options.calendars.empty())
         settings = ReadFolderSection(CurrentFileLocations().settingsPath);
+    if (options.command == Command::Import)
+        return Import(options, settings);
     std::vector<const CalendarFolderSource*> folders;
     if (!settings.empty()) {
         std::vector<std::unique_ptr<AppointmentSource>> calendars;

@@ -806,6 +806,21 @@ std::vector<std::pair<std::string, std::string>> CalendarFolderSource::Component
     return texts;
 }
 
+bool CalendarFolderSource::HoldsUid(std::string_view uid) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [uid](const Item& item) { return item.uid == uid; }) ||
+           std::any_of(m_files.begin(), m_files.end(), [uid](const auto& file) {
+               for (icalcomponent* e =
+                        icalcomponent_get_first_component(file.second->calendar.get(), ICAL_VEVENT_COMPONENT);
+                    e; e = icalcomponent_get_next_component(file.second->calendar.get(), ICAL_VEVENT_COMPONENT)) {
+                   const char* id = icalcomponent_get_uid(e);
+                   if (id && uid == id)
+                       return true;
+               }
+               return false;
+           });
+}
+
 bool CalendarFolderSource::HoldsTitle(std::string_view title) const
 {
     return std::any_of(m_items.begin(), m_items.end(), [title](const Item& item) { return item.title == title; });
@@ -1044,6 +1059,17 @@ std::optional<EventKey> CalendarFolderSource::Write(const DateTriple& date, cons
     }
     Reload();
     return EventKey{m_settings.path, uid, {}};
+}
+
+bool CalendarFolderSource::AddObject(const std::string& uid, std::string_view text)
+{
+    if (!m_writable)
+        return false;
+    std::string name = (SafeFileName(uid) ? uid : NewUid()) + ".ics";
+    struct stat st {};
+    while (::lstat((m_settings.path + "/" + name).c_str(), &st) == 0)
+        name = NewUid() + ".ics";
+    return WriteFileAtomically(m_settings.path + "/" + name, text);
 }
 
 std::optional<EventKey> CalendarFolderSource::Create(const DateTriple& date, const AppointmentDraft& draft)

@@ -59,6 +59,12 @@ public:
     // UID its VEVENTs (the master and every override) as iCalendar text, and before them each
     // VTIMEZONE they need, once, under its TZID.
     std::vector<std::pair<std::string, std::string>> Components(const DateTriple& from, const DateTriple& to) const;
+    // Whether the folder holds an event of the UID.
+    bool HoldsUid(std::string_view uid) const;
+    // A calendar object of another's (its iCalendar text) as a new file, named by its UID when
+    // that is safe; false when the folder is not written or the file could not be. The folder
+    // is read again by the caller.
+    bool AddObject(const std::string& uid, std::string_view text);
     // Whether an event of the folder is titled so (UTF-8).
     bool HoldsTitle(std::string_view title) const;
     // The start of the occurrence of the key (seconds since the epoch; an all-day one at its

@@ -625,6 +625,8 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"publish", "/tmp/x", "--include=holiday,calendars"},
          "tavrine-cal: publish writes the calendar's own days: --include=calendars goes with ics"},
         {{"day", "--calendar="}, "tavrine-cal: --calendar needs a folder"},
+        {{"import"}, "tavrine-cal: import needs an iCalendar FILE"},
+        {{"day", "--into", "/tmp"}, "tavrine-cal: --into goes with import"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=Holiday"}, "tavrine-cal: --include takes"},
         {{"ics", "2009-01-01", "2009-01-02", "--include="}, "tavrine-cal: --include needs a list of items"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=holiday,,moon"},
@@ -1230,4 +1232,27 @@ TEST_F(CalCliTest, CalendarFolderInEveryOutput)
     folder.WriteBytes("Tavrine.Ini", "[Frame]\n1,1,0\n\n[Calendars]\nw*\t\t" + calendar.string() + "\n");
     const Result set = RunCal(With({"--color=never", "day", "2009-07-01"}), Output::File, zone);
     EXPECT_NE(set.out.find("\n 3  10:00 歯医者\n"), std::string::npos) << set.out;
+}
+
+// import copies a file's events into a folder once; the second run skips them all.
+TEST_F(CalCliTest, ImportIntoACalendarFolder)
+{
+    const std::string calendar = folder.Path("cal");
+    std::filesystem::create_directory(calendar);
+    folder.WriteBytes("in.ics",
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:x-1\r\n"
+                      "DTSTAMP:20090601T000000Z\r\nDTSTART;VALUE=DATE:20090703\r\nSUMMARY:花火\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:x-2\r\nDTSTAMP:20090601T000000Z\r\nDTSTART;VALUE=DATE:20090704\r\n"
+                      "SUMMARY:祭り\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    Result r = RunCal(With({"import", folder.Path("in.ics"), "--into", calendar}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2件を追加しました。\n");
+    EXPECT_TRUE(std::filesystem::exists(calendar + "/x-1.ics"));
+    r = RunCal(With({"import", folder.Path("in.ics"), "--into", calendar}));
+    EXPECT_EQ(r.out, "0件を追加しました。2件は既にあるので飛ばしました。\n");
+    EXPECT_NE(RunCal(With({"--calendar", calendar, "day", "2009-07-01"})).out.find("花火"), std::string::npos);
+    // Without --into, the settings' folder for new appointments; without one, a usage error.
+    r = RunCal(With({"import", folder.Path("in.ics")}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--into"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 // A calendar folder as an appointment source, on folders of each test, in the zone Asia/Tokyo.
 #include "folders/FolderSource.h"
+#include "folders/Import.h"
 #include "io/Cp932.h"
 #include "support/TempFolder.h"
 
@@ -425,4 +426,46 @@ TEST_F(FolderSourceTest, AFileChangedOnDiskIsNeverOverwritten)
     std::filesystem::rename(folder.Path(".a.tmp"), folder.Path("a.ics"));
     EXPECT_FALSE(source.Delete({Folder(), "a", ""}));
     EXPECT_TRUE(std::filesystem::exists(folder.Path("a.ics")));
+}
+
+TEST_F(FolderSourceTest, ImportOneFilePerUidAndNeverTwice)
+{
+    const std::string file =
+        Calendar(kNewYork +
+                 Vevent("ny",
+                        "DTSTART;TZID=Custom/NewYork:20261217T200000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:電話\r\n"
+                        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nDESCRIPTION:x\r\nEND:VALARM\r\n") +
+                 Vevent("ny",
+                        "RECURRENCE-ID;TZID=Custom/NewYork:20261224T200000\r\n"
+                        "DTSTART;TZID=Custom/NewYork:20261224T210000\r\nSUMMARY:電話 (遅め)\r\n") +
+                 Vevent("a/b", "DTSTART;VALUE=DATE:20261220\r\nSUMMARY:旅行\r\nLOCATION:京都\r\n") +
+                 Vevent("there", "DTSTART;VALUE=DATE:20261221\r\nSUMMARY:既存\r\n"));
+    folder.WriteBytes("there.ics", Calendar(Vevent("there", "DTSTART;VALUE=DATE:20261221\r\nSUMMARY:元から\r\n")));
+    CalendarFolderSource source({Folder(), "", true});
+    ImportCounts counts = ImportIntoFolder(file, source);
+    EXPECT_EQ(counts.added, 2);
+    EXPECT_EQ(counts.skipped, 1);
+    EXPECT_EQ(ImportReport(counts), "2件を追加しました。1件は既にあるので飛ばしました。");
+    // The UID that is a file name of its own; the other (a "/") a name of its own.
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("ny.ics")));
+    EXPECT_EQ(NamesIn(Folder()).size(), 3u);
+    EXPECT_EQ(Days(source, {2026, 12, 18}, {2026, 12, 25}),
+              (Texts{"12/18 10:00-10:00 電話", "12/20 旅行", "12/21 元から", "12/25 11:00-11:00 電話 (遅め)"}));
+    EXPECT_NE(folder.Read("ny.ics").find("BEGIN:VALARM"), std::string::npos);
+    counts = ImportIntoFolder(file, source);
+    EXPECT_EQ(counts.added, 0);
+    EXPECT_EQ(counts.skipped, 3);
+    EXPECT_TRUE(ImportIntoFolder("not a calendar", source).unreadable);
+
+    // Into a source that keeps what the schedule file keeps: the title, the day, the text.
+    TempFolder other;
+    std::string path = other.Folder();
+    path.pop_back();
+    CalendarFolderSource plain({path, "", true});
+    counts = ImportAsAppointments(file, plain);
+    EXPECT_EQ(counts.added, 3);
+    EXPECT_EQ(ImportReport(counts),
+              "3件を追加しました。入れられないため省いたもの: 時刻、繰り返し、通知 (VALARM)、"
+              "繰り返しの変更、場所。");
+    EXPECT_EQ(Days(plain, {2026, 12, 18}, {2026, 12, 21}), (Texts{"12/18 電話", "12/20 旅行", "12/21 既存"}));
 }
