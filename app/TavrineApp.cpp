@@ -79,7 +79,6 @@ bool CTavrineApp::InitInstance()
         if (!QApplication::activeModalWidget())
             m_view->TellNotices();
     });
-    m_calendars->Set(m_frame->m_calendars);
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
@@ -110,6 +109,11 @@ bool CTavrineApp::InitInstance()
     // What the files' reading could not keep, told over the window once it is up; before it,
     // once, that the per-user install's files were copied into the user's folder.
     QTimer::singleShot(0, m_frame.get(), [this] {
+        // The calendar folders once the window is up: a large one does not hold back its start.
+        if (!m_frame->m_calendars.empty()) {
+            m_calendars->Set(m_frame->m_calendars);
+            m_view->RefreshView();
+        }
         m_notifier->NotifyToday();
         const FileLocations files = CurrentFileLocations();
         if (!files.copiedFrom.empty())

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include "io/AtomicFile.h"
 
+#include <strings.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -39,6 +40,8 @@ constexpr std::int64_t kShortSpan = 31;
 constexpr int kMaxSteps = 200000;
 // Windows of expanded occurrences a recurring event keeps.
 constexpr std::size_t kKeptWindows = 6;
+// Days whose events are kept for the next question: the window's grid and lists around them.
+constexpr std::size_t kKeptDays = 160;
 // An expansion covers this many days, aligned: a walk over the days reuses it.
 constexpr std::int64_t kWindowDays = 128;
 
@@ -273,6 +276,10 @@ struct CalendarFolderSource::Item {
     std::string title;         // UTF-8
     std::string note;
     std::string location;
+    // The texts as the engine's events hold them, made once.
+    std::string eventTitle;
+    std::string eventNote;
+    std::string eventLocation;
     bool allDay = false;
     std::time_t start = 0;
     std::time_t end = 0;  // a timed event's; as start when it has no length
@@ -332,6 +339,7 @@ void CalendarFolderSource::ReadMeta()
         m_name = ValidUtf8(text);
     if (m_name.empty())
         m_name = ValidUtf8(BaseName(m_settings.path));
+    m_eventName = EngineText(m_name);
     m_color.clear();
     if (ReadSmallFile(m_settings.path + "/color", text) && IsColour(text))
         m_color = text.substr(0, 7);
@@ -452,12 +460,15 @@ void CalendarFolderSource::ReadFile(const std::string& name, std::unique_ptr<Fil
         NoticeFile(name, tag, "iCalendar のファイルではない");
         return;
     }
-    Parsed calendar(icalparser_parse_string(text.c_str()));
-    if (calendar && icalcomponent_isa(calendar.get()) == ICAL_VEVENT_COMPONENT) {
-        Parsed wrapper(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-        icalcomponent_add_component(wrapper.get(), calendar.release());
-        calendar = std::move(wrapper);
+    // A file cut short (one being written in place) ends before its last line.
+    std::string_view end = text;
+    while (!end.empty() && (end.back() == '\n' || end.back() == '\r' || end.back() == ' ' || end.back() == '\t'))
+        end.remove_suffix(1);
+    if (end.size() < 13 || strncasecmp(end.substr(end.size() - 13).data(), "END:VCALENDAR", 13) != 0) {
+        NoticeFile(name, tag, "途中で切れている");
+        return;
     }
+    Parsed calendar(icalparser_parse_string(text.c_str()));
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT ||
         !icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
         NoticeFile(name, tag, calendar ? "予定 (VEVENT) を含まない" : "iCalendar として読めない");
@@ -481,6 +492,7 @@ void CalendarFolderSource::ReadFile(const std::string& name, std::unique_ptr<Fil
 
 void CalendarFolderSource::Index()
 {
+    m_days.clear();
     m_items.clear();
     m_byFirstDay.clear();
     m_longOnes.clear();
@@ -498,6 +510,9 @@ void CalendarFolderSource::Index()
             item.title = TextOf(event, ICAL_SUMMARY_PROPERTY);
             item.note = TextOf(event, ICAL_DESCRIPTION_PROPERTY);
             item.location = TextOf(event, ICAL_LOCATION_PROPERTY);
+            item.eventTitle = EngineText(item.title);
+            item.eventNote = EngineText(item.note);
+            item.eventLocation = EngineText(item.location);
             const icaltimetype start = icalcomponent_get_dtstart(event);
             const icaltimetype end = icalcomponent_get_dtend(event);
             item.allDay = start.is_date;
@@ -669,9 +684,9 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
     event.date = {static_cast<int>(civil.year), civil.month, civil.day};
     event.kind = KindSchedule;
     event.index = item.order;
-    event.name = EngineText(item.title);
-    event.note = EngineText(item.note);
-    event.location = EngineText(item.location);
+    event.name = item.eventTitle;
+    event.note = item.eventNote;
+    event.location = item.eventLocation;
     event.key = {m_settings.path, item.uid, o.recurrenceId};
     if (!item.allDay) {
         const bool first = day == o.firstDay;
@@ -681,7 +696,7 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
                 TimeSpan{first ? LocalMinute(o.start) : 0,
                          last ? (o.end == o.start ? LocalMinute(o.start) : LocalMinute(o.end - 1) + 1) : 24 * 60};
     }
-    event.calendar = EngineText(m_name);
+    event.calendar = m_eventName;
     event.editable = m_writable;
     return event;
 }
@@ -690,6 +705,29 @@ void CalendarFolderSource::Occurrences(const DateTriple& from, const DateTriple&
 {
     const std::int64_t first = DayNumber(from);
     const std::int64_t last = DayNumber(to);
+    // A day at a time, as the day query asks: the days asked last are kept.
+    if (first == last) {
+        auto kept = m_days.find(first);
+        if (kept == m_days.end()) {
+            if (m_days.size() >= kKeptDays) {
+                m_days.erase(std::max_element(m_days.begin(), m_days.end(), [first](auto& a, auto& b) {
+                    return std::llabs(a.first - first) < std::llabs(b.first - first);
+                }));
+            }
+            std::vector<Event> events;
+            DayEvents(first, events);
+            kept = m_days.emplace(first, std::move(events)).first;
+        }
+        out.insert(out.end(), kept->second.begin(), kept->second.end());
+        return;
+    }
+    for (std::int64_t day = first; day <= last; ++day)
+        DayEvents(day, out);
+}
+
+void CalendarFolderSource::DayEvents(std::int64_t day, std::vector<Event>& out) const
+{
+    const std::int64_t first = day, last = day;
     std::vector<Occurrence> found;
     Collect(first, last, found);
     // Each day: the whole days first, then by start, then in the folder's order.
@@ -697,12 +735,8 @@ void CalendarFolderSource::Occurrences(const DateTriple& from, const DateTriple&
         return std::tuple(!a.item->allDay, a.start, a.item->order) <
                std::tuple(!b.item->allDay, b.start, b.item->order);
     });
-    for (std::int64_t day = first; day <= last; ++day) {
-        for (const Occurrence& o : found) {
-            if (o.firstDay <= day && day <= o.lastDay)
-                out.push_back(EventOf(o, day));
-        }
-    }
+    for (const Occurrence& o : found)
+        out.push_back(EventOf(o, day));
 }
 
 const CalendarFolderSource::Item* CalendarFolderSource::ItemOf(const EventKey& key, Occurrence* occurrence) const

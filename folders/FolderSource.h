@@ -108,11 +108,14 @@ private:
     // The occurrences of a recurring item whose days meet first..last (day numbers).
     void Expand(const Item& item, std::int64_t first, std::int64_t last, std::vector<Occurrence>& out) const;
     void Collect(std::int64_t first, std::int64_t last, std::vector<Occurrence>& out) const;
+    // The events of one day, in their order.
+    void DayEvents(std::int64_t day, std::vector<Event>& out) const;
     Event EventOf(const Occurrence& occurrence, std::int64_t day) const;
     const Item* ItemOf(const EventKey& key, Occurrence* occurrence) const;
 
     FolderSettings m_settings;
     std::string m_name;
+    std::string m_eventName;  // m_name as the events hold it
     std::string m_color;
     bool m_writable = false;
     std::map<std::string, std::unique_ptr<File>, std::less<>> m_files;  // by file name
@@ -124,4 +127,5 @@ private:
     std::map<std::string, std::string, std::less<>> m_told;  // files told about, with their stat
     std::vector<std::string> m_notices;
     bool m_folderTold = false;
+    mutable std::map<std::int64_t, std::vector<Event>> m_days;  // the events of the days asked last
 };

@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -468,4 +471,43 @@ TEST_F(FolderSourceTest, ImportOneFilePerUidAndNeverTwice)
               "3件を追加しました。入れられないため省いたもの: 時刻、繰り返し、通知 (VALARM)、"
               "繰り返しの変更、場所。");
     EXPECT_EQ(Days(plain, {2026, 12, 18}, {2026, 12, 21}), (Texts{"12/18 電話", "12/20 旅行", "12/21 既存"}));
+}
+
+// A file rewritten in place and replaced over and over while the folder is read again and
+// again: each read shows it whole or names it, and never shows half of it.
+TEST_F(FolderSourceTest, AFileChangingDuringTheRead)
+{
+    const std::string whole = Calendar(Vevent(
+        "c", "DTSTART;VALUE=DATE:20261218\r\nDESCRIPTION:" + std::string(200000, 'x') + "\r\nSUMMARY:変わる\r\n"));
+    folder.WriteBytes("c.ics", whole);
+    CalendarFolderSource source({Folder(), "", false});
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int i = 0; !done; ++i) {
+            if (i % 2 == 0) {
+                std::ofstream out(folder.Path("c.ics"), std::ios::binary | std::ios::trunc);
+                out.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+            } else {
+                folder.WriteBytes(".c.tmp", whole);
+                std::filesystem::rename(folder.Path(".c.tmp"), folder.Path("c.ics"));
+            }
+        }
+    });
+    int shown = 0;
+    for (int i = 0; i < 200; ++i) {
+        source.Reload();
+        std::vector<Event> events;
+        source.Occurrences({2026, 12, 18}, {2026, 12, 18}, events);
+        ASSERT_LE(events.size(), 1u);
+        if (!events.empty()) {
+            EXPECT_EQ(Utf8(events[0].name), "変わる");
+            EXPECT_EQ(events[0].note.size(), 200000u);
+            ++shown;
+        }
+    }
+    done = true;
+    writer.join();
+    source.Reload();
+    EXPECT_EQ(Days(source, {2026, 12, 18}, {2026, 12, 18}), (Texts{"12/18 変わる"}));
+    EXPECT_GT(shown, 0);
 }
