@@ -54,5 +54,5 @@ void DayNotifier::NotifyToday()
         return;
     const DayNotice notice = NoticeOf(m_doc.Query(), m_doc.Today());
     if (!notice.Empty())
-        service->Show(FromCp932(notice.title), FromCp932(notice.Body()), TagOf(notice.date));
+        service->Show(ToQString(notice.title), ToQString(notice.Body()), TagOf(notice.date));
 }

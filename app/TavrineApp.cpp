@@ -24,7 +24,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kClockOutOfRange{"時計の日付が範囲外です（1600年から2999年まで）。"};
+inline constexpr std::string_view kClockOutOfRange{"時計の日付が範囲外です（1600年から2999年まで）。"};
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void RequireCalendarClock()
 {
     LocalDate today;
     if (!CalendarToday(today))
-        FatalMessage(kClockOutOfRange.c_str());
+        FatalMessage(kClockOutOfRange.data());
 }
 
 bool CTavrineApp::InitInstance()
@@ -70,7 +70,7 @@ bool CTavrineApp::InitInstance()
     m_sessionEnd = std::make_unique<SessionEndWatcher>();
     m_document = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
     if (!m_document->HasToday())
-        FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
+        FatalMessage(kClockOutOfRange.data());  // the clock left the years since the start
     m_frame = std::make_unique<CMainFrame>();
     // The user's other calendars, read again when their files change: the window shows the
     // change, and says what there is to say once no dialog is open.

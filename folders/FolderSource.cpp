@@ -1,6 +1,5 @@
 #include "folders/FolderSource.h"
 
-#include "io/Cp932.h"
 #include "io/RegularFile.h"
 
 #include <libical/ical.h>
@@ -74,15 +73,6 @@ std::string ValidUtf8(std::string_view bytes)
         i += length;
     }
     return out;
-}
-
-// The engine's texts are still CP932: the one place a folder's UTF-8 text becomes one. A
-// character CP932 cannot hold shows as "〓".
-std::string EngineText(std::string_view utf8)
-{
-    std::string text;
-    cp932::AppendFromUtf8(utf8, text);
-    return text;
 }
 
 std::string TextOf(icalcomponent* event, icalproperty_kind kind)
@@ -276,10 +266,6 @@ struct CalendarFolderSource::Item {
     std::string title;         // UTF-8
     std::string note;
     std::string location;
-    // The texts as the engine's events hold them, made once.
-    std::string eventTitle;
-    std::string eventNote;
-    std::string eventLocation;
     bool allDay = false;
     std::time_t start = 0;
     std::time_t end = 0;  // a timed event's; as start when it has no length
@@ -318,7 +304,7 @@ CalendarFolderSource::~CalendarFolderSource() = default;
 
 void CalendarFolderSource::Notice(std::string utf8)
 {
-    m_notices.push_back(EngineText(utf8));
+    m_notices.push_back(std::move(utf8));
 }
 
 void CalendarFolderSource::NoticeFile(const std::string& name, const std::string& stat, std::string_view why)
@@ -339,7 +325,6 @@ void CalendarFolderSource::ReadMeta()
         m_name = ValidUtf8(text);
     if (m_name.empty())
         m_name = ValidUtf8(BaseName(m_settings.path));
-    m_eventName = EngineText(m_name);
     m_color.clear();
     if (ReadSmallFile(m_settings.path + "/color", text) && IsColour(text))
         m_color = text.substr(0, 7);
@@ -510,9 +495,6 @@ void CalendarFolderSource::Index()
             item.title = TextOf(event, ICAL_SUMMARY_PROPERTY);
             item.note = TextOf(event, ICAL_DESCRIPTION_PROPERTY);
             item.location = TextOf(event, ICAL_LOCATION_PROPERTY);
-            item.eventTitle = EngineText(item.title);
-            item.eventNote = EngineText(item.note);
-            item.eventLocation = EngineText(item.location);
             const icaltimetype start = icalcomponent_get_dtstart(event);
             const icaltimetype end = icalcomponent_get_dtend(event);
             item.allDay = start.is_date;
@@ -684,9 +666,9 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
     event.date = {static_cast<int>(civil.year), civil.month, civil.day};
     event.kind = KindSchedule;
     event.index = item.order;
-    event.name = item.eventTitle;
-    event.note = item.eventNote;
-    event.location = item.eventLocation;
+    event.name = item.title;
+    event.note = item.note;
+    event.location = item.location;
     event.key = {m_settings.path, item.uid, o.recurrenceId};
     if (!item.allDay) {
         const bool first = day == o.firstDay;
@@ -696,7 +678,7 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
                 TimeSpan{first ? LocalMinute(o.start) : 0,
                          last ? (o.end == o.start ? LocalMinute(o.start) : LocalMinute(o.end - 1) + 1) : 24 * 60};
     }
-    event.calendar = m_eventName;
+    event.calendar = m_name;
     event.editable = m_writable;
     return event;
 }
@@ -919,13 +901,6 @@ bool ParseTimeText(std::string_view text, std::optional<TimeSpan>& span)
 
 namespace {
 
-// The folder's texts are UTF-8, the engine's still CP932: the one place a draft's text
-// becomes a folder's.
-std::string FolderText(const std::string& engineText)
-{
-    return cp932::ToUtf8(engineText);
-}
-
 // A UID that is safe as a file name, as vdirsyncer names files: letters, digits and "-_.@".
 bool SafeFileName(std::string_view uid)
 {
@@ -1080,8 +1055,8 @@ std::optional<EventKey> CalendarFolderSource::Write(const DateTriple& date, cons
         icalcomponent_add_property(event, icalproperty_new_dtstart(Date(day)));
         icalcomponent_add_property(event, icalproperty_new_dtend(Date(day + 1)));
     }
-    SetText(event, ICAL_SUMMARY_PROPERTY, FolderText(draft.title));
-    SetText(event, ICAL_DESCRIPTION_PROPERTY, FolderText(draft.body));
+    SetText(event, ICAL_SUMMARY_PROPERTY, ValidUtf8(draft.title));
+    SetText(event, ICAL_DESCRIPTION_PROPERTY, ValidUtf8(draft.body));
     // Named by its UID when that is safe in a file name, else by a name of its own.
     std::string name = (SafeFileName(uid) ? uid : NewUid()) + ".ics";
     struct stat st {};
@@ -1177,8 +1152,8 @@ bool CalendarFolderSource::Edit(const EventKey& key, const AppointmentDraft& dra
             SetSpan(target, allDay, start, end, day, day + (allDay && item->allDay ? lengthDays : 1));
         }
     }
-    SetText(target, ICAL_SUMMARY_PROPERTY, FolderText(draft.title));
-    SetText(target, ICAL_DESCRIPTION_PROPERTY, FolderText(draft.body));
+    SetText(target, ICAL_SUMMARY_PROPERTY, ValidUtf8(draft.title));
+    SetText(target, ICAL_DESCRIPTION_PROPERTY, ValidUtf8(draft.body));
     Stamp(target, std::time(nullptr));
     if (!WriteFileAtomically(m_settings.path + "/" + item->file->name, CalendarText(calendar.get()))) {
         Notice("カレンダー「" + m_name + "」の予定を書き換えられませんでした: " + std::strerror(errno));

@@ -115,7 +115,6 @@ private:
 
     FolderSettings m_settings;
     std::string m_name;
-    std::string m_eventName;  // m_name as the events hold it
     std::string m_color;
     bool m_writable = false;
     std::map<std::string, std::unique_ptr<File>, std::less<>> m_files;  // by file name

@@ -1,7 +1,5 @@
 #include "folders/Import.h"
 
-#include "io/Cp932.h"
-
 #include <libical/ical.h>
 
 #include <algorithm>
@@ -124,8 +122,8 @@ ImportCounts ImportAsAppointments(const std::string& text, AppointmentSource& so
         AppointmentDraft draft;
         const char* summary = icalcomponent_get_summary(e);
         const char* description = icalcomponent_get_description(e);
-        cp932::AppendFromUtf8(summary ? summary : "", draft.title);
-        cp932::AppendFromUtf8(description ? description : "", draft.body);
+        draft.title = summary ? summary : "";
+        draft.body = description ? description : "";
         draft.notice.push_back('1');  // a week's notice
         if (source.CannotCreate(date) || source.Check(date, draft) || !source.Create(date, draft))
             ++counts.refused;

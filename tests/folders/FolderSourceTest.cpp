@@ -1,7 +1,6 @@
 // A calendar folder as an appointment source, on folders of each test, in the zone Asia/Tokyo.
 #include "folders/FolderSource.h"
 #include "folders/Import.h"
-#include "io/Cp932.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The engine's text of an event as UTF-8.
-std::string Utf8(const std::string& engineText)
-{
-    return cp932::ToUtf8(engineText);
-}
 
 std::string Calendar(const std::string& events)
 {
@@ -82,7 +75,7 @@ protected:
                               e.time->startMinute % 60, e.time->endMinute / 60, e.time->endMinute % 60);
                 text += span;
             }
-            texts.push_back(text + Utf8(e.name));
+            texts.push_back(text + e.name);
         }
         return texts;
     }
@@ -219,12 +212,12 @@ TEST_F(FolderSourceTest, NameColourAndWhatIsNotRead)
     source.Occurrences({2026, 12, 18}, {2026, 12, 18}, events);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].key.uid, "real-uid");
-    EXPECT_EQ(Utf8(events[0].calendar), "仕事");
+    EXPECT_EQ(events[0].calendar, "仕事");
     EXPECT_FALSE(events[0].editable);
     const std::vector<std::string> notices = source.TakeNotices();
     std::string told;
     for (const std::string& notice : notices)
-        told += Utf8(notice) + "\n";
+        told += notice + "\n";
     EXPECT_EQ(notices.size(), 4u) << told;
     for (const char* name : {"broken.ics", "todo.ics", "noise.ics", "link.ics"})
         EXPECT_NE(told.find(name), std::string::npos) << name << "\n" << told;
@@ -261,7 +254,7 @@ TEST_F(FolderSourceTest, HugeFileMissingFolderAndReload)
     CalendarFolderSource missing({Folder() + "/none", "無し", true});
     notices = missing.TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(Utf8(notices[0]).find("無し"), std::string::npos);
+    EXPECT_NE(notices[0].find("無し"), std::string::npos);
     EXPECT_FALSE(missing.Writable());
     missing.Reload();
     EXPECT_TRUE(missing.TakeNotices().empty());
@@ -303,7 +296,7 @@ std::string Properties(const std::string& text)
 AppointmentDraft Draft(const std::string& title, const std::string& time, DateTriple date = {})
 {
     AppointmentDraft draft;
-    draft.title = Sjis(title);
+    draft.title = title;
     draft.time = time;
     draft.date = date;
     return draft;
@@ -318,18 +311,18 @@ TEST_F(FolderSourceTest, NewAppointmentsAreFilesOfTheirOwn)
     EXPECT_EQ(source.CannotCreate({2026, 12, 18}), nullptr);
     for (const char* bad : {"10", "25:00", "10:00-9:00", "10:00-", "1000"})
         EXPECT_NE(source.Check({2026, 12, 18}, Draft("x", bad)), nullptr) << bad;
-    const std::optional<EventKey> day = source.Create({2026, 12, 18}, Draft("誕生日", ""));
+    const std::optional<EventKey> day = source.Create({2026, 12, 18}, Draft("🎂誕生日", ""));
     const std::optional<EventKey> timed = source.Create({2026, 12, 18}, Draft("歯医者", "10:00-11:30"));
     ASSERT_TRUE(day && timed);
     EXPECT_NE(day->uid, timed->uid);
     EXPECT_TRUE(std::filesystem::exists(folder.Path(timed->uid + ".ics")));
     const std::string text = folder.Read(timed->uid + ".ics");
     EXPECT_NE(text.find("DTSTART:20261218T010000Z\r\nDTEND:20261218T023000Z\r\n"), std::string::npos) << text;
-    EXPECT_EQ(Days(source, {2026, 12, 18}, {2026, 12, 18}), (Texts{"12/18 誕生日", "12/18 10:00-11:30 歯医者"}));
+    EXPECT_EQ(Days(source, {2026, 12, 18}, {2026, 12, 18}), (Texts{"12/18 🎂誕生日", "12/18 10:00-11:30 歯医者"}));
     // Read again from the files by a source of its own.
     CalendarFolderSource again({Folder(), "", false});
     EXPECT_EQ(Days(again, {2026, 12, 18}, {2026, 12, 18}), Days(source, {2026, 12, 18}, {2026, 12, 18}));
-    EXPECT_NE(folder.Read(day->uid + ".ics").find("SUMMARY:誕生日\r\n"), std::string::npos);
+    EXPECT_NE(folder.Read(day->uid + ".ics").find("SUMMARY:🎂誕生日\r\n"), std::string::npos);
 
     // A read-only calendar writes nothing.
     CalendarFolderSource readOnly({Folder(), "", false});
@@ -356,7 +349,7 @@ TEST_F(FolderSourceTest, AnEditKeepsWhatTheDialogDoesNotShow)
     CalendarFolderSource source({Folder(), "", true});
     const EventKey key{Folder(), "phone", ""};
     AppointmentDraft draft = Draft("歯医者 (再診)", "10:00-11:00");
-    draft.body = Sjis("保険証");
+    draft.body = "保険証";
     ASSERT_TRUE(source.Edit(key, draft));
     const std::string edited = folder.Read("phone.ics");
     std::string expected = Properties(original);
@@ -423,7 +416,7 @@ TEST_F(FolderSourceTest, AFileChangedOnDiskIsNeverOverwritten)
     EXPECT_EQ(both, (Texts{"12/18 サーバーの変更", "12/18 私の変更"}));
     const std::vector<std::string> notices = source.TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(Utf8(notices[0]).find("新しい予定"), std::string::npos);
+    EXPECT_NE(notices[0].find("新しい予定"), std::string::npos);
     // A delete of a file changed on disk is refused.
     folder.WriteBytes(".a.tmp", theirs + "\r\n");
     std::filesystem::rename(folder.Path(".a.tmp"), folder.Path("a.ics"));
@@ -500,7 +493,7 @@ TEST_F(FolderSourceTest, AFileChangingDuringTheRead)
         source.Occurrences({2026, 12, 18}, {2026, 12, 18}, events);
         ASSERT_LE(events.size(), 1u);
         if (!events.empty()) {
-            EXPECT_EQ(Utf8(events[0].name), "変わる");
+            EXPECT_EQ(events[0].name, "変わる");
             EXPECT_EQ(events[0].note.size(), 200000u);
             ++shown;
         }
