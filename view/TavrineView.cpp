@@ -443,7 +443,7 @@ std::optional<EventKey> CTavrineView::WhichOccurrences(const Event& event, const
     return key;
 }
 
-void CTavrineView::EditSchedule(const Event& event)
+void CTavrineView::EditSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
@@ -455,7 +455,7 @@ void CTavrineView::EditSchedule(const Event& event)
     RefreshView();
 }
 
-void CTavrineView::DeleteSchedule(const Event& event)
+void CTavrineView::DeleteSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
@@ -465,7 +465,7 @@ void CTavrineView::DeleteSchedule(const Event& event)
     Commands().UpdateAll();
 }
 
-void CTavrineView::AskAndDeleteSchedule(const Event& event)
+void CTavrineView::AskAndDeleteSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
