@@ -1095,9 +1095,11 @@ bool CalendarFolderSource::Edit(const EventKey& key, const AppointmentDraft& dra
         return false;
     const DateTriple date = draft.date.year == 0 ? Find(key)->date : draft.date;
     if (!Unchanged(*item->file)) {
-        // Another program changed the file since it was read: theirs stays, ours is a new event.
+        // Another program changed the file since it was read: theirs stays, ours is a new event
+        // (the folder is read again: `item` goes).
+        const std::string title = item->title;
         const std::optional<EventKey> made = Write(date, draft, NewUid());
-        Notice("「" + item->title + "」は他のプログラムで変更されていたため、その変更はそのままにして、" +
+        Notice("「" + title + "」は他のプログラムで変更されていたため、その変更はそのままにして、" +
                "この変更を新しい予定として保存しました。");
         return made.has_value();
     }
