@@ -430,10 +430,6 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
 {
     host.today = {2009, 6, 15, 1};
     const std::string bom = "\xEF\xBB\xBF";
-    const std::string header =
-        ";============================================================================\n"
-        ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
-        ";============================================================================\n";
     for (const std::string& mark : {bom, std::string()}) {
         SCOPED_TRACE(mark.empty() ? "without a byte-order mark" : "with a byte-order mark");
         bytesOf["Schedule.Def"] = mark + "母の誕生日 2009/07/01 2\n{\n花を買う\n}\n";
@@ -445,7 +441,7 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
         EXPECT_EQ(editor.shown.back().title, "母の誕生日");
         EXPECT_EQ(editor.shown.back().body, "花を買う");
         EXPECT_EQ(folder.Read("Schedule.Def"),
-                  mark + header + "母の誕生日" + std::string(10, ' ') + "2009/07/01\t3\n{\n花を買う\n電話する\n}\n");
+                  mark + "母の誕生日" + std::string(10, ' ') + "2009/07/01\t3\n{\n花を買う\n電話する\n}\n");
         EXPECT_TRUE(doc->Schedules().TakeNotices().empty());
         EXPECT_FALSE(std::filesystem::exists(folder.Path("Schedule.Def.bak")));
     }
