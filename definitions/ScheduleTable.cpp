@@ -368,3 +368,26 @@ std::string ScheduleTable::FileBytes(const std::vector<const CSchedule*>& kept) 
         file = text.Of(ScheduleHeader());
     return (m_encoding == cp932::FileEncoding::Utf8WithBom ? std::string(cp932::kUtf8Bom) : std::string()) + file;
 }
+
+std::vector<std::string> ScheduleTable::ToUtf8()
+{
+    std::vector<std::string> odd;
+    if (m_encoding != cp932::FileEncoding::Cp932)
+        return odd;
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    for (FilePiece& piece : m_pieces)
+        piece.text = cp932::ToUtf8(piece.text);
+    for (int i = 0; i < m_count; ++i) {
+        CSchedule& entry = m_entries[i];
+        entry.fileLines = cp932::ToUtf8(entry.fileLines);
+        entry.fileTitle = cp932::ToUtf8(entry.fileTitle);
+        entry.fileBody = cp932::ToUtf8(entry.fileBody);
+        if ((entry.title + entry.body).find(kReplacement) != std::string::npos) {
+            char date[32];
+            std::snprintf(date, sizeof date, "%04d/%02d/%02d ", entry.year, entry.month, entry.day);
+            odd.push_back(date + entry.title);
+        }
+    }
+    m_encoding = cp932::FileEncoding::Utf8WithBom;
+    return odd;
+}

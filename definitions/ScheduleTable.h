@@ -32,6 +32,10 @@ public:
     // was read, each entry that is as it was read in its own lines, and the others written anew.
     std::string FileBytes(const std::vector<const CSchedule*>& kept) const;
 
+    // The file becomes UTF-8 with a byte-order mark: the text kept as read is converted, bytes
+    // that are not CP932 as U+FFFD. Returns the entries that held such bytes, by date and title.
+    std::vector<std::string> ToUtf8();
+
     // The place of the entry with that UID, or -1.
     int Find(std::string_view uid) const;
     // A UID for the entry that no entry of the table has yet: from its date, notice and texts,

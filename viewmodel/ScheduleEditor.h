@@ -17,6 +17,10 @@ struct ScheduleCheck {
     // Why the text typed into a field (UTF-8, the field's name) cannot be held (a UTF-8
     // message), or empty.
     std::function<std::string(std::string_view, std::string_view)> text;
+    // The first character of the draft that the file cannot hold in its encoding, or empty;
+    // `widen` then makes the file one that holds it (false when it could not).
+    std::function<std::string(const AppointmentDraft&)> unheld;
+    std::function<bool()> widen;
 
     const char* operator()(const AppointmentDraft& typed) const { return draft ? draft(typed) : nullptr; }
 };
