@@ -1,7 +1,7 @@
 #pragma once
 // The single top-level window: menus, three fixed toolbars, the three display modes, the 暦注
-// layer's toggle and the settings file that keeps the position, the mode and the toggle
-// between runs.
+// layer's toggle and the settings file that keeps the position, the size the user gave it, the
+// mode and the toggle between runs.
 
 #include "platform/CommandRouter.h"
 
@@ -41,6 +41,8 @@ public:
     int m_nLeft = 300;
     int m_nTop = 200;
     int m_nDisplayMode = 0;
+    int m_nWidth = 0;  // the view's room when the user resized the window, else 0: the mode's own size
+    int m_nHeight = 0;
     bool m_bKoyomi = false;  // the 暦注 layer shown
     bool m_bNotify = true;   // the day's notice on
     std::string m_szIniPath;
@@ -61,6 +63,10 @@ protected:
 
 private:
     void RecordPosition();
+    // The room the view has, kept when it is not the mode's own.
+    void RecordSize();
+    // The part of the view a mode shows, at the sizes of the desktop's font.
+    static QSize ModeArea(int mode);
     void ShowBars(bool full);
     void SetMenu(const std::vector<QMenu*>& menus);
     // Sizes the content area to the part of the view a mode shows and the window to its content.

@@ -10,14 +10,16 @@ struct FrameSettings {
     int mode = 0;         // ModeFull
     bool koyomi = false;  // the 暦注 layer shown: its own section, written only when on
     bool notify = true;   // the day's notice: its own section, written only when off
+    int width = 0;        // the view's room the user chose, written after the mode when set;
+    int height = 0;       // 0: the mode's own size
 };
 
 // Reads the settings; an absent file is created empty and gives the defaults. False when
 // the file cannot be read or created, or ends right after its "[Frame]" line.
 bool ReadSettingsFile(const std::string& path, FrameSettings& settings);
 
-// The file's six lines (CP932), then the 暦注 section when the layer is on and the 通知 section
-// when the notifications are off.
+// The file's six lines (CP932; the values line adds the size after the mode when one is set),
+// then the 暦注 section when the layer is on and the 通知 section when the notifications are off.
 std::string FormatSettings(const FrameSettings& settings);
 
 // Writes the six lines atomically; false when the file cannot be written.

@@ -3,6 +3,7 @@
 
 #include "cli/DayConditions.h"
 #include "cli/IcsExport.h"
+#include "cli/Messages.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
 #include "cli/Publish.h"
@@ -11,16 +12,17 @@
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
-#include "io/MessageText.h"
 #include "io/TerminalText.h"
 #include "print/PdfOutput.h"
 #include "viewmodel/PrintPages.h"
 
+#include <libintl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +44,7 @@ public:
     CalHost(EngineHost& base, std::string folder) : m_base(base), m_folder(std::move(folder)) {}
     [[noreturn]] void Fatal(const char* message) override
     {
-        std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(message).c_str());
+        Tell(MessageKey::CalendarFailure, {message});
         std::exit(kFatalExitCode);
     }
     bool LocalToday(LocalDate& today) override { return m_base.LocalToday(today); }
@@ -53,16 +55,13 @@ private:
     std::string m_folder;
 };
 
-inline constexpr std::string_view kNoDefinitionFolder{"定義ファイルのフォルダーを開けません: "};
-inline constexpr std::string_view kNotAFolder{"フォルダーではありません"};
-
 // The folder of --dir, or the reason it cannot be one.
 std::string FolderProblem(const std::string& folder)
 {
     struct stat st;
     if (stat(folder.c_str(), &st) != 0)
-        return SystemErrorText(errno);
-    return S_ISDIR(st.st_mode) ? std::string() : std::string(kNotAFolder);
+        return std::strerror(errno);
+    return S_ISDIR(st.st_mode) ? std::string() : Message(MessageKey::NotAFolder);
 }
 
 bool UseColor(ColorWhen when)
@@ -83,8 +82,10 @@ int EndOutput(int status)
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return status;
     const int error = errno ? errno : earlier;
-    std::fprintf(stderr, "tavrine-cal: cannot write the output%s%s\n", error ? ": " : "",
-                 error ? std::strerror(error) : "");
+    if (error)
+        Tell(MessageKey::CannotWriteOutputBecause, {std::strerror(error)});
+    else
+        Tell(MessageKey::CannotWriteOutput);
     return kWriteErrorExitCode;
 }
 
@@ -115,8 +116,10 @@ int WritePdf(const DayQuery& query, const Options& options)
     errno = 0;
     if (pdf.empty() || !WriteFileAtomically(path, pdf)) {
         const int error = errno;
-        const char* reason = pdf.empty() ? "no PDF was made" : error ? std::strerror(error) : "not a regular file";
-        std::fprintf(stderr, "tavrine-cal: cannot write %s: %s\n", EscapeControls(path).c_str(), reason);
+        const std::string reason = pdf.empty() ? Message(MessageKey::NoPdfMade)
+                                   : error     ? std::strerror(error)
+                                               : Message(MessageKey::NotARegularFile);
+        Tell(MessageKey::CannotWrite, {path, reason});
         return kWriteErrorExitCode;
     }
     return EXIT_SUCCESS;
@@ -126,7 +129,7 @@ int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->Schedules().TakeNotices())
-        std::fprintf(stderr, "tavrine-cal: %s\n", notice.c_str());
+        Tell(MessageKey::ScheduleNotice, {notice});
     const DateTriple today = doc->Today();
     const bool color = UseColor(options.color);
     const DayQuery& query = doc->Query();
@@ -136,8 +139,7 @@ int Run(const Options& options)
     if (options.command == Command::Month && shown.year == today.year && shown.month == today.month)
         shown = today;  // the month of today shows today
     if (!IsCalendarDate(shown)) {
-        std::fprintf(stderr, "tavrine-cal: today's date cannot be read or lies outside %d to %d; give a date\n",
-                     kFirstCalendarYear, kLastCalendarYear);
+        Tell(MessageKey::NoToday, {std::to_string(kFirstCalendarYear), std::to_string(kLastCalendarYear)});
         return kNoTodayExitCode;
     }
     const CCalendar& store = query.Seen(shown);  // a rule that cannot be evaluated ends the program before any output
@@ -145,26 +147,22 @@ int Run(const Options& options)
     // The conditions of find are names of the files as well: known once they are read.
     if (options.command == Command::Find) {
         for (const std::string& name : ShadowedSelectedDays(store))
-            std::fprintf(stderr,
-                         "tavrine-cal: warning: 暦注.Def's selected day '%s' cannot be searched: it is one of "
-                         "find's own words\n",
-                         EscapeControls(name).c_str());
+            Tell(MessageKey::ShadowedSelectedDay, {name});
     }
     std::vector<DayCondition> conditions;
     for (const std::string& word : options.conditions) {
         std::optional<DayCondition> condition = ParseCondition(word, store);
         if (!condition) {
-            std::fprintf(stderr,
-                         "tavrine-cal: unknown condition '%s' (a six-day label, a selected day, 祝日, 振替休日, "
-                         "国民の休日, a holiday's name or a weekday)\n",
-                         EscapeControls(word).c_str());
+            Tell(MessageKey::UnknownCondition, {word});
             return kUsageExitCode;
         }
         // Two words of one condition ("土" and "土曜日") are that condition twice.
         if (const auto same = std::find(conditions.begin(), conditions.end(), *condition); same != conditions.end()) {
             const std::string& first = options.conditions[static_cast<std::size_t>(same - conditions.begin())];
-            std::fprintf(stderr, "tavrine-cal: find names the condition '%s' twice%s\n", EscapeControls(word).c_str(),
-                         first == word ? "" : (" (as '" + EscapeControls(first) + "')").c_str());
+            if (first == word)
+                Tell(MessageKey::ConditionTwice, {word});
+            else
+                Tell(MessageKey::ConditionTwiceAs, {word, first});
             return kUsageExitCode;
         }
         conditions.push_back(std::move(*condition));
@@ -229,6 +227,10 @@ int Run(const Options& options)
 
 int main(int argc, char* argv[])
 {
+    // The system's reasons (strerror) in the locale's language where it is installed, as UTF-8
+    // like the rest of the messages.
+    std::setlocale(LC_MESSAGES, "");
+    bind_textdomain_codeset("libc", "UTF-8");
     const auto parsed = ParseOptions(argc, argv);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::fprintf(stderr, "%s\n", EscapeControls(error->message).c_str());
@@ -250,16 +252,15 @@ int main(int argc, char* argv[])
     LocationDecision files;
     if (!options.folder.empty()) {
         if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
-            const std::string folder = options.folder.substr(0, options.folder.size() - 1);
-            host.Fatal((std::string(kNoDefinitionFolder) + PathText(folder) + ": " + problem).c_str());
+            Tell(MessageKey::NoDefinitionFolder, {options.folder.substr(0, options.folder.size() - 1), problem});
+            return kFatalExitCode;
         }
     } else {
         files = DecideFileLocations(Host().ProgramFolder(), FileUse::ReadOnly);
         SetFileLocations(&files.files);
         // Read all the same: only a writer could be misled there.
         if (!files.folder.Passed())
-            std::fprintf(stderr, "tavrine-cal: %s\n",
-                         EscapeControls(UnsafeFolderMessage(files.files.userFolder, files.folder)).c_str());
+            Tell(MessageKey::UnsafeUserFolder, {UnsafeFolderMessage(files.files.userFolder, files.folder)});
     }
     const int status = Run(options);
     SetFileLocations(nullptr);
