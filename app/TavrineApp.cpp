@@ -5,7 +5,6 @@
 #include "MainFrame.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "platform/QtHost.h"
 #include "platform/SessionEnd.h"

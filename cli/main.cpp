@@ -10,7 +10,6 @@
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "io/AtomicFile.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/TerminalText.h"
 #include "print/PdfOutput.h"

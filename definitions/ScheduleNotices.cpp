@@ -1,7 +1,6 @@
 #include "ScheduleNotices.h"
 
 #include "io/AtomicFile.h"
-#include "io/Cp932.h"
 #include "io/MessageText.h"
 
 #include <string_view>
