@@ -182,8 +182,13 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                             },
                         .onLine =
                             [&](BlockedFileReader::LineKind kind) {
-                                const std::string raw = std::string(file.RawOf()) + std::string(file.LineEnd());
                                 using Kind = BlockedFileReader::LineKind;
+                                if (kind == Kind::Block && (!current || currentLossy || block.cut)) {
+                                    if (current)
+                                        current->fileLines.clear();  // its lines are not kept
+                                    return;
+                                }
+                                const std::string raw = std::string(file.RawOf()) + std::string(file.LineEnd());
                                 if (kind == Kind::Entry) {
                                     place();  // a line that was not taken is dropped with its blocks
                                     if (current) {
@@ -191,13 +196,10 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                                         m_pieces.push_back({});
                                         current->fileLines = raw;
                                     }
-                                } else if (kind == Kind::Block && current) {
+                                } else if (kind == Kind::Block) {
                                     // Lines among its blocks stay its own; a body read with a loss
                                     // keeps none (and no more than its room is held).
-                                    if (currentLossy || block.cut)
-                                        current->fileLines.clear();
-                                    else
-                                        current->fileLines += between + raw;
+                                    current->fileLines += between + raw;
                                     between.clear();
                                 } else if (kind == Kind::Other) {
                                     between += raw;

@@ -123,7 +123,7 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
 
     // Creating while the displayed date is past stores nothing, and is refused before the dialog.
     const DateTriple past{2009, 6, 14};
-    EXPECT_EQ(store.CannotCreate(past), "過去の日付には予定を登録できません。");
+    EXPECT_STREQ(store.CannotCreate(past), "過去の日付には予定を登録できません。");
     editor.answers.push_back({true, {"past", "", "1"}});
     const std::size_t dialogs = editor.shown.size();
     EXPECT_EQ(NewAppointment(store, editor, past), 0);
@@ -306,7 +306,7 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     ASSERT_EQ(doc->Schedules().All().size(), 512u);
     ScriptedEditor editor;
     const DateTriple shown{2009, 7, 1};
-    EXPECT_EQ(doc->Schedules().CannotCreate(shown), "予定は512件までです。これ以上は登録できません。");
+    EXPECT_STREQ(doc->Schedules().CannotCreate(shown), "予定は512件までです。これ以上は登録できません。");
     editor.answers.push_back({true, {"more", "", "1"}});
     EXPECT_EQ(NewAppointment(doc->Schedules(), editor, shown), 0);
     EXPECT_TRUE(editor.shown.empty());
