@@ -1,6 +1,7 @@
 #include "viewmodel/AppointmentSteps.h"
 
 #include "definitions/ScheduleStore.h"
+#include "viewmodel/InfoPanelModel.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ ScheduleCheck ChecksOf(AppointmentSource& source, const DateTriple& date)
             return source.Check(typed.date.year != 0 ? typed.date : date, typed);
         },
         [&source](std::string_view utf8, std::string_view field) { return source.CannotHold(utf8, field); },
+        source.KeepsTimes(),
         {},
         {}};
     // A CP932 schedule file can become UTF-8 when it is handed a character it cannot hold.
@@ -57,6 +59,7 @@ bool EditAppointment(AppointmentSource& source, ScheduleEditor& editor, const Ev
     if (!event)
         return false;
     AppointmentDraft draft;
+    draft.time = TimeText(event->time);
     if (!editor.EditSchedule(event->date, event->name.c_str(), event->note.c_str(), event->noticeWeeks,
                              ChecksOf(source, event->date), draft))
         return false;
