@@ -2,7 +2,6 @@
 
 #include "SettingsFile.h"
 #include "definitions/FileLocations.h"
-#include "io/Cp932.h"
 #include "platform/LayoutFonts.h"
 #include "platform/QtHost.h"
 #include "platform/ResourceWidgets.h"

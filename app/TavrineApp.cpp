@@ -8,7 +8,6 @@
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "folders/Import.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/RegularFile.h"
 #include "platform/QtHost.h"

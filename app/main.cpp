@@ -1,7 +1,6 @@
 #include "SingleInstance.h"
 #include "TavrineApp.h"
 #include "definitions/FileLocations.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "platform/AccessibleTree.h"
 #include "platform/DisplayCheck.h"

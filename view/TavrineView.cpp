@@ -13,7 +13,6 @@
 #include "definitions/ScheduleArchive.h"
 #include "definitions/ScheduleStore.h"
 #include "definitions/TavrineDoc.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/MessageText.h"
 #include "platform/CellTable.h"

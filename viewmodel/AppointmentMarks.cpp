@@ -1,7 +1,6 @@
 #include "viewmodel/AppointmentMarks.h"
 
 #include "definitions/DayQuery.h"
-#include "io/Cp932.h"
 #include "viewmodel/Format.h"
 
 #include <map>

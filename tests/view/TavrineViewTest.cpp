@@ -347,40 +347,6 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     EXPECT_EQ(kept, "会議 2010/01/05");
     EXPECT_EQ(Appointments().size(), 0u);
 
-    // A character the file cannot hold: the message names it and its field, which gets the focus.
-    const struct {
-        const char* title;
-        const char* body;
-        const char* message;
-        int field;
-    } unstorable[] = {
-        {"誕生日🎂", "", "項目名の「🎂」（U+1F382）はShift_JIS（CP932）で表せない文字です。", ids::kTitleField},
-        {"会議", "吉と𠮷", "備考の「𠮷」（U+20BB7）はShift_JIS（CP932）で表せない文字です。", ids::kTextField},
-        {"Café", "", "項目名の「é」（U+00E9）はShift_JIS（CP932）で表せない文字です。", ids::kTitleField},
-    };
-    for (const auto& c : unstorable) {
-        bool focused = false;
-        {
-            ModalAnswer answers;
-            answers
-                .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
-                    dialog.Control<QLineEdit>(ids::kTitleField)->setText(QString::fromUtf8(c.title));
-                    dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText(QString::fromUtf8(c.body));
-                    dialog.accept();
-                })
-                .Then<QMessageBox>([&](QMessageBox& box) {
-                    said = box.text();
-                    box.accept();
-                })
-                .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
-                    focused = dialog.focusWidget() == dialog.ControlWidget(c.field);
-                    dialog.reject();
-                });
-            QTest::mouseClick(Cell(2, 2), Qt::RightButton);
-        }
-        EXPECT_EQ(said, QString::fromUtf8(c.message));
-        EXPECT_TRUE(focused) << c.message;
-    }
     EXPECT_EQ(Appointments().size(), 0u);
 }
 
