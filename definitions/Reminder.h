@@ -17,6 +17,7 @@ struct Reminder {
     std::int64_t at = 0;     // the trigger
     std::int64_t start = 0;  // the occurrence's start and end
     std::int64_t end = 0;
+    bool wholeDays = false;  // an event of whole days, without a time
     ReminderAction action = ReminderAction::Display;
     std::string title{};     // UTF-8: the event's summary
     std::string text{};      // UTF-8: the alarm's description, else the summary

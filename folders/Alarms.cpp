@@ -61,13 +61,14 @@ std::vector<Reminder> RemindersOf(const icalcomponent* event, const EventKey& ke
     std::vector<Reminder> out;
     icalcomponent* vevent = Mutable(event);
     const std::string summary = TextOf(icalcomponent_get_summary(vevent));
+    const bool wholeDays = icaltime_is_date(icalcomponent_get_dtstart(vevent));
     for (icalcomponent* alarm = icalcomponent_get_first_component(vevent, ICAL_VALARM_COMPONENT); alarm;
          alarm = icalcomponent_get_next_component(vevent, ICAL_VALARM_COMPONENT)) {
         icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
         icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
         if (!action || !trigger)
             continue;
-        Reminder reminder{.key = key, .start = start, .end = end, .title = summary};
+        Reminder reminder{.key = key, .start = start, .end = end, .wholeDays = wholeDays, .title = summary};
         switch (icalproperty_get_action(action)) {
         case ICAL_ACTION_DISPLAY:
             reminder.action = ReminderAction::Display;

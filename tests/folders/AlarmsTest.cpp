@@ -158,6 +158,8 @@ TEST(Alarms, FloatingTimesAndDatesAreLocal)
         const std::vector<Reminder> tripReminders = FirstReminders(trip, {"/cal", "trip@tavrine", ""});
         ASSERT_EQ(tripReminders.size(), 1u);
         EXPECT_EQ(tripReminders[0].at, c.trip - 15 * 3600);  // 09:00 of the day before
+        EXPECT_TRUE(tripReminders[0].wholeDays);
+        EXPECT_FALSE(FirstReminders(dentist, {"/cal", "dentist@tavrine", ""}).at(0).wholeDays);
     }
 }
 
