@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "DayNotifier.h"
 #include "MainFrame.h"
+#include "ReminderNotifier.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
 #include "io/Cp932.h"
@@ -68,16 +69,25 @@ bool CTavrineApp::InitInstance()
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
 
-    // The day's notice; its 「開く」 shows the day in front (while a dialog is open, only the window).
-    m_notifier = std::make_unique<DayNotifier>(*m_document, [this](const DateTriple& day) {
+    // The day's notice and the reminders; their 「開く」 shows the day in front (while a dialog is
+    // open, only the window).
+    const auto open = [this](const DateTriple& day) {
         if (!QApplication::activeModalWidget())
             m_view->ShowDay(day);
         BringToFront();
-    });
+    };
+    m_notifier = std::make_unique<DayNotifier>(*m_document, open);
     m_notifier->SetQuiet(m_quiet);
     m_notifier->SetEnabled(m_frame->m_bNotify);
     QObject::connect(m_frame.get(), &CMainFrame::NotifyChanged, m_notifier.get(), &DayNotifier::SetEnabled);
     QObject::connect(m_view, &CTavrineView::DayBegan, m_notifier.get(), &DayNotifier::NotifyToday);
+    m_reminders = std::make_unique<ReminderNotifier>(
+        ReminderNotifier::FeedOf([this] { return ReminderSources(); }),
+        CurrentFileLocations().userFolder + ReminderNotifier::kRecordName,
+        [this] { return m_notifier->Service(); }, open);
+    m_reminders->SetQuiet(m_quiet);
+    m_reminders->SetEnabled(m_frame->m_bNotify);
+    QObject::connect(m_frame.get(), &CMainFrame::NotifyChanged, m_reminders.get(), &ReminderNotifier::SetEnabled);
 
     QObject::connect(m_sessionEnd.get(), &SessionEndWatcher::sessionEnding, m_frame.get(), [this](bool terminate) {
         // No one is there to answer: a write that fails ends the program on stderr.
@@ -95,6 +105,7 @@ bool CTavrineApp::InitInstance()
     // once, that the per-user install's files were copied into the user's folder.
     QTimer::singleShot(0, m_frame.get(), [this] {
         m_notifier->NotifyToday();
+        m_reminders->Check();
         const FileLocations files = CurrentFileLocations();
         if (!files.copiedFrom.empty())
             ShowMessage(CopiedFilesMessage(files).c_str());
@@ -113,10 +124,16 @@ int CTavrineApp::Run()
 void CTavrineApp::Shutdown()
 {
     Commands().SetTargets({});
+    m_reminders.reset();
     m_notifier.reset();
     m_sessionEnd.reset();
     m_document.reset();  // writes the schedule file
     m_frame.reset();     // writes the settings file
+}
+
+std::vector<const ReminderSource*> CTavrineApp::ReminderSources() const
+{
+    return {};
 }
 
 void CTavrineApp::BringToFront()

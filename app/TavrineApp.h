@@ -6,9 +6,12 @@
 #include "platform/CommandRouter.h"
 
 #include <memory>
+#include <vector>
 
 class CMainFrame;
 class DayNotifier;
+class ReminderNotifier;
+class ReminderSource;
 class CTavrineDoc;
 class CTavrineView;
 class SessionEndWatcher;
@@ -44,9 +47,12 @@ public:
     bool m_quiet = false;            // a session that wants no notifications (--quiet)
 
 private:
+    // The calendars whose events ask for reminders.
+    std::vector<const ReminderSource*> ReminderSources() const;
     void OnAppAbout();
     void OnAppExit();
 
     std::unique_ptr<SessionEndWatcher> m_sessionEnd;
     std::unique_ptr<DayNotifier> m_notifier;
+    std::unique_ptr<ReminderNotifier> m_reminders;
 };

@@ -14,7 +14,7 @@ class ToldReminders;
 // Later than this after its trigger, a reminder is told as late.
 inline constexpr std::int64_t kOnTimeSeconds = 90;
 // The wall clock is read again at least this often: a jump of the clock or a sleep is caught.
-inline constexpr std::int64_t kLookAgainSeconds = 30;
+inline constexpr std::int64_t kLookAgainSeconds = 15;
 
 struct DueReminder {
     Reminder reminder;
