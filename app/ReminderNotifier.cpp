@@ -104,16 +104,17 @@ void ReminderNotifier::Tell(DesktopNotifications& service, const DueReminder& du
         hints.insert(QStringLiteral("sound-name"), kAlarmSound);
     const std::vector<NotificationAction> actions{{kSnoozeShort, QStringLiteral("5分後")},
                                                   {kSnoozeLong, QStringLiteral("1時間後")}};
-    service.Show(QString::fromStdString(text.summary), QString::fromStdString(text.body),
-                 [this, reminder = due.reminder](const QString& key) {
-                     if (key == DesktopNotifications::kOpen)
-                         m_open(LocalDayOf(reminder.start));
-                     else if (key == kSnoozeShort)
-                         Snooze(reminder, 5 * 60);
-                     else if (key == kSnoozeLong)
-                         Snooze(reminder, 60 * 60);
-                 },
-                 actions, hints);
+    service.Show(
+        QString::fromStdString(text.summary), QString::fromStdString(text.body),
+        [this, reminder = due.reminder](const QString& key) {
+            if (key == DesktopNotifications::kOpen)
+                m_open(LocalDayOf(reminder.start));
+            else if (key == kSnoozeShort)
+                Snooze(reminder, 5 * 60);
+            else if (key == kSnoozeLong)
+                Snooze(reminder, 60 * 60);
+        },
+        actions, hints);
 }
 
 void ReminderNotifier::Snooze(const Reminder& reminder, std::int64_t seconds)

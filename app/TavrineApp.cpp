@@ -83,8 +83,8 @@ bool CTavrineApp::InitInstance()
     QObject::connect(m_view, &CTavrineView::DayBegan, m_notifier.get(), &DayNotifier::NotifyToday);
     m_reminders = std::make_unique<ReminderNotifier>(
         ReminderNotifier::FeedOf([this] { return ReminderSources(); }),
-        CurrentFileLocations().userFolder + ReminderNotifier::kRecordName,
-        [this] { return m_notifier->Service(); }, open);
+        CurrentFileLocations().userFolder + ReminderNotifier::kRecordName, [this] { return m_notifier->Service(); },
+        open);
     m_reminders->SetQuiet(m_quiet);
     m_reminders->SetEnabled(m_frame->m_bNotify);
     QObject::connect(m_frame.get(), &CMainFrame::NotifyChanged, m_reminders.get(), &ReminderNotifier::SetEnabled);

@@ -20,8 +20,8 @@ struct Reminder {
     std::int64_t end = 0;
     bool wholeDays = false;  // an event of whole days, without a time
     ReminderAction action = ReminderAction::Display;
-    std::string title{};     // UTF-8: the event's summary
-    std::string text{};      // UTF-8: the alarm's description, else the summary
+    std::string title{};  // UTF-8: the event's summary
+    std::string text{};   // UTF-8: the alarm's description, else the summary
 
     // Until when it may still be told: the end of its event, or its trigger if that is later.
     std::int64_t KeepUntil() const { return end > at ? end : at; }

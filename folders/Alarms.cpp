@@ -55,8 +55,7 @@ std::int64_t LengthOfEvent(const icalcomponent* event)
     return start < 0 || end < start ? 0 : end - start;
 }
 
-std::vector<Reminder> RemindersOf(const icalcomponent* event, const EventKey& key, std::int64_t start,
-                                  std::int64_t end)
+std::vector<Reminder> RemindersOf(const icalcomponent* event, const EventKey& key, std::int64_t start, std::int64_t end)
 {
     std::vector<Reminder> out;
     icalcomponent* vevent = Mutable(event);

@@ -92,8 +92,8 @@ void AppendLine(std::string& out, std::initializer_list<std::string> fields)
 
 std::string ReminderId(const Reminder& reminder)
 {
-    return Escaped(reminder.key.source) + '\t' + Escaped(reminder.key.uid) + '\t' +
-           Escaped(reminder.key.recurrenceId) + '\t' + std::to_string(reminder.at);
+    return Escaped(reminder.key.source) + '\t' + Escaped(reminder.key.uid) + '\t' + Escaped(reminder.key.recurrenceId) +
+           '\t' + std::to_string(reminder.at);
 }
 
 bool ToldReminders::IsTold(const Reminder& reminder) const
@@ -170,10 +170,10 @@ ToldReminders ToldReminders::FromText(std::string_view text)
         }
         SnoozedReminder s;
         Reminder& r = s.reminder;
-        if (f.size() == 12 && f[0] == kSnoozed && Number(f[1], s.due) && Number(f[5], r.at) &&
-            Number(f[6], r.start) && Number(f[7], r.end) && (f[8] == "0" || f[8] == "1") &&
-            (f[9] == kDisplay || f[9] == kAudio) && Unescaped(f[2], r.key.source) && Unescaped(f[3], r.key.uid) &&
-            Unescaped(f[4], r.key.recurrenceId) && Unescaped(f[10], r.title) && Unescaped(f[11], r.text)) {
+        if (f.size() == 12 && f[0] == kSnoozed && Number(f[1], s.due) && Number(f[5], r.at) && Number(f[6], r.start) &&
+            Number(f[7], r.end) && (f[8] == "0" || f[8] == "1") && (f[9] == kDisplay || f[9] == kAudio) &&
+            Unescaped(f[2], r.key.source) && Unescaped(f[3], r.key.uid) && Unescaped(f[4], r.key.recurrenceId) &&
+            Unescaped(f[10], r.title) && Unescaped(f[11], r.text)) {
             r.wholeDays = f[8] == "1";
             r.action = f[9] == kAudio ? ReminderAction::Audio : ReminderAction::Display;
             told.m_snoozed.push_back(std::move(s));

@@ -99,8 +99,8 @@ TEST(Alarms, TriggersFromTheStartTheEndOrAbsoluteInTheEventsZone)
         const char* text;
     };
     const Expected expected[] = {
-        {Utc(2026, 12, 18, 14, 50), ReminderAction::Display, "電話会議"},  // -PT10M
-        {Utc(2026, 12, 18, 15, 55), ReminderAction::Audio, "電話会議"},    // 5 minutes before the end
+        {Utc(2026, 12, 18, 14, 50), ReminderAction::Display, "電話会議"},   // -PT10M
+        {Utc(2026, 12, 18, 15, 55), ReminderAction::Audio, "電話会議"},     // 5 minutes before the end
         {Utc(2026, 12, 18, 14, 0), ReminderAction::Display, "資料を印刷"},  // absolute; the e-mail left out
     };
     ASSERT_EQ(reminders.size(), std::size(expected));
@@ -123,8 +123,8 @@ TEST(Alarms, AnOccurrenceOfItsOwnMovesItsRelativeTriggersOnly)
     ASSERT_TRUE(event);
     const std::int64_t week = 7 * 86400;
     const std::int64_t start = Utc(2026, 12, 18, 15, 0) + week;
-    const std::vector<Reminder> reminders = RemindersOf(event, {"/cal/work", "call@tavrine", "20261225T150000Z"},
-                                                        start, start + 3600);
+    const std::vector<Reminder> reminders =
+        RemindersOf(event, {"/cal/work", "call@tavrine", "20261225T150000Z"}, start, start + 3600);
     ASSERT_EQ(reminders.size(), 3u);
     EXPECT_EQ(reminders[0].at, Utc(2026, 12, 18, 14, 50) + week);
     EXPECT_EQ(reminders[1].at, Utc(2026, 12, 18, 15, 55) + week);

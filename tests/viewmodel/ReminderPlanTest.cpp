@@ -15,8 +15,12 @@ constexpr std::int64_t kHour = 3600;
 
 Reminder At(const std::string& uid, std::int64_t at, std::int64_t end, std::string recurrenceId = "")
 {
-    return {.key = {"/cal", uid, std::move(recurrenceId)}, .at = at, .start = end - kHour, .end = end,
-            .title = uid, .text = uid};
+    return {.key = {"/cal", uid, std::move(recurrenceId)},
+            .at = at,
+            .start = end - kHour,
+            .end = end,
+            .title = uid,
+            .text = uid};
 }
 
 std::vector<std::string> Uids(const ReminderPlan& plan)
@@ -36,11 +40,11 @@ TEST(ReminderPlan, OnTimeLateGoneAndNext)
     const std::vector<Reminder> window = {
         At("soon", kNow + 600, kNow + kHour),
         At("now", kNow - 30, kNow + kHour),
-        At("slept", kNow - 3 * kHour, kNow + kHour),          // its event still on: late
-        At("over", kNow - 3 * kHour, kNow - kHour),           // its event ended: never
-        At("edge", kNow - kOnTimeSeconds, kNow - 1),          // on time even though its event ended
-        At("now", kNow - 30, kNow + kHour),                   // the same twice: once
-        At("told", kNow - 10, kNow + kHour),                  // told before
+        At("slept", kNow - 3 * kHour, kNow + kHour),             // its event still on: late
+        At("over", kNow - 3 * kHour, kNow - kHour),              // its event ended: never
+        At("edge", kNow - kOnTimeSeconds, kNow - 1),             // on time even though its event ended
+        At("now", kNow - 30, kNow + kHour),                      // the same twice: once
+        At("told", kNow - 10, kNow + kHour),                     // told before
         At("now", kNow - 30, kNow + kHour, "20270101T000000Z"),  // another occurrence: its own
         At("later", kNow + 2 * kHour, kNow + 3 * kHour),
     };
@@ -103,8 +107,8 @@ TEST(ToldReminders, TextRoundTripsAndSkipsWhatItCannotRead)
     told.Snooze(odd, kNow + 300);
     const std::string text = told.Text();
 
-    const ToldReminders back = ToldReminders::FromText(
-        "garbage\ntold\tx\t/cal\tu\t\t1\nsnoozed\t1\t2\n" + text + "told\t5\t/cal\tbad%zz\t\t1\n");
+    const ToldReminders back = ToldReminders::FromText("garbage\ntold\tx\t/cal\tu\t\t1\nsnoozed\t1\t2\n" + text +
+                                                       "told\t5\t/cal\tbad%zz\t\t1\n");
     EXPECT_EQ(back.Text(), text);
     EXPECT_EQ(back.ToldCount(), 2u);
     EXPECT_TRUE(back.IsTold(odd));
