@@ -44,6 +44,8 @@ constexpr const char* kUsageFormat =
     "\n"
     "Options:\n"
     "  -3                     the month before today's, today's and the one after, side by side\n"
+    "  --calendar FOLDER      also the events of a calendar folder (vdir, as vdirsyncer and khal\n"
+    "                         keep it), read only; may be given more than once\n"
     "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
     "  --ics FILE             publish: also the same days as one iCalendar file, for a subscription\n"
@@ -124,7 +126,7 @@ std::string Iso(const DateTriple& d)
     return text;
 }
 
-enum OptionCode { kColor = 1000, kDir, kJson, kInclude, kSplit, kIcsFile, kPaper, kMonday, kKoyomi, kWithAppointments };
+enum OptionCode { kColor = 1000, kDir, kJson, kInclude, kSplit, kIcsFile, kPaper, kMonday, kKoyomi, kWithAppointments, kCalendar };
 
 // The IcsItem bits of a comma-separated list of item names; each name once.
 std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
@@ -207,6 +209,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     static const option kLongOptions[] = {
         {"color", required_argument, nullptr, kColor},
         {"dir", required_argument, nullptr, kDir},
+        {"calendar", required_argument, nullptr, kCalendar},
         {"json", no_argument, nullptr, kJson},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -266,6 +269,11 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             options.folder = optarg;
             if (options.folder.back() != '/')
                 options.folder += '/';
+            break;
+        case kCalendar:
+            if (*optarg == '\0')
+                return Error("--calendar needs a folder");
+            options.calendars.emplace_back(optarg);
             break;
         case kColor: {
             const auto it =

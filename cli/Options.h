@@ -28,6 +28,7 @@ struct Options {
     std::string icsFile;                  // publish: the subscription file, empty for none
     ColorWhen color = ColorWhen::Auto;    // ANSI colours of month and day
     std::string folder;                   // --dir with a trailing "/", empty for the program's folder
+    std::vector<std::string> calendars;   // --calendar: the user's calendar folders, in order
     // pdf: the year page (YYYY) or the month page (YYYY-MM) of `from`, and how.
     bool wholeYear = false;
     PrintOptions page;

@@ -8,6 +8,7 @@
 #include "cli/Publish.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "folders/FolderSource.h"
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
@@ -127,6 +128,16 @@ int Run(const Options& options)
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->Schedules().TakeNotices())
         std::fprintf(stderr, "tavrine-cal: %s\n", cp932::ToUtf8(notice).c_str());
+    if (!options.calendars.empty()) {
+        std::vector<std::unique_ptr<AppointmentSource>> calendars;
+        for (const std::string& folder : options.calendars) {
+            auto calendar = std::make_unique<CalendarFolderSource>(FolderSettings{folder, {}, false});
+            for (const std::string& notice : calendar->TakeNotices())
+                std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(cp932::ToUtf8(notice)).c_str());
+            calendars.push_back(std::move(calendar));
+        }
+        doc->SetCalendars(std::move(calendars));
+    }
     const DateTriple today = doc->Today();
     const bool color = UseColor(options.color);
     const DayQuery& query = doc->Query();

@@ -25,8 +25,8 @@ struct EventRow {
 struct ScheduleRow {
     int day = 0;          // day of month of the occurrence
     std::string dayText;  // "% 2d" of the day, the first column; "%d/%2d" in another month ("1/ 5")
-    std::string name;     // "1月5日 月曜日 新年会": the whole date and the text, spoken and as the tooltip
-    std::string text;     // the user day's name or the schedule entry's title
+    std::string name;     // "1月5日 月曜日 新年会": the whole date and the text (and the calendar), spoken and as the tooltip
+    std::string text;     // the user day's name or the appointment's title, after its time when it has one
     Event event;          // KindUserDay or KindSchedule
 };
 
@@ -39,6 +39,10 @@ struct InfoPanel {
     std::vector<EventRow> events;        // holiday or extra holiday, almanac, (selected,) user days
     std::vector<ScheduleRow> schedules;  // by date from the displayed day, within a day by table index
 };
+
+// An appointment's title after its time when it has one ("10:00 歯医者"; "終日" for a whole
+// day of a timed event that spans several).
+std::string TimedTitle(const Event& event);
 
 // "Tavrine [ %4d/%2d/%2d(%s) ]" of today, the main frame's caption.
 std::string Caption(const CCalendar& calendar);
