@@ -49,16 +49,6 @@ ReminderNotifier::ReminderNotifier(Feed feed, std::string record, Service servic
 
 ReminderNotifier::~ReminderNotifier() = default;
 
-ReminderNotifier::Feed ReminderNotifier::FeedOf(std::function<std::vector<const ReminderSource*>()> sources)
-{
-    return [sources = std::move(sources)](std::int64_t from, std::int64_t to) {
-        std::vector<Reminder> out;
-        for (const ReminderSource* source : sources())
-            source->Reminders(from, to, out);
-        return out;
-    };
-}
-
 void ReminderNotifier::SetEnabled(bool on)
 {
     if (on == m_enabled)

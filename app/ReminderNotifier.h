@@ -31,8 +31,6 @@ public:
     ReminderNotifier(Feed feed, std::string record, Service service, std::function<void(const DateTriple&)> open,
                      QObject* parent = nullptr);
     ~ReminderNotifier() override;
-    // The feed of the sources `sources` gives at each look.
-    static Feed FeedOf(std::function<std::vector<const ReminderSource*>()> sources);
     // The record's file name in the user's folder, beside the settings file.
     static constexpr const char* kRecordName = "Tavrine.Reminders";
 

@@ -6,6 +6,8 @@
 #include "ReminderNotifier.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "folders/FolderReminders.h"
+#include "folders/FolderSource.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "platform/QtHost.h"
@@ -64,6 +66,12 @@ bool CTavrineApp::InitInstance()
     m_document = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
     if (!m_document->HasToday())
         FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
+    if (!m_calendarFolders.empty()) {
+        std::vector<std::unique_ptr<AppointmentSource>> calendars;
+        for (const std::string& folder : m_calendarFolders)
+            calendars.push_back(std::make_unique<CalendarFolderSource>(FolderSettings{folder, {}, false}));
+        m_document->SetCalendars(std::move(calendars));
+    }
     m_frame = std::make_unique<CMainFrame>();
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
@@ -81,10 +89,10 @@ bool CTavrineApp::InitInstance()
     m_notifier->SetEnabled(m_frame->m_bNotify);
     QObject::connect(m_frame.get(), &CMainFrame::NotifyChanged, m_notifier.get(), &DayNotifier::SetEnabled);
     QObject::connect(m_view, &CTavrineView::DayBegan, m_notifier.get(), &DayNotifier::NotifyToday);
-    m_reminders = std::make_unique<ReminderNotifier>(
-        ReminderNotifier::FeedOf([this] { return ReminderSources(); }),
-        CurrentFileLocations().userFolder + ReminderNotifier::kRecordName, [this] { return m_notifier->Service(); },
-        open);
+    m_reminders =
+        std::make_unique<ReminderNotifier>([this](std::int64_t from, std::int64_t to) { return Reminders(from, to); },
+                                           CurrentFileLocations().userFolder + ReminderNotifier::kRecordName,
+                                           [this] { return m_notifier->Service(); }, open);
     m_reminders->SetQuiet(m_quiet);
     m_reminders->SetEnabled(m_frame->m_bNotify);
     QObject::connect(m_frame.get(), &CMainFrame::NotifyChanged, m_reminders.get(), &ReminderNotifier::SetEnabled);
@@ -131,9 +139,14 @@ void CTavrineApp::Shutdown()
     m_frame.reset();     // writes the settings file
 }
 
-std::vector<const ReminderSource*> CTavrineApp::ReminderSources() const
+std::vector<Reminder> CTavrineApp::Reminders(std::int64_t from, std::int64_t to) const
 {
-    return {};
+    std::vector<Reminder> out;
+    for (const std::unique_ptr<AppointmentSource>& calendar : m_document->Calendars()) {
+        if (const auto* folder = dynamic_cast<const CalendarFolderSource*>(calendar.get()))
+            AddFolderReminders(*folder, from, to, out);
+    }
+    return out;
 }
 
 void CTavrineApp::BringToFront()

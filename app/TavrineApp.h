@@ -5,13 +5,15 @@
 
 #include "platform/CommandRouter.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CMainFrame;
 class DayNotifier;
 class ReminderNotifier;
-class ReminderSource;
+struct Reminder;
 class CTavrineDoc;
 class CTavrineView;
 class SessionEndWatcher;
@@ -43,12 +45,13 @@ public:
 
     std::unique_ptr<CTavrineDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
-    CTavrineView* m_view = nullptr;  // owned by the frame
-    bool m_quiet = false;            // a session that wants no notifications (--quiet)
+    CTavrineView* m_view = nullptr;              // owned by the frame
+    bool m_quiet = false;                        // a session that wants no notifications (--quiet)
+    std::vector<std::string> m_calendarFolders;  // --calendar FOLDER: calendar folders, read only
 
 private:
-    // The calendars whose events ask for reminders.
-    std::vector<const ReminderSource*> ReminderSources() const;
+    // The reminders of the calendar folders' events whose trigger lies from..to.
+    std::vector<Reminder> Reminders(std::int64_t from, std::int64_t to) const;
     void OnAppAbout();
     void OnAppExit();
 

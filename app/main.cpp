@@ -8,6 +8,7 @@
 #include "resources/AppIcon.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -51,7 +52,12 @@ int main(int argc, char* argv[])
         return 0;
     }
     CTavrineApp app;
-    app.m_quiet = QApplication::arguments().contains(QStringLiteral("--quiet"));
+    const QStringList arguments = QApplication::arguments();
+    app.m_quiet = arguments.contains(QStringLiteral("--quiet"));
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--calendar"))
+            app.m_calendarFolders.push_back(QFile::encodeName(arguments[++i]).toStdString());
+    }
     if (!app.InitInstance())
         return 1;
     instance.OnActivate([&app] { app.BringToFront(); });

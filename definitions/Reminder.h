@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 enum class ReminderAction {
     Display,  // a notice
@@ -25,12 +24,4 @@ struct Reminder {
 
     // Until when it may still be told: the end of its event, or its trigger if that is later.
     std::int64_t KeepUntil() const { return end > at ? end : at; }
-};
-
-// A store whose events ask for reminders (a calendar folder).
-class ReminderSource {
-public:
-    virtual ~ReminderSource() = default;
-    // The reminders of its events whose trigger lies from..to, after `out`'s.
-    virtual void Reminders(std::int64_t from, std::int64_t to, std::vector<Reminder>& out) const = 0;
 };
