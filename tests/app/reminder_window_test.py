@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""The reminders of a calendar folder's events on a real notification server: a session bus of the
+test's own, Xvfb with openbox, dunst, and the program under libfaketime with --calendar FOLDER.
+The clock is read from a file, so that the test can make it jump; dbus-monitor reads the Notify
+calls.
+
+- An alarm ten minutes before an event, started six seconds before it: shown at its time, not
+  before.
+- The clock jumps three hours: the alarm whose event still lasts is shown once, marked late; the
+  one whose event ended is never shown.
+- 「開く」 on the late one brings the window back on its event's day (the next day).
+- After a restart nothing is shown again.
+
+Usage: reminder_window_test.py RUN_DIR FAKETIME_LIB"""
+
+import datetime
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import notify_window_test as nw  # noqa: E402  (the bus, dunst and the monitor of the day's notice)
+import window_fit_test as fit  # noqa: E402
+
+LATE = "（遅れて通知）"
+
+
+def utc(day, hour, minute):
+    """A local time of the day as an iCalendar UTC time."""
+    local = datetime.datetime(day.year, day.month, day.day, hour, minute)
+    return datetime.datetime.fromtimestamp(time.mktime(local.timetuple()), datetime.timezone.utc).strftime("%Y%m%dT%H%M%SZ")
+
+
+def event(uid, summary, start, end, alarm):
+    return ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//tavrine//tests//JA\r\nBEGIN:VEVENT\r\n"
+            f"UID:{uid}\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:{start}\r\nDTEND:{end}\r\nSUMMARY:{summary}\r\n"
+            f"BEGIN:VALARM\r\nACTION:DISPLAY\r\n{alarm}\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+
+
+def write_folder(folder, day):
+    os.makedirs(folder, exist_ok=True)
+    tomorrow = day + datetime.timedelta(days=1)
+    events = {
+        "dentist": event("dentist", "歯医者", utc(day, 10, 0), utc(day, 10, 30),
+                         "TRIGGER:-PT10M\r\nDESCRIPTION:保険証"),
+        "meeting": event("meeting", "会議", utc(day, 11, 0), utc(day, 12, 0), "TRIGGER:-PT10M"),
+    }
+    if tomorrow <= nw.LAST_DAY:
+        events["trip"] = event("trip", "出張", utc(tomorrow, 10, 0), utc(tomorrow, 11, 0),
+                               f"TRIGGER;VALUE=DATE-TIME:{utc(day, 12, 0)}")
+    for uid, text in events.items():
+        with open(os.path.join(folder, f"{uid}.ics"), "w", encoding="utf-8", newline="") as out:
+            out.write(text)
+
+
+def set_clock(path, day, clock):
+    with open(path, "w") as out:
+        out.write(f"@{day:%Y-%m-%d} {clock}\n")
+
+
+def jumping_clock(env, path):
+    """libfaketime reading the time from a file at most once a second; the clock runs on from
+    what the file says when it is read anew."""
+    env = fit.clocked(env)
+    del env["FAKETIME"]
+    return dict(env, FAKETIME_TIMESTAMP_FILE=path, FAKETIME_CACHE_DURATION="1")
+
+
+def reminders(monitor, title):
+    return [notice for notice in monitor.notices() if title in notice[0]]
+
+
+def main():
+    day = nw.start_day()
+    tomorrow = day + datetime.timedelta(days=1)
+    session = fit.xvfb_session("openbox")
+    bus = None
+    try:
+        runtime = session.work
+        session.env["XDG_RUNTIME_DIR"] = runtime
+        config = os.path.join(runtime, "bus.conf")
+        with open(config, "w") as conf:
+            conf.write(nw.BUS_CONFIG.format(socket=os.path.join(runtime, "bus")))
+        bus = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        session.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        with open(os.path.join(runtime, "dunstrc"), "w") as rc:
+            rc.write(nw.DUNSTRC)
+        session.spawn("dunst", "-config", os.path.join(runtime, "dunstrc"))
+        if not fit.wait_for(lambda: subprocess.run(["dunstctl", "count", "displayed"], env=session.env,
+                                                   capture_output=True).returncode == 0):
+            raise RuntimeError("dunst did not start")
+        monitor = nw.Monitor(session, os.path.join(runtime, "monitor"))
+
+        folder = os.path.join(session.work, "calendar")
+        write_folder(folder, day)
+        with open(session.ini, "w") as settings:
+            settings.write("[Frame]\n40,40,0\n")
+        clock = os.path.join(runtime, "clock")
+        env = jumping_clock(session.env, clock)
+        program = os.path.join(session.work, "run", "tavrine")
+
+        # Six seconds before the dentist's alarm.
+        set_clock(clock, day, "09:49:54")
+        started = time.monotonic()
+        process = session.spawn(program, "--calendar", folder, env=env)
+        window = session.window_of(process)
+        fit.check("a window", bool(window))
+        dentist = fit.wait_for(lambda: reminders(monitor, "歯医者"), 25)
+        waited = time.monotonic() - started
+        fit.check("the alarm ten minutes before the event", bool(dentist))
+        if dentist:
+            fit.check("shown at its time, not before", 5 <= waited <= 12, f"after {waited:.1f} s")
+            fit.check("its title: the event's date, time and summary",
+                      dentist[0][0] == f"{day.month}/{day.day} 10:00 歯医者", dentist[0][0])
+            fit.check("its text: the alarm's description", dentist[0][1] == "保険証", dentist[0][1])
+        subprocess.run(["dunstctl", "close-all"], env=session.env)
+
+        # Three hours later: the meeting's alarm (10:50) passed and its event ended, the trip's
+        # alarm (12:00) passed and its event is tomorrow.
+        set_clock(clock, day, "13:00:00")
+        jumped = time.monotonic()
+        if tomorrow <= nw.LAST_DAY:
+            trip = fit.wait_for(lambda: reminders(monitor, "出張"), 20)
+            fit.check("the late alarm after the jump", bool(trip))
+            if trip:
+                fit.check("marked late", trip[0][0] == f"{tomorrow.month}/{tomorrow.day} 10:00 出張{LATE}", trip[0][0])
+            if trip and window:
+                # 「開く」 brings the minimised window back on the trip's day.
+                time.sleep(0.5)
+                fit.run("xdotool", "windowminimize", "--sync", window, env=session.env)
+                subprocess.run(["dunstctl", "action", "0"], env=session.env)
+                back = fit.wait_for(lambda: fit.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                                    env=session.env).split(), 5)
+                fit.check("「開く」 shows the window again", bool(back))
+                time.sleep(0.5)
+                opened = fit.Shot(window, session.env)
+                fit.run("xdotool", "windowactivate", "--sync", window, "key", "Home", env=session.env)
+                time.sleep(0.5)
+                today = fit.Shot(window, session.env)
+                fit.run("xdotool", "windowactivate", "--sync", window, "key", "Right", env=session.env)
+                time.sleep(0.5)
+                next_day = fit.Shot(window, session.env)
+                fit.check("「開く」 shows the event's day", opened.pixels == next_day.pixels)
+                fit.check("which is not today", today.pixels != next_day.pixels)
+        # Until the program has looked at the clock again at least once.
+        time.sleep(max(0.0, jumped + 17 - time.monotonic()))
+        fit.check("the late alarm shown once", len(reminders(monitor, "出張")) == (1 if tomorrow <= nw.LAST_DAY else 0),
+                  str(monitor.notices()))
+        fit.check("the alarm of an ended event never", reminders(monitor, "会議") == [], str(monitor.notices()))
+        fit.check("the alarm on time shown once", len(reminders(monitor, "歯医者")) == 1, str(monitor.notices()))
+        session.stop(process)
+
+        # A restart a little later tells nothing again.
+        shown = len(monitor.notices())
+        set_clock(clock, day, "13:00:30")
+        process = session.spawn(program, "--calendar", folder, env=env)
+        fit.check("a window after the restart", bool(session.window_of(process)))
+        time.sleep(3)
+        again = [notice for notice in monitor.notices()[shown:] if any(t in notice[0] for t in ("歯医者", "会議", "出張"))]
+        fit.check("no second reminder after a restart", again == [], str(again))
+        session.stop(process)
+    finally:
+        session.close()
+        if bus:
+            bus.send_signal(signal.SIGTERM)
+            bus.wait()
+    print(f"{len(fit.failures)} failed")
+    return 1 if fit.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
