@@ -15,7 +15,6 @@ Usage: reminder_window_test.py RUN_DIR FAKETIME_LIB"""
 
 import datetime
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -78,27 +77,14 @@ def main():
     session = fit.xvfb_session("openbox")
     bus = None
     try:
-        runtime = session.work
-        session.env["XDG_RUNTIME_DIR"] = runtime
-        config = os.path.join(runtime, "bus.conf")
-        with open(config, "w") as conf:
-            conf.write(nw.BUS_CONFIG.format(socket=os.path.join(runtime, "bus")))
-        bus = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address"],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        session.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        with open(os.path.join(runtime, "dunstrc"), "w") as rc:
-            rc.write(nw.DUNSTRC)
-        session.spawn("dunst", "-config", os.path.join(runtime, "dunstrc"))
-        if not fit.wait_for(lambda: subprocess.run(["dunstctl", "count", "displayed"], env=session.env,
-                                                   capture_output=True).returncode == 0):
-            raise RuntimeError("dunst did not start")
-        monitor = nw.Monitor(session, os.path.join(runtime, "monitor"))
+        bus = nw.start_bus(session)
+        monitor = nw.start_dunst(session)
 
         folder = os.path.join(session.work, "calendar")
         write_folder(folder, day)
         with open(session.ini, "w") as settings:
             settings.write("[Frame]\n40,40,0\n")
-        clock = os.path.join(runtime, "clock")
+        clock = os.path.join(session.work, "clock")
         env = jumping_clock(session.env, clock)
         program = os.path.join(session.work, "run", "tavrine")
 
@@ -129,22 +115,12 @@ def main():
                 fit.check("marked late", trip[0][0] == f"{tomorrow.month}/{tomorrow.day} 10:00 出張{LATE}", trip[0][0])
             if trip and window:
                 # 「開く」 brings the minimised window back on the trip's day.
-                time.sleep(0.5)
-                fit.run("xdotool", "windowminimize", "--sync", window, env=session.env)
-                subprocess.run(["dunstctl", "action", "0"], env=session.env)
-                back = fit.wait_for(lambda: fit.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
-                                                    env=session.env).split(), 5)
-                fit.check("「開く」 shows the window again", bool(back))
-                time.sleep(0.5)
-                opened = fit.Shot(window, session.env)
-                fit.run("xdotool", "windowactivate", "--sync", window, "key", "Home", env=session.env)
-                time.sleep(0.5)
-                today = fit.Shot(window, session.env)
-                fit.run("xdotool", "windowactivate", "--sync", window, "key", "Right", env=session.env)
-                time.sleep(0.5)
-                next_day = fit.Shot(window, session.env)
-                fit.check("「開く」 shows the event's day", opened.pixels == next_day.pixels)
-                fit.check("which is not today", today.pixels != next_day.pixels)
+                opened = nw.open_first(session, window, process)
+                if opened:
+                    today = nw.shot_after_keys(session, window, "Home")
+                    next_day = nw.shot_after_keys(session, window, "Right")
+                    fit.check("「開く」 shows the event's day", opened.pixels == next_day.pixels)
+                    fit.check("which is not today", today.pixels != next_day.pixels)
         # Until the program has looked at the clock again at least once.
         time.sleep(max(0.0, jumped + 17 - time.monotonic()))
         fit.check("the late alarm shown once", len(reminders(monitor, "出張")) == (1 if tomorrow <= nw.LAST_DAY else 0),
@@ -164,9 +140,7 @@ def main():
         session.stop(process)
     finally:
         session.close()
-        if bus:
-            bus.send_signal(signal.SIGTERM)
-            bus.wait()
+        nw.stop_bus(bus)
     print(f"{len(fit.failures)} failed")
     return 1 if fit.failures else 0
 

@@ -1,12 +1,11 @@
 // The reminders of events read from small calendar files, in the zones they name and in the
 // local zone for floating times and dates.
 #include "folders/Alarms.h"
+#include "support/LocalZone.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,40 +13,10 @@
 
 namespace {
 
-// Seconds since the epoch of a UTC time.
 std::int64_t Utc(int year, int month, int day, int hour, int minute)
 {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return timegm(&tm);
+    return UtcSeconds(year, month, day, hour, minute);
 }
-
-// The local zone for the life of a test.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string m_old;
-};
 
 struct CalendarFile {
     explicit CalendarFile(const std::string& name)

@@ -1,13 +1,12 @@
 // The reminders of a calendar folder's events over a span of time, in the zone Asia/Tokyo.
 #include "folders/FolderReminders.h"
 #include "folders/FolderSource.h"
+#include "support/LocalZone.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,33 +30,11 @@ std::string Alarm(const std::string& trigger)
 // Seconds since the epoch of a local time in Tokyo (UTC+9).
 std::int64_t Tokyo(int year, int month, int day, int hour, int minute)
 {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return timegm(&tm) - 9 * 3600;
+    return UtcSeconds(year, month, day, hour, minute) - 9 * 3600;
 }
 
 class FolderRemindersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* zone = std::getenv("TZ");
-        m_zone = zone ? std::optional<std::string>(zone) : std::nullopt;
-        setenv("TZ", "Asia/Tokyo", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_zone)
-            setenv("TZ", m_zone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
     // "uid recurrence-id" of each reminder from..to, with its trigger.
     std::vector<std::pair<std::string, std::int64_t>> Reminders(std::int64_t from, std::int64_t to)
     {
@@ -73,8 +50,8 @@ protected:
         return out;
     }
 
+    const LocalZone zone{"Asia/Tokyo"};
     TempFolder folder;
-    std::optional<std::string> m_zone;
 };
 
 using Found = std::vector<std::pair<std::string, std::int64_t>>;

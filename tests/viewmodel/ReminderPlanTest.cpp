@@ -1,11 +1,11 @@
 // Which reminders are told at a moment, on time or late, once, and what is kept of them.
+#include "support/LocalZone.h"
 #include "support/TempFolder.h"
 #include "viewmodel/ReminderPlan.h"
 #include "viewmodel/ToldReminders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -162,10 +162,7 @@ TEST(ToldReminders, KeptInAFileOfItsOwn)
 
 TEST(ReminderPlan, TheNoticesText)
 {
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    setenv("TZ", "Asia/Tokyo", 1);
-    tzset();
+    const LocalZone zone("Asia/Tokyo");
     const std::int64_t start = 1'799'976'600;  // 2027-01-15 01:30 UTC, 10:30 in Tokyo
     Reminder r{.start = start, .end = start + kHour, .title = "歯医者", .text = "保険証を持つ"};
     const DateTriple day = LocalDayOf(start);
@@ -187,9 +184,4 @@ TEST(ReminderPlan, TheNoticesText)
         EXPECT_EQ(text.summary, c.summary);
         EXPECT_EQ(text.body, c.body);
     }
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
