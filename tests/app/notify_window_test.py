@@ -97,10 +97,11 @@ def stop_bus(bus):
         bus.wait()
 
 
-def start_dunst(session):
-    """dunst on the session's bus; returns the monitor of the Notify calls."""
+def start_dunst(session, menu=None):
+    """dunst on the session's bus, with `menu` as its context menu (a dmenu-like command) when
+    given; returns the monitor of the Notify calls."""
     with open(os.path.join(session.work, "dunstrc"), "w") as rc:
-        rc.write(DUNSTRC)
+        rc.write(DUNSTRC.replace("[global]\n", f"[global]\n    dmenu = {menu}\n") if menu else DUNSTRC)
     session.spawn("dunst", "-config", os.path.join(session.work, "dunstrc"))
     if not fit.wait_for(lambda: subprocess.run(["dunstctl", "count", "displayed"], env=session.env,
                                                capture_output=True).returncode == 0):
@@ -108,12 +109,13 @@ def start_dunst(session):
     return Monitor(session, os.path.join(session.work, "monitor"))
 
 
-def open_first(session, window, process):
-    """Minimises the window and chooses 「開く」 (dunst's default action) on the first notification
-    shown; returns the window's picture once it is back, or None."""
+def open_first(session, window, process, choose=("dunstctl", "action", "0")):
+    """Minimises the window and chooses 「開く」 with the command `choose` (by default dunst's
+    default action on the first notification shown); returns the window's picture once it is
+    back, or None."""
     time.sleep(0.5)
     fit.run("xdotool", "windowminimize", "--sync", window, env=session.env)
-    subprocess.run(["dunstctl", "action", "0"], env=session.env)
+    subprocess.run(list(choose), env=session.env)
     back = fit.wait_for(lambda: fit.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
                                         env=session.env).split(), 5)
     fit.check("「開く」 shows the window again", bool(back))

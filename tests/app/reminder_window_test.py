@@ -8,8 +8,9 @@ calls.
   before.
 - The clock jumps three hours: the alarm whose event still lasts is shown once, marked late; the
   one whose event ended is never shown.
-- 「開く」 on the late one brings the window back on its event's day (the next day).
 - After a restart nothing is shown again.
+- 「5分後」 on the late one (dunst's context menu) shows it again five minutes later, in another run,
+  and its 「開く」 brings the window back on its event's day (the next day).
 
 Usage: reminder_window_test.py RUN_DIR FAKETIME_LIB"""
 
@@ -24,6 +25,10 @@ import notify_window_test as nw  # noqa: E402  (the bus, dunst and the monitor o
 import window_fit_test as fit  # noqa: E402
 
 LATE = "（遅れて通知）"
+# dunst's context menu: the entries come on stdin, the one chosen goes to stdout.
+MENU = """#!/bin/sh
+tee {menu_in} | grep -F -m1 -f {choice}
+"""  # an entry: "#label (summary) [id,action]"
 
 
 def utc(day, hour, minute):
@@ -54,6 +59,12 @@ def write_folder(folder, day):
             out.write(text)
 
 
+def choose(session, entry):
+    """What dunst's context menu chooses next: the entry that begins so."""
+    with open(os.path.join(session.work, "choice"), "w") as choice:
+        choice.write(entry + "\n")
+
+
 def set_clock(path, day, clock):
     with open(path, "w") as out:
         out.write(f"@{day:%Y-%m-%d} {clock}\n")
@@ -78,7 +89,13 @@ def main():
     bus = None
     try:
         bus = nw.start_bus(session)
-        monitor = nw.start_dunst(session)
+        # The context menu chooses the entry that the file "choice" holds (choose()).
+        menu = os.path.join(session.work, "menu")
+        with open(menu, "w") as script:
+            script.write(MENU.format(menu_in=os.path.join(session.work, "menu-in"),
+                                     choice=os.path.join(session.work, "choice")))
+        os.chmod(menu, 0o700)
+        monitor = nw.start_dunst(session, menu)
 
         folder = os.path.join(session.work, "calendar")
         write_folder(folder, day)
@@ -108,25 +125,25 @@ def main():
         # alarm (12:00) passed and its event is tomorrow.
         set_clock(clock, day, "13:00:00")
         jumped = time.monotonic()
-        if tomorrow <= nw.LAST_DAY:
+        trips = 1 if tomorrow <= nw.LAST_DAY else 0
+        if trips:
             trip = fit.wait_for(lambda: reminders(monitor, "出張"), 20)
             fit.check("the late alarm after the jump", bool(trip))
             if trip:
                 fit.check("marked late", trip[0][0] == f"{tomorrow.month}/{tomorrow.day} 10:00 出張{LATE}", trip[0][0])
-            if trip and window:
-                # 「開く」 brings the minimised window back on the trip's day.
-                opened = nw.open_first(session, window, process)
-                if opened:
-                    today = nw.shot_after_keys(session, window, "Home")
-                    next_day = nw.shot_after_keys(session, window, "Right")
-                    fit.check("「開く」 shows the event's day", opened.pixels == next_day.pixels)
-                    fit.check("which is not today", today.pixels != next_day.pixels)
         # Until the program has looked at the clock again at least once.
         time.sleep(max(0.0, jumped + 17 - time.monotonic()))
-        fit.check("the late alarm shown once", len(reminders(monitor, "出張")) == (1 if tomorrow <= nw.LAST_DAY else 0),
-                  str(monitor.notices()))
+        fit.check("the late alarm shown once", len(reminders(monitor, "出張")) == trips, str(monitor.notices()))
         fit.check("the alarm of an ended event never", reminders(monitor, "会議") == [], str(monitor.notices()))
         fit.check("the alarm on time shown once", len(reminders(monitor, "歯医者")) == 1, str(monitor.notices()))
+        if trips:
+            # 「5分後」 from dunst's context menu.
+            choose(session, f"#5分後 ({tomorrow.month}/{tomorrow.day} 10:00 出張{LATE})")
+            subprocess.run(["dunstctl", "context"], env=session.env)
+            fit.check("the late alarm offers 「5分後」 and 「1時間後」",
+                      fit.wait_for(lambda: os.path.exists(os.path.join(session.work, "menu-in")) and all(
+                          label in open(os.path.join(session.work, "menu-in")).read() for label in ("5分後", "1時間後")), 5))
+            time.sleep(1)
         session.stop(process)
 
         # A restart a little later tells nothing again.
@@ -138,6 +155,29 @@ def main():
         again = [notice for notice in monitor.notices()[shown:] if any(t in notice[0] for t in ("歯医者", "会議", "出張"))]
         fit.check("no second reminder after a restart", again == [], str(again))
         session.stop(process)
+
+        if trips:
+            # Five minutes after the snooze, in another run: the trip's alarm again, once, and its
+            # 「開く」 brings the minimised window back on the trip's day.
+            subprocess.run(["dunstctl", "close-all"], env=session.env)
+            set_clock(clock, day, "13:06:00")
+            process = session.spawn(program, "--calendar", folder, env=env)
+            window = session.window_of(process)
+            snoozed = fit.wait_for(lambda: reminders(monitor, "出張")[1:], 5)
+            fit.check("the snoozed alarm again, across a restart", bool(snoozed))
+            if snoozed:
+                fit.check("on time now", snoozed[0][0] == f"{tomorrow.month}/{tomorrow.day} 10:00 出張", snoozed[0][0])
+            if snoozed and window:
+                # The day's notice is shown too: 「開く」 of the reminder from the context menu.
+                choose(session, f"#開く ({tomorrow.month}/{tomorrow.day} 10:00 出張)")
+                opened = nw.open_first(session, window, process, ("dunstctl", "context"))
+                if opened:
+                    today = nw.shot_after_keys(session, window, "Home")
+                    next_day = nw.shot_after_keys(session, window, "Right")
+                    fit.check("「開く」 shows the event's day", opened.pixels == next_day.pixels)
+                    fit.check("which is not today", today.pixels != next_day.pixels)
+            fit.check("the snoozed alarm once", len(reminders(monitor, "出張")) == 2, str(monitor.notices()))
+            session.stop(process)
     finally:
         session.close()
         nw.stop_bus(bus)
