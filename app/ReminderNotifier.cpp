@@ -39,7 +39,14 @@ ReminderNotifier::ReminderNotifier(Feed feed, std::string record, Service servic
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ReminderNotifier::Check);
+}
+
+void ReminderNotifier::WatchSleep()
+{
     // After a sleep the timers of the event loop may be late: look at once on waking.
+    if (m_watchingSleep)
+        return;
+    m_watchingSleep = true;
     QDBusConnection system = QDBusConnection::systemBus();
     if (system.isConnected())
         system.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
@@ -68,6 +75,7 @@ void ReminderNotifier::Check()
     m_timer.stop();
     if (m_quiet || !m_enabled)
         return;
+    WatchSleep();
     const std::int64_t now = WallClock();
     const std::vector<Reminder> reminders = m_feed(now - kLookBack, now + kLookAhead);
     const ReminderPlan plan = PlanReminders(reminders, m_told, now);

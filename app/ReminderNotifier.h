@@ -34,7 +34,7 @@ public:
     // The record's file name in the user's folder, beside the settings file.
     static constexpr const char* kRecordName = "Tavrine.Reminders";
 
-    // Quiet: nothing is notified, and the bus is never asked.
+    // Quiet: nothing is notified, and no bus is asked.
     void SetQuiet(bool quiet) { m_quiet = quiet; }
     // The 通知 toggle; turned on, it looks at once.
     void SetEnabled(bool on);
@@ -47,6 +47,8 @@ private slots:
     void OnPrepareForSleep(bool sleeping);
 
 private:
+    // Looks again when the machine wakes up (logind on the system bus), from the first look on.
+    void WatchSleep();
     void Tell(DesktopNotifications& service, const DueReminder& due);
     void Snooze(const Reminder& reminder, std::int64_t seconds);
     void Save();
@@ -57,6 +59,7 @@ private:
     std::function<void(const DateTriple&)> m_open;
     bool m_quiet = false;
     bool m_enabled = true;
+    bool m_watchingSleep = false;
     ToldReminders m_told;
     std::string m_saved;  // the record's text as the file holds it
     QTimer m_timer;
