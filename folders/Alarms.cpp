@@ -50,9 +50,12 @@ std::int64_t StartOfEvent(const icalcomponent* event)
 
 std::int64_t LengthOfEvent(const icalcomponent* event)
 {
-    const std::int64_t start = StartOfEvent(event);
-    const std::int64_t end = SecondsOf(icalcomponent_get_dtend(Mutable(event)));
-    return start < 0 || end < start ? 0 : end - start;
+    const icaltimetype start = icalcomponent_get_dtstart(Mutable(event));
+    const icaltimetype end = icalcomponent_get_dtend(Mutable(event));
+    if (icaltime_is_null_time(start) || icaltime_is_null_time(end))
+        return 0;
+    const std::int64_t length = SecondsOf(end) - SecondsOf(start);
+    return length > 0 ? length : 0;
 }
 
 std::vector<Reminder> RemindersOf(const icalcomponent* event, const EventKey& key, std::int64_t start, std::int64_t end)

@@ -17,7 +17,7 @@ std::vector<Reminder> RemindersOf(const icalcomponent* event, const EventKey& ke
                                   std::int64_t end);
 
 // The event's DTSTART in seconds since the epoch: a time in its zone (TZID, UTC), floating
-// times and dates in local time; -1 without one.
+// times and dates in local time; -1 without one (which is also a second of 1969).
 std::int64_t StartOfEvent(const icalcomponent* event);
 // From its DTSTART to its DTEND (or by its DURATION); 0 without either.
 std::int64_t LengthOfEvent(const icalcomponent* event);

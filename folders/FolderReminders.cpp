@@ -32,7 +32,7 @@ void AddFolderReminders(const CalendarFolderSource& folder, std::int64_t from, s
             continue;
         const icalcomponent* component = folder.Component(event.key);
         const std::int64_t start = folder.StartOf(event.key);
-        if (!component || start < 0)
+        if (!component || start == -1)  // none; times before 1970 are negative
             continue;
         for (Reminder& reminder : RemindersOf(component, event.key, start, start + LengthOfEvent(component))) {
             if (reminder.at >= from && reminder.at <= to)

@@ -95,3 +95,20 @@ TEST_F(FolderRemindersTest, EachOccurrenceOnceWithItsOwnAlarms)
     // A second on either side leaves the ends out.
     EXPECT_EQ(Reminders(from + 1, to - 1).size(), expected.size() - 2);
 }
+
+TEST_F(FolderRemindersTest, AtTheEdgesOfTheCalendarsYears)
+{
+    // UTC times before 1902 and a floating one at the end of 2999.
+    folder.WriteBytes("first.ics", Calendar(Vevent("first",
+                                                   "DTSTART:16000101T010000Z\r\nDTEND:16000101T020000Z\r\n"
+                                                   "SUMMARY:元日\r\n" +
+                                                       Alarm(":-PT10M"))));
+    folder.WriteBytes("last.ics", Calendar(Vevent("last",
+                                                  "DTSTART:29991231T230000\r\nDTEND:29991231T233000\r\n"
+                                                  "SUMMARY:大晦日\r\n" +
+                                                      Alarm(";RELATED=END:PT0S"))));
+    const std::int64_t first = UtcSeconds(1600, 1, 1, 0, 50);
+    EXPECT_EQ(Reminders(first - 3600, first + 3600), (Found{{"first ", first}}));
+    const std::int64_t last = Tokyo(2999, 12, 31, 23, 30);
+    EXPECT_EQ(Reminders(last - 3600, last + 3600), (Found{{"last ", last}}));
+}
