@@ -68,12 +68,13 @@ bool CMainFrame::LoadSettings()
     m_nDisplayMode = settings.mode;
     m_bKoyomi = settings.koyomi;
     m_bNotify = settings.notify;
+    m_calendars = settings.calendars;
     return ok;
 }
 
 bool CMainFrame::SaveSettings()
 {
-    return WriteSettingsFile(m_szIniPath, {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi, m_bNotify});
+    return WriteSettingsFile(m_szIniPath, {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi, m_bNotify, m_calendars});
 }
 
 void CMainFrame::SetKoyomi(bool shown)

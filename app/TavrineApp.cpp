@@ -1,6 +1,8 @@
 #include "TavrineApp.h"
 
 #include "AboutDlg.h"
+#include "CalendarFolders.h"
+#include "CalendarsDlg.h"
 #include "DayNotifier.h"
 #include "MainFrame.h"
 #include "ReminderNotifier.h"
@@ -29,6 +31,7 @@ CTavrineApp::CTavrineApp()
 {
     OnCommand(ids::kAppAbout, [this] { OnAppAbout(); });
     OnCommand(ids::kAppExit, [this] { OnAppExit(); });
+    OnCommand(ids::kCalendars, [this] { OnCalendars(); });
 }
 
 CTavrineApp::~CTavrineApp()
@@ -66,13 +69,17 @@ bool CTavrineApp::InitInstance()
     m_document = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
     if (!m_document->HasToday())
         FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
-    if (!m_calendarFolders.empty()) {
-        std::vector<std::unique_ptr<AppointmentSource>> calendars;
-        for (const std::string& folder : m_calendarFolders)
-            calendars.push_back(std::make_unique<CalendarFolderSource>(FolderSettings{folder, {}, false}));
-        m_document->SetCalendars(std::move(calendars));
-    }
     m_frame = std::make_unique<CMainFrame>();
+    // The user's other calendars, read again when their files change: the window shows the
+    // change, and says what there is to say once no dialog is open.
+    m_calendars = std::make_unique<CalendarFolders>(*m_document, [this] {
+        m_view->RefreshView();
+        if (!QApplication::activeModalWidget())
+            m_view->TellNotices();
+        if (m_reminders)
+            m_reminders->Check();
+    });
+    m_calendars->Set(m_frame->m_calendars);
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
@@ -134,6 +141,7 @@ void CTavrineApp::Shutdown()
     Commands().SetTargets({});
     m_reminders.reset();
     m_notifier.reset();
+    m_calendars.reset();
     m_sessionEnd.reset();
     m_document.reset();  // writes the schedule file
     m_frame.reset();     // writes the settings file
@@ -157,6 +165,21 @@ void CTavrineApp::BringToFront()
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
+}
+
+void CTavrineApp::OnCalendars()
+{
+    if (!m_frame || !m_calendars)
+        return;
+    CCalendarsDlg dialog(m_frame->m_calendars, m_frame.get());
+    if (dialog.exec() != QDialog::Accepted || dialog.Folders() == m_frame->m_calendars)
+        return;
+    m_frame->m_calendars = dialog.Folders();
+    m_frame->SaveSettings();
+    m_calendars->Set(m_frame->m_calendars);
+    m_view->RefreshView();
+    m_view->TellNotices();
+    m_reminders->Check();
 }
 
 void CTavrineApp::OnAppAbout()

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
+class CalendarFolders;
 class CMainFrame;
 class DayNotifier;
 class ReminderNotifier;
@@ -45,17 +45,18 @@ public:
 
     std::unique_ptr<CTavrineDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
-    CTavrineView* m_view = nullptr;              // owned by the frame
-    bool m_quiet = false;                        // a session that wants no notifications (--quiet)
-    std::vector<std::string> m_calendarFolders;  // --calendar FOLDER: calendar folders, read only
+    CTavrineView* m_view = nullptr;  // owned by the frame
+    bool m_quiet = false;            // a session that wants no notifications (--quiet)
 
 private:
     // The reminders of the calendar folders' events whose trigger lies from..to.
     std::vector<Reminder> Reminders(std::int64_t from, std::int64_t to) const;
     void OnAppAbout();
     void OnAppExit();
+    void OnCalendars();
 
     std::unique_ptr<SessionEndWatcher> m_sessionEnd;
     std::unique_ptr<DayNotifier> m_notifier;
+    std::unique_ptr<CalendarFolders> m_calendars;  // the document's calendar folders and their watcher
     std::unique_ptr<ReminderNotifier> m_reminders;
 };

@@ -8,7 +8,6 @@
 #include "resources/AppIcon.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -52,12 +51,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     CTavrineApp app;
-    const QStringList arguments = QApplication::arguments();
-    app.m_quiet = arguments.contains(QStringLiteral("--quiet"));
-    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QStringLiteral("--calendar"))
-            app.m_calendarFolders.push_back(QFile::encodeName(arguments[++i]).toStdString());
-    }
+    app.m_quiet = QApplication::arguments().contains(QStringLiteral("--quiet"));
     if (!app.InitInstance())
         return 1;
     instance.OnActivate([&app] { app.BringToFront(); });

@@ -65,6 +65,13 @@ std::optional<DayCondition> ParseCondition(std::string_view word, const CCalenda
     return std::nullopt;
 }
 
+DayCondition AppointmentCondition(std::string_view word)
+{
+    std::string title;
+    cp932::AppendFromUtf8(word, title);
+    return DayCondition{ConditionKind::Appointment, -1, title};
+}
+
 std::vector<std::string> ShadowedSelectedDays(const CCalendar& store)
 {
     std::vector<std::string> names;
@@ -96,6 +103,12 @@ std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition)
                 return e.name;
         }
         return {};
+    case ConditionKind::Appointment:
+        for (const Event& e : facts.events) {
+            if (e.kind == KindSchedule && condition.name == e.name)
+                return e.name;
+        }
+        return {};
     }
     return {};
 }
@@ -115,6 +128,9 @@ EventKinds KindsLookedAt(const std::vector<DayCondition>& conditions)
             break;
         case ConditionKind::SelectedDay:
             kinds |= KindBit(KindSelectedDay);
+            break;
+        case ConditionKind::Appointment:
+            kinds |= KindBit(KindSchedule);
             break;
         }
     }

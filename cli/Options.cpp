@@ -31,7 +31,7 @@ constexpr const char* kUsageFormat =
     "                         the days FROM to TO on which every condition holds, one a line: a\n"
     "                         six-day label (大安), a selected day (一粒万倍日), 祝日 (any holiday),\n"
     "                         振替休日 or 振り替え休日, 国民の休日 or 国民の休日（三連休）, a holiday's\n"
-    "                         name, a weekday (土 or 土曜日)\n"
+    "                         name, a weekday (土 or 土曜日), an appointment's title\n"
     "  publish FOLDER [FROM TO]\n"
     "                         keeps FOLDER a calendar folder (vdir, for vdirsyncer) of the days\n"
     "                         FROM to TO (default: from the start of last year to the end of the\n"
@@ -50,7 +50,8 @@ constexpr const char* kUsageFormat =
     "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
     "  --ics FILE             publish: also the same days as one iCalendar file, for a subscription\n"
     "  --include=LIST         what ics and publish write, a comma-separated list of holiday,\n"
-    "                         almanac, user, schedule, rokuyo, old, selected, moon (default\n"
+    "                         almanac, user, schedule, rokuyo, old, selected, moon, calendars\n"
+    "                         (the --calendar folders' events as they are; ics only) (default\n"
     "                         holiday,almanac,user,schedule; for publish holiday,rokuyo,old)\n"
     "  --json                 JSON Lines output (dump, find, agenda)\n"
     "  --split                publish: one calendar folder in FOLDER per item, named by its word\n"
@@ -126,7 +127,19 @@ std::string Iso(const DateTriple& d)
     return text;
 }
 
-enum OptionCode { kColor = 1000, kDir, kJson, kInclude, kSplit, kIcsFile, kPaper, kMonday, kKoyomi, kWithAppointments, kCalendar };
+enum OptionCode {
+    kColor = 1000,
+    kDir,
+    kJson,
+    kInclude,
+    kSplit,
+    kIcsFile,
+    kPaper,
+    kMonday,
+    kKoyomi,
+    kWithAppointments,
+    kCalendar
+};
 
 // The IcsItem bits of a comma-separated list of item names; each name once.
 std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
@@ -142,8 +155,10 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
         const auto it = std::find_if(kIcsItemNames.begin(), kIcsItemNames.end(),
                                      [&](const IcsItemName& n) { return n.name == word; });
         if (it == kIcsItemNames.end())
-            return Error("--include takes holiday, almanac, user, schedule, rokuyo, old, selected and moon, not '" +
-                         std::string(word) + "'");
+            return Error(
+                "--include takes holiday, almanac, user, schedule, rokuyo, old, selected, moon and calendars, "
+                "not '" +
+                std::string(word) + "'");
         if (items & it->item)
             return Error("--include names '" + std::string(word) + "' twice");
         items |= it->item;
@@ -402,6 +417,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     } else if (options.command == Command::Publish) {
         if (!include)
             options.include = kDefaultPublishItems;
+        if (options.include & kIcsCalendars)
+            return Error("publish writes the calendar's own days: --include=calendars goes with ics");
     } else if (include) {
         return Error("--include goes with ics and publish");
     }

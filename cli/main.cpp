@@ -8,6 +8,7 @@
 #include "cli/Publish.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "folders/FolderList.h"
 #include "folders/FolderSource.h"
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
@@ -123,17 +124,37 @@ int WritePdf(const DayQuery& query, const Options& options)
     return EXIT_SUCCESS;
 }
 
+// Whether an appointment of the schedule file or of a calendar folder is titled `word` (UTF-8).
+bool HoldsTitle(CTavrineDoc& doc, const std::vector<const CalendarFolderSource*>& folders, const std::string& word)
+{
+    for (const Event& e : doc.Schedules().All()) {
+        if (cp932::ToUtf8(e.name) == word)
+            return true;
+    }
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const CalendarFolderSource* folder) { return folder->HoldsTitle(word); });
+}
+
 int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->Schedules().TakeNotices())
         std::fprintf(stderr, "tavrine-cal: %s\n", cp932::ToUtf8(notice).c_str());
-    if (!options.calendars.empty()) {
+    // The folders given, else those of the settings file; read only either way.
+    std::vector<FolderSettings> settings;
+    for (const std::string& folder : options.calendars)
+        settings.push_back({folder, {}, false, false});
+    if (options.calendars.empty())
+        settings = ReadFolderSection(CurrentFileLocations().settingsPath);
+    std::vector<const CalendarFolderSource*> folders;
+    if (!settings.empty()) {
         std::vector<std::unique_ptr<AppointmentSource>> calendars;
-        for (const std::string& folder : options.calendars) {
-            auto calendar = std::make_unique<CalendarFolderSource>(FolderSettings{folder, {}, false});
+        for (FolderSettings& folder : settings) {
+            folder.writable = false;
+            auto calendar = std::make_unique<CalendarFolderSource>(std::move(folder));
             for (const std::string& notice : calendar->TakeNotices())
                 std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(cp932::ToUtf8(notice)).c_str());
+            folders.push_back(calendar.get());
             calendars.push_back(std::move(calendar));
         }
         doc->SetCalendars(std::move(calendars));
@@ -164,10 +185,12 @@ int Run(const Options& options)
     std::vector<DayCondition> conditions;
     for (const std::string& word : options.conditions) {
         std::optional<DayCondition> condition = ParseCondition(word, store);
+        if (!condition && HoldsTitle(*doc, folders, word))
+            condition = AppointmentCondition(word);
         if (!condition) {
             std::fprintf(stderr,
                          "tavrine-cal: unknown condition '%s' (a six-day label, a selected day, 祝日, 振替休日, "
-                         "国民の休日, a holiday's name or a weekday)\n",
+                         "国民の休日, a holiday's name, a weekday or an appointment's title)\n",
                          EscapeControls(word).c_str());
             return kUsageExitCode;
         }
@@ -199,9 +222,17 @@ int Run(const Options& options)
     case Command::Dump:
         PrintDump(query, *options.from, *options.to, stdout);
         break;
-    case Command::Ics:
-        WriteIcs(query, *options.from, *options.to, options.include, std::time(nullptr), stdout);
+    case Command::Ics: {
+        std::vector<std::pair<std::string, std::string>> components;
+        for (const CalendarFolderSource* folder : folders) {
+            if (options.include & kIcsCalendars) {
+                std::vector<std::pair<std::string, std::string>> some = folder->Components(*options.from, *options.to);
+                std::move(some.begin(), some.end(), std::back_inserter(components));
+            }
+        }
+        WriteIcs(query, *options.from, *options.to, options.include, std::time(nullptr), stdout, std::move(components));
         break;
+    }
     case Command::Find:
         PrintFind(query, *options.from, *options.to, conditions, options.json, stdout);
         break;

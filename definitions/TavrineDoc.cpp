@@ -35,13 +35,21 @@ AppointmentSource* CTavrineDoc::SourceOf(const EventKey& key)
     return nullptr;
 }
 
-void CTavrineDoc::SetCalendars(std::vector<std::unique_ptr<AppointmentSource>> calendars)
+AppointmentSource& CTavrineDoc::ForNewAppointments()
+{
+    return m_forNew ? *m_forNew : *m_schedules;
+}
+
+void CTavrineDoc::SetCalendars(std::vector<std::unique_ptr<AppointmentSource>> calendars, int forNew)
 {
     std::vector<const AppointmentSource*> sources{m_schedules.get()};
     for (const std::unique_ptr<AppointmentSource>& calendar : calendars)
         sources.push_back(calendar.get());
     m_query = std::make_unique<DayQuery>(m_calendar, std::move(sources));
     m_calendars = std::move(calendars);
+    m_forNew = forNew >= 0 && static_cast<std::size_t>(forNew) < m_calendars.size()
+                   ? m_calendars[static_cast<std::size_t>(forNew)].get()
+                   : nullptr;
 }
 
 CTavrineDoc::~CTavrineDoc() = default;

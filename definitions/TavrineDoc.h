@@ -51,8 +51,11 @@ public:
     // The source that holds the appointment of the key, or nullptr when none does.
     AppointmentSource* SourceOf(const EventKey& key);
     // The user's other calendars (their folders), after the schedule file in the day's
-    // appointments, in this order; they replace the ones given before.
-    void SetCalendars(std::vector<std::unique_ptr<AppointmentSource>> calendars);
+    // appointments, in this order; they replace the ones given before. New appointments go to
+    // calendar `forNew` (-1: the schedule file).
+    void SetCalendars(std::vector<std::unique_ptr<AppointmentSource>> calendars, int forNew = -1);
+    // Where new appointments go.
+    AppointmentSource& ForNewAppointments();
     const std::vector<std::unique_ptr<AppointmentSource>>& Calendars() const { return m_calendars; }
 
     CCalendar m_calendar;
@@ -66,5 +69,6 @@ public:
 private:
     std::unique_ptr<ScheduleStore> m_schedules;  // made once the other files are read
     std::vector<std::unique_ptr<AppointmentSource>> m_calendars;
-    std::unique_ptr<DayQuery> m_query;  // of the calendar and the sources
+    AppointmentSource* m_forNew = nullptr;  // one of m_calendars; nullptr: the schedule file
+    std::unique_ptr<DayQuery> m_query;      // of the calendar and the sources
 };

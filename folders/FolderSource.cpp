@@ -11,9 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include "io/AtomicFile.h"
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -45,7 +49,11 @@ std::string ValidUtf8(std::string_view bytes)
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        std::size_t length = c < 0x80                 ? 1
+                             : c >= 0xC2 && c <= 0xDF ? 2
+                             : c >= 0xE0 && c <= 0xEF ? 3
+                             : c >= 0xF0 && c <= 0xF4 ? 4
+                                                      : 0;
         bool good = length != 0 && i + length <= bytes.size();
         for (std::size_t k = 1; good && k < length; ++k)
             good = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
@@ -208,7 +216,8 @@ bool IsColour(std::string_view text)
 {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
         return false;
-    return std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(text.begin() + 1, text.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string BaseName(const std::string& path)
@@ -263,6 +272,7 @@ struct CalendarFolderSource::Item {
     std::string recurrenceId;  // an override's
     std::string title;         // UTF-8
     std::string note;
+    std::string location;
     bool allDay = false;
     std::time_t start = 0;
     std::time_t end = 0;  // a timed event's; as start when it has no length
@@ -487,6 +497,7 @@ void CalendarFolderSource::Index()
             item.uid = ValidUtf8(icalcomponent_get_uid(event));
             item.title = TextOf(event, ICAL_SUMMARY_PROPERTY);
             item.note = TextOf(event, ICAL_DESCRIPTION_PROPERTY);
+            item.location = TextOf(event, ICAL_LOCATION_PROPERTY);
             const icaltimetype start = icalcomponent_get_dtstart(event);
             const icaltimetype end = icalcomponent_get_dtend(event);
             item.allDay = start.is_date;
@@ -639,8 +650,9 @@ void CalendarFolderSource::Collect(std::int64_t first, std::int64_t last, std::v
         if (item.lastDay >= first && item.firstDay <= last)
             out.push_back({&item, item.recurrenceId, item.start, item.end, item.firstDay, item.lastDay});
     };
-    auto begin = std::lower_bound(m_byFirstDay.begin(), m_byFirstDay.end(), first - m_longestShort,
-                                  [this](int at, std::int64_t day) { return m_items[static_cast<std::size_t>(at)].firstDay < day; });
+    auto begin = std::lower_bound(
+        m_byFirstDay.begin(), m_byFirstDay.end(), first - m_longestShort,
+        [this](int at, std::int64_t day) { return m_items[static_cast<std::size_t>(at)].firstDay < day; });
     for (auto at = begin; at != m_byFirstDay.end() && m_items[static_cast<std::size_t>(*at)].firstDay <= last; ++at)
         single(*at);
     for (int at : m_longOnes)
@@ -659,16 +671,18 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
     event.index = item.order;
     event.name = EngineText(item.title);
     event.note = EngineText(item.note);
+    event.location = EngineText(item.location);
     event.key = {m_settings.path, item.uid, o.recurrenceId};
     if (!item.allDay) {
         const bool first = day == o.firstDay;
         const bool last = day == o.lastDay;
         if (first || last)
-            event.time = TimeSpan{first ? LocalMinute(o.start) : 0,
-                                  last ? (o.end == o.start ? LocalMinute(o.start) : LocalMinute(o.end - 1) + 1) : 24 * 60};
+            event.time =
+                TimeSpan{first ? LocalMinute(o.start) : 0,
+                         last ? (o.end == o.start ? LocalMinute(o.start) : LocalMinute(o.end - 1) + 1) : 24 * 60};
     }
     event.calendar = EngineText(m_name);
-    event.editable = false;
+    event.editable = m_writable;
     return event;
 }
 
@@ -680,7 +694,8 @@ void CalendarFolderSource::Occurrences(const DateTriple& from, const DateTriple&
     Collect(first, last, found);
     // Each day: the whole days first, then by start, then in the folder's order.
     std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) {
-        return std::tuple(!a.item->allDay, a.start, a.item->order) < std::tuple(!b.item->allDay, b.start, b.item->order);
+        return std::tuple(!a.item->allDay, a.start, a.item->order) <
+               std::tuple(!b.item->allDay, b.start, b.item->order);
     });
     for (std::int64_t day = first; day <= last; ++day) {
         for (const Occurrence& o : found) {
@@ -703,8 +718,15 @@ const CalendarFolderSource::Item* CalendarFolderSource::ItemOf(const EventKey& k
                 *occurrence = {&item, item.recurrenceId, item.start, item.end, item.firstDay, item.lastDay};
             return &item;
         }
-        if (!item.rules.empty() || !item.dates.empty())
+        if (!item.rules.empty() || !item.dates.empty()) {
             master = &item;
+            // The series itself: as its first occurrence.
+            if (key.recurrenceId.empty()) {
+                if (occurrence)
+                    *occurrence = {&item, {}, item.start, item.end, item.firstDay, item.lastDay};
+                return &item;
+            }
+        }
     }
     if (!master || key.recurrenceId.empty())
         return nullptr;
@@ -746,6 +768,49 @@ std::time_t CalendarFolderSource::StartOf(const EventKey& key) const
     return ItemOf(key, &occurrence) ? occurrence.start : -1;
 }
 
+std::vector<std::pair<std::string, std::string>> CalendarFolderSource::Components(const DateTriple& from,
+                                                                                  const DateTriple& to) const
+{
+    std::vector<Occurrence> found;
+    Collect(DayNumber(from), DayNumber(to), found);
+    std::set<std::pair<const File*, std::string>> files;  // (file, UID) written
+    std::set<std::string> zones;
+    std::vector<std::pair<std::string, std::string>> texts;
+    auto text = [](icalcomponent* component) {
+        char* ical = icalcomponent_as_ical_string_r(component);
+        std::string lines = ValidUtf8(ical ? ical : "");
+        std::free(ical);
+        return lines;
+    };
+    std::sort(found.begin(), found.end(),
+              [](const Occurrence& a, const Occurrence& b) { return a.item->order < b.item->order; });
+    for (const Occurrence& o : found) {
+        const Item& item = *o.item;
+        if (!files.emplace(item.file, item.uid).second)
+            continue;
+        icalcomponent* calendar = item.file->calendar.get();
+        for (icalcomponent* zone = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); zone;
+             zone = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+            icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+            const std::string tzid = id && icalproperty_get_tzid(id) ? icalproperty_get_tzid(id) : "";
+            if (zones.insert(tzid).second)
+                texts.emplace_back(tzid, text(zone));
+        }
+        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            const char* uid = icalcomponent_get_uid(event);
+            if (uid && ValidUtf8(uid) == item.uid)
+                texts.emplace_back(item.uid, text(event));
+        }
+    }
+    return texts;
+}
+
+bool CalendarFolderSource::HoldsTitle(std::string_view title) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [title](const Item& item) { return item.title == title; });
+}
+
 std::vector<std::string> CalendarFolderSource::TakeNotices()
 {
     return std::exchange(m_notices, {});
@@ -753,12 +818,17 @@ std::vector<std::string> CalendarFolderSource::TakeNotices()
 
 const char* CalendarFolderSource::CannotCreate(const DateTriple&) const
 {
-    return "このカレンダーには書き込めません。";
+    return m_writable ? nullptr : "このカレンダーには書き込めません。";
 }
 
-const char* CalendarFolderSource::Check(const DateTriple& date, const AppointmentDraft&) const
+const char* CalendarFolderSource::Check(const DateTriple& date, const AppointmentDraft& draft) const
 {
-    return CannotCreate(date);
+    if (const char* refusal = CannotCreate(date))
+        return refusal;
+    std::optional<TimeSpan> span;
+    if (!ParseTimeText(draft.time, span))
+        return "時間は「10:00」か「10:00-11:30」の形で入力してください。";
+    return nullptr;
 }
 
 std::string CalendarFolderSource::CannotHold(std::string_view, std::string_view) const
@@ -766,17 +836,346 @@ std::string CalendarFolderSource::CannotHold(std::string_view, std::string_view)
     return {};
 }
 
-std::optional<EventKey> CalendarFolderSource::Create(const DateTriple&, const AppointmentDraft&)
+bool ParseTimeText(std::string_view text, std::optional<TimeSpan>& span)
 {
-    return std::nullopt;
+    span.reset();
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (text.empty())
+        return true;
+    auto minute = [](std::string_view part) -> int {
+        const std::size_t colon = part.find(':');
+        if (colon == std::string_view::npos || colon == 0 || colon > 2 || part.size() != colon + 3)
+            return -1;
+        int hour = 0, minutes = 0;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            if (i == colon)
+                continue;
+            if (part[i] < '0' || part[i] > '9')
+                return -1;
+            (i < colon ? hour : minutes) = (i < colon ? hour : minutes) * 10 + (part[i] - '0');
+        }
+        return hour < 24 && minutes < 60 ? hour * 60 + minutes : -1;
+    };
+    const std::size_t dash = text.find('-');
+    const int start = minute(text.substr(0, dash));
+    const int end = dash == std::string_view::npos ? start : minute(text.substr(dash + 1));
+    if (start < 0 || end < 0 || end < start)
+        return false;
+    span = TimeSpan{start, end};
+    return true;
 }
 
-bool CalendarFolderSource::Edit(const EventKey&, const AppointmentDraft&)
+namespace {
+
+// The folder's texts are UTF-8, the engine's still CP932: the one place a draft's text
+// becomes a folder's.
+std::string FolderText(const std::string& engineText)
 {
-    return false;
+    return cp932::ToUtf8(engineText);
 }
 
-bool CalendarFolderSource::Delete(const EventKey&)
+// A UID that is safe as a file name, as vdirsyncer names files: letters, digits and "-_.@".
+bool SafeFileName(std::string_view uid)
 {
-    return false;
+    return !uid.empty() && uid.front() != '.' && uid.size() <= 200 && std::all_of(uid.begin(), uid.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' || c == '@';
+    });
+}
+
+std::string NewUid()
+{
+    std::random_device random;
+    char text[64];
+    std::snprintf(text, sizeof text, "%08x-%08x-%08x-%08x@tavrine", random(), random(), random(), random());
+    return text;
+}
+
+icaltimetype Utc(std::time_t t)
+{
+    return icaltime_from_timet_with_zone(t, 0, icaltimezone_get_utc_timezone());
+}
+
+icaltimetype Date(std::int64_t day)
+{
+    const CivilDay civil = CivilFromDays(day);
+    icaltimetype t = icaltime_null_date();
+    t.year = static_cast<int>(civil.year);
+    t.month = civil.month;
+    t.day = civil.day;
+    return t;
+}
+
+void SetText(icalcomponent* event, icalproperty_kind kind, const std::string& text)
+{
+    while (icalproperty* p = icalcomponent_get_first_property(event, kind)) {
+        icalcomponent_remove_property(event, p);
+        icalproperty_free(p);
+    }
+    if (text.empty())
+        return;
+    icalproperty* p = icalproperty_new(kind);
+    icalproperty_set_value(p, icalvalue_new_text(text.c_str()));
+    icalcomponent_add_property(event, p);
+}
+
+void RemoveAll(icalcomponent* event, icalproperty_kind kind)
+{
+    while (icalproperty* p = icalcomponent_get_first_property(event, kind)) {
+        icalcomponent_remove_property(event, p);
+        icalproperty_free(p);
+    }
+}
+
+// A time value like the one `like` holds: a date, the same zone's local time with its TZID,
+// UTC, or a floating local time.
+icalproperty* TimeProperty(icalproperty_kind kind, std::time_t at, bool allDay, std::int64_t day,
+                           const icaltimetype& like, const char* tzid)
+{
+    icalproperty* p = icalproperty_new(kind);
+    if (allDay) {
+        icalproperty_set_value(p, icalvalue_new_date(Date(day)));
+        return p;
+    }
+    icaltimetype t;
+    if (like.zone && !icaltime_is_utc(like) && tzid) {
+        t = icaltime_from_timet_with_zone(at, 0, const_cast<icaltimezone*>(like.zone));
+        t.zone = nullptr;
+        icalproperty_add_parameter(p, icalparameter_new_tzid(tzid));
+    } else if (!like.is_date && !like.zone && !icaltime_is_utc(like) && !icaltime_is_null_time(like)) {
+        t = TimeLike(at, like);  // floating stays floating
+    } else {
+        t = Utc(at);
+    }
+    icalproperty_set_value(p, icalvalue_new_datetime(t));
+    return p;
+}
+
+const char* TzidOf(icalcomponent* event, icalproperty_kind kind)
+{
+    icalproperty* p = icalcomponent_get_first_property(event, kind);
+    icalparameter* tz = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    return tz ? icalparameter_get_tzid(tz) : nullptr;
+}
+
+// Sets DTSTART and DTEND (dropping DURATION) in the form DTSTART had.
+void SetSpan(icalcomponent* event, bool allDay, std::time_t start, std::time_t end, std::int64_t firstDay,
+             std::int64_t endDay)
+{
+    const icaltimetype like = icalcomponent_get_dtstart(event);
+    const std::string tzid = TzidOf(event, ICAL_DTSTART_PROPERTY) ? TzidOf(event, ICAL_DTSTART_PROPERTY) : "";
+    RemoveAll(event, ICAL_DTSTART_PROPERTY);
+    RemoveAll(event, ICAL_DTEND_PROPERTY);
+    RemoveAll(event, ICAL_DURATION_PROPERTY);
+    const char* zone = tzid.empty() ? nullptr : tzid.c_str();
+    icalcomponent_add_property(event, TimeProperty(ICAL_DTSTART_PROPERTY, start, allDay, firstDay, like, zone));
+    if (allDay || end > start)
+        icalcomponent_add_property(event, TimeProperty(ICAL_DTEND_PROPERTY, end, allDay, endDay, like, zone));
+}
+
+// A change of ours: SEQUENCE raised, DTSTAMP and LAST-MODIFIED now.
+void Stamp(icalcomponent* event, std::time_t now)
+{
+    const int sequence =
+        icalcomponent_get_first_property(event, ICAL_SEQUENCE_PROPERTY) ? icalcomponent_get_sequence(event) : 0;
+    RemoveAll(event, ICAL_SEQUENCE_PROPERTY);
+    icalcomponent_add_property(event, icalproperty_new_sequence(sequence + 1));
+    RemoveAll(event, ICAL_DTSTAMP_PROPERTY);
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(Utc(now)));
+    RemoveAll(event, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(event, icalproperty_new_lastmodified(Utc(now)));
+}
+
+std::string CalendarText(icalcomponent* calendar)
+{
+    char* text = icalcomponent_as_ical_string_r(calendar);
+    std::string lines = text ? text : "";
+    std::free(text);
+    return lines;
+}
+
+}  // namespace
+
+bool CalendarFolderSource::Unchanged(const File& file) const
+{
+    struct stat st {};
+    return ::stat((m_settings.path + "/" + file.name).c_str(), &st) == 0 && StatTag(st) == file.stat;
+}
+
+std::optional<EventKey> CalendarFolderSource::Write(const DateTriple& date, const AppointmentDraft& draft,
+                                                    const std::string& uid)
+{
+    std::optional<TimeSpan> time;
+    if (!m_writable || !ParseTimeText(draft.time, time))
+        return std::nullopt;
+    const std::time_t now = std::time(nullptr);
+    Parsed calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Tavrine//Tavrine//JA"));
+    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    icalcomponent_add_component(calendar.get(), event);
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(Utc(now)));
+    icalcomponent_add_property(event, icalproperty_new_created(Utc(now)));
+    icalcomponent_add_property(event, icalproperty_new_lastmodified(Utc(now)));
+    const std::int64_t day = DayNumber(date);
+    if (time) {
+        const std::time_t start = LocalTime(day, time->startMinute / 60, time->startMinute % 60, 0);
+        const std::time_t end = LocalTime(day, time->endMinute / 60, time->endMinute % 60, 0);
+        icalcomponent_add_property(event, icalproperty_new_dtstart(Utc(start)));
+        if (end > start)
+            icalcomponent_add_property(event, icalproperty_new_dtend(Utc(end)));
+    } else {
+        icalcomponent_add_property(event, icalproperty_new_dtstart(Date(day)));
+        icalcomponent_add_property(event, icalproperty_new_dtend(Date(day + 1)));
+    }
+    SetText(event, ICAL_SUMMARY_PROPERTY, FolderText(draft.title));
+    SetText(event, ICAL_DESCRIPTION_PROPERTY, FolderText(draft.body));
+    // Named by its UID when that is safe in a file name, else by a name of its own.
+    std::string name = (SafeFileName(uid) ? uid : NewUid()) + ".ics";
+    struct stat st {};
+    while (::lstat((m_settings.path + "/" + name).c_str(), &st) == 0)
+        name = NewUid() + ".ics";
+    if (!WriteFileAtomically(m_settings.path + "/" + name, CalendarText(calendar.get()))) {
+        Notice("カレンダー「" + m_name + "」に予定を書き込めませんでした: " + std::strerror(errno));
+        return std::nullopt;
+    }
+    Reload();
+    return EventKey{m_settings.path, uid, {}};
+}
+
+std::optional<EventKey> CalendarFolderSource::Create(const DateTriple& date, const AppointmentDraft& draft)
+{
+    return Write(date, draft, NewUid());
+}
+
+bool CalendarFolderSource::Edit(const EventKey& key, const AppointmentDraft& draft)
+{
+    Occurrence occurrence;
+    const Item* item = ItemOf(key, &occurrence);
+    std::optional<TimeSpan> time;
+    if (!item || !m_writable || !ParseTimeText(draft.time, time))
+        return false;
+    const DateTriple date = draft.date.year == 0 ? Find(key)->date : draft.date;
+    if (!Unchanged(*item->file)) {
+        // Another program changed the file since it was read: theirs stays, ours is a new event.
+        const std::optional<EventKey> made = Write(date, draft, NewUid());
+        Notice("「" + item->title + "」は他のプログラムで変更されていたため、その変更はそのままにして、" +
+               "この変更を新しい予定として保存しました。");
+        return made.has_value();
+    }
+    Parsed calendar(icalcomponent_new_clone(item->file->calendar.get()));
+    const bool recurring = !item->rules.empty() || !item->dates.empty();
+    // The VEVENT to change: the occurrence's override (made from the master when there is
+    // none), or the event itself.
+    icalcomponent* target = nullptr;
+    icalcomponent* master = nullptr;
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+        if (ValidUtf8(icalcomponent_get_uid(e)) != item->uid)
+            continue;
+        icalproperty* id = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
+        const std::string rid =
+            id ? RecurrenceIdOf(icalproperty_get_datetime_with_component(id, e), item->allDay) : std::string();
+        if (rid.empty())
+            master = e;
+        if (rid == key.recurrenceId)
+            target = e;
+    }
+    if (!target && recurring && master && !key.recurrenceId.empty()) {
+        target = icalcomponent_new_clone(master);
+        for (const icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY})
+            RemoveAll(target, kind);
+        icalcomponent_add_property(
+            target, TimeProperty(ICAL_RECURRENCEID_PROPERTY, occurrence.start, item->allDay, occurrence.firstDay,
+                                 item->dtstart, TzidOf(master, ICAL_DTSTART_PROPERTY)));
+        SetSpan(target, item->allDay, occurrence.start, occurrence.end, occurrence.firstDay, occurrence.lastDay + 1);
+        icalcomponent_add_component(calendar.get(), target);
+    }
+    if (!target)
+        return false;
+    // The span, only when the dialog changed it; a series moves by as much as its occurrence.
+    const bool allDay = !time;
+    const std::int64_t day = DayNumber(date);
+    const std::time_t start =
+        allDay ? LocalTime(day, 0, 0, 0) : LocalTime(day, time->startMinute / 60, time->startMinute % 60, 0);
+    const std::time_t end = allDay ? start : LocalTime(day, time->endMinute / 60, time->endMinute % 60, 0);
+    const bool sameDay = day == occurrence.firstDay;
+    const bool sameTime = allDay ? item->allDay
+                                 : !item->allDay && start == occurrence.start &&
+                                       (end == occurrence.end || (end == start && occurrence.end == occurrence.start));
+    if (!(sameDay && sameTime)) {
+        const std::int64_t lengthDays = item->allDay ? occurrence.lastDay - occurrence.firstDay + 1 : 1;
+        if (target == master && recurring) {
+            const std::int64_t shiftDays = day - occurrence.firstDay;
+            const std::time_t shift = allDay == item->allDay ? start - occurrence.start : 0;
+            SetSpan(target, allDay, item->start + shift, (allDay ? item->start : item->start + shift) + (end - start),
+                    item->firstDay + shiftDays, item->firstDay + shiftDays + (allDay ? lengthDays : 1));
+        } else {
+            SetSpan(target, allDay, start, end, day, day + (allDay && item->allDay ? lengthDays : 1));
+        }
+    }
+    SetText(target, ICAL_SUMMARY_PROPERTY, FolderText(draft.title));
+    SetText(target, ICAL_DESCRIPTION_PROPERTY, FolderText(draft.body));
+    Stamp(target, std::time(nullptr));
+    if (!WriteFileAtomically(m_settings.path + "/" + item->file->name, CalendarText(calendar.get()))) {
+        Notice("カレンダー「" + m_name + "」の予定を書き換えられませんでした: " + std::strerror(errno));
+        return false;
+    }
+    Reload();
+    return true;
+}
+
+bool CalendarFolderSource::Delete(const EventKey& key)
+{
+    Occurrence occurrence;
+    const Item* item = ItemOf(key, &occurrence);
+    if (!item || !m_writable)
+        return false;
+    const std::string path = m_settings.path + "/" + item->file->name;
+    if (!Unchanged(*item->file)) {
+        Notice("「" + item->title + "」は他のプログラムで変更されていたため、削除しませんでした。");
+        return false;
+    }
+    Parsed calendar(icalcomponent_new_clone(item->file->calendar.get()));
+    const bool recurring = !item->rules.empty() || !item->dates.empty();
+    std::vector<icalcomponent*> gone;
+    icalcomponent* master = nullptr;
+    int others = 0;  // VEVENTs of other UIDs
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+        if (ValidUtf8(icalcomponent_get_uid(e)) != item->uid) {
+            ++others;
+            continue;
+        }
+        icalproperty* id = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
+        const std::string rid =
+            id ? RecurrenceIdOf(icalproperty_get_datetime_with_component(id, e), item->allDay) : std::string();
+        if (rid.empty())
+            master = e;
+        // One occurrence: its override goes; the whole event: all of it.
+        if (key.recurrenceId.empty() || rid == key.recurrenceId)
+            gone.push_back(e);
+    }
+    const bool oneOccurrence = recurring && master && !key.recurrenceId.empty();
+    if (oneOccurrence)
+        icalcomponent_add_property(
+            master, TimeProperty(ICAL_EXDATE_PROPERTY, occurrence.start, item->allDay, occurrence.firstDay,
+                                 item->dtstart, TzidOf(master, ICAL_DTSTART_PROPERTY)));
+    if (oneOccurrence)
+        Stamp(master, std::time(nullptr));
+    for (icalcomponent* e : gone) {
+        icalcomponent_remove_component(calendar.get(), e);
+        icalcomponent_free(e);
+    }
+    const bool removed = !oneOccurrence && others == 0 ? ::unlink(path.c_str()) == 0
+                                                       : WriteFileAtomically(path, CalendarText(calendar.get()));
+    if (!removed) {
+        Notice("カレンダー「" + m_name + "」の予定を削除できませんでした: " + std::strerror(errno));
+        return false;
+    }
+    Reload();
+    return true;
 }

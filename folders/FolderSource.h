@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct icalcomponent_impl;
@@ -18,10 +19,16 @@ using icalcomponent = icalcomponent_impl;
 
 // A folder as the settings name it.
 struct FolderSettings {
-    std::string path;       // the folder
-    std::string name;       // the name to show; empty: the folder's `displayname`, else its file name
-    bool writable = false;  // whether the calendar may write there
+    std::string path;              // the folder
+    std::string name;              // the name to show; empty: the folder's `displayname`, else its file name
+    bool writable = false;         // whether the calendar may write there
+    bool newAppointments = false;  // new appointments go there (else to the schedule file)
+    friend bool operator==(const FolderSettings&, const FolderSettings&) = default;
 };
+
+// The time field's text into span: blank (none: the whole day), "10:00" or "10:00-11:30" (an
+// end before the start is refused); false when it is not one of these.
+bool ParseTimeText(std::string_view text, std::optional<TimeSpan>& span);
 
 class CalendarFolderSource final : public AppointmentSource {
 public:
@@ -37,7 +44,8 @@ public:
     // The name to show (UTF-8).
     const std::string& Name() const { return m_name; }
     // The folder's `color` ("#RRGGBB"), empty when it gives none or none that is a colour.
-    const std::string& Color() const { return m_color; }
+    std::string Color() const override { return m_color; }
+    bool KeepsTimes() const override { return true; }
     // Whether edits are written: the settings allow it and the folder is the user's to write.
     bool Writable() const { return m_writable; }
 
@@ -47,12 +55,19 @@ public:
     // its VALARMs and every other property; nullptr when the folder no longer holds it. It
     // stays valid until the source is read again or changed.
     const icalcomponent* Component(const EventKey& key) const;
+    // The events that occur within from..to as the folder holds them, for an export: for each
+    // UID its VEVENTs (the master and every override) as iCalendar text, and before them each
+    // VTIMEZONE they need, once, under its TZID.
+    std::vector<std::pair<std::string, std::string>> Components(const DateTriple& from, const DateTriple& to) const;
+    // Whether an event of the folder is titled so (UTF-8).
+    bool HoldsTitle(std::string_view title) const;
     // The start of the occurrence of the key (seconds since the epoch; an all-day one at its
     // local midnight), or -1 when there is none.
     std::time_t StartOf(const EventKey& key) const;
 
     const char* CannotCreate(const DateTriple& date) const override;
     const char* Check(const DateTriple& date, const AppointmentDraft& draft) const override;
+    // A time field that is no time is refused.
     // Anything UTF-8 holds is held.
     std::string CannotHold(std::string_view utf8, std::string_view field) const override;
 
@@ -78,6 +93,10 @@ private:
     void ReadFile(const std::string& name, std::unique_ptr<File>& kept);
     void Index();
     void Notice(std::string utf8);
+    // Whether the file is as it was read (its stat as the etag).
+    bool Unchanged(const File& file) const;
+    // A new event of the draft with the UID, in a file of its own.
+    std::optional<EventKey> Write(const DateTriple& date, const AppointmentDraft& draft, const std::string& uid);
     // Tells of a file that cannot be read, once for each state of the file.
     void NoticeFile(const std::string& name, const std::string& stat, std::string_view why);
     // The occurrences of a recurring item whose days meet first..last (day numbers).
@@ -92,10 +111,10 @@ private:
     bool m_writable = false;
     std::map<std::string, std::unique_ptr<File>, std::less<>> m_files;  // by file name
     std::vector<Item> m_items;                                          // every VEVENT shown
-    std::vector<int> m_byFirstDay;       // the single items that span a few days, by their first day
-    std::vector<int> m_longOnes;         // the single items that span many days
-    std::vector<int> m_recurring;        // the masters with a rule or dates
-    std::int64_t m_longestShort = 0;     // days spanned by the longest of m_byFirstDay
+    std::vector<int> m_byFirstDay;    // the single items that span a few days, by their first day
+    std::vector<int> m_longOnes;      // the single items that span many days
+    std::vector<int> m_recurring;     // the masters with a rule or dates
+    std::int64_t m_longestShort = 0;  // days spanned by the longest of m_byFirstDay
     std::map<std::string, std::string, std::less<>> m_told;  // files told about, with their stat
     std::vector<std::string> m_notices;
     bool m_folderTold = false;

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ private:
     // The details of a list row's entry, read-only.
     void ShowDetails(const Event& event);
     // A row's appointment, if it is one of the store's.
+    // The key an edit or a delete of the event is for, asking for an occurrence of a series;
+    // none when the user cancels.
+    std::optional<EventKey> WhichOccurrences(const Event& event, const QString& action);
     void EditSchedule(const Event& event);
     void DeleteSchedule(const Event& event);
     // Both ways to delete ask first.

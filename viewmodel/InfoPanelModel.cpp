@@ -23,6 +23,9 @@ inline constexpr Cp932Literal kMoonAgeLabel{" 月齢:"};
 constexpr int kScheduleDays = 28;
 
 inline constexpr Cp932Literal kAllDay{"終日"};
+inline constexpr Cp932Literal kTimeLabel{"時間: "};
+inline constexpr Cp932Literal kPlaceLabel{"場所: "};
+inline constexpr Cp932Literal kCalendarLabel{"カレンダー: "};
 
 // " 月齢:", the age with one decimal (to_chars: no locale decides the decimal point) and the
 // day's phase in brackets.
@@ -95,6 +98,30 @@ std::string TimedTitle(const Event& e)
     if (e.time->startMinute == 0 && e.time->endMinute >= 24 * 60)
         return std::string(kAllDay.view()) + ' ' + e.name;
     return FormatText("%d:%02d ", e.time->startMinute / 60, e.time->startMinute % 60) + e.name;
+}
+
+std::string TimeText(const std::optional<TimeSpan>& time)
+{
+    if (!time || (time->startMinute == 0 && time->endMinute >= 24 * 60))
+        return {};
+    std::string text = FormatText("%d:%02d", time->startMinute / 60, time->startMinute % 60);
+    if (time->endMinute > time->startMinute)
+        text += FormatText("-%d:%02d", time->endMinute / 60, time->endMinute % 60);
+    return text;
+}
+
+std::string CalendarEventDetails(const Event& e)
+{
+    const std::string time = TimeText(e.time);
+    std::string text(kTimeLabel.view());
+    text += time.empty() ? std::string(kAllDay.view()) : time;
+    text += '\n';
+    if (!e.location.empty())
+        text += std::string(kPlaceLabel.view()) + e.location + '\n';
+    text += std::string(kCalendarLabel.view()) + e.calendar + '\n';
+    if (!e.note.empty())
+        text += '\n' + e.note;
+    return text;
 }
 
 std::string Caption(const CCalendar& c)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The reminders of a calendar folder's events on a real notification server: a session bus of the
-test's own, Xvfb with openbox, dunst, and the program under libfaketime with --calendar FOLDER.
+test's own, Xvfb with openbox, dunst, and the program under libfaketime with a calendar folder in
+its settings.
 The clock is read from a file, so that the test can make it jump; dbus-monitor reads the Notify
 calls.
 
@@ -100,7 +101,7 @@ def main():
         folder = os.path.join(session.work, "calendar")
         write_folder(folder, day)
         with open(session.ini, "w") as settings:
-            settings.write("[Frame]\n40,40,0\n")
+            settings.write(f"[Frame]\n40,40,0\n[Calendars]\nr-\tplans\t{folder}\n")
         clock = os.path.join(session.work, "clock")
         env = jumping_clock(session.env, clock)
         program = os.path.join(session.work, "run", "tavrine")
@@ -108,7 +109,7 @@ def main():
         # Six seconds before the dentist's alarm.
         set_clock(clock, day, "09:49:54")
         started = time.monotonic()
-        process = session.spawn(program, "--calendar", folder, env=env)
+        process = session.spawn(program, env=env)
         window = session.window_of(process)
         fit.check("a window", bool(window))
         dentist = fit.wait_for(lambda: reminders(monitor, "歯医者"), 25)
@@ -149,7 +150,7 @@ def main():
         # A restart a little later tells nothing again.
         shown = len(monitor.notices())
         set_clock(clock, day, "13:00:30")
-        process = session.spawn(program, "--calendar", folder, env=env)
+        process = session.spawn(program, env=env)
         fit.check("a window after the restart", bool(session.window_of(process)))
         time.sleep(3)
         again = [notice for notice in monitor.notices()[shown:] if any(t in notice[0] for t in ("歯医者", "会議", "出張"))]
@@ -161,7 +162,7 @@ def main():
             # 「開く」 brings the minimised window back on the trip's day.
             subprocess.run(["dunstctl", "close-all"], env=session.env)
             set_clock(clock, day, "13:06:00")
-            process = session.spawn(program, "--calendar", folder, env=env)
+            process = session.spawn(program, env=env)
             window = session.window_of(process)
             snoozed = fit.wait_for(lambda: reminders(monitor, "出張")[1:], 5)
             fit.check("the snoozed alarm again, across a restart", bool(snoozed))
