@@ -5,6 +5,7 @@ its settings.
 The clock is read from a file, so that the test can make it jump; dbus-monitor reads the Notify
 calls.
 
+- With 通知 off, an alarm is not shown.
 - An alarm ten minutes before an event, started six seconds before it: shown at its time, not
   before.
 - The clock jumps three hours: the alarm whose event still lasts is shown once, marked late; the
@@ -100,11 +101,23 @@ def main():
 
         folder = os.path.join(session.work, "calendar")
         write_folder(folder, day)
-        with open(session.ini, "w") as settings:
-            settings.write(f"[Frame]\n40,40,0\n[Calendars]\nr-\tplans\t{folder}\n")
+        settings = f"[Frame]\n40,40,0\n[Calendars]\nr-\tplans\t{folder}\n"
         clock = os.path.join(session.work, "clock")
         env = jumping_clock(session.env, clock)
         program = os.path.join(session.work, "run", "tavrine")
+
+        # With 通知 off, the dentist's alarm is not shown at its time.
+        with open(session.ini, "w") as ini:
+            ini.write(settings + "[Notify]\n0\n")
+        set_clock(clock, day, "09:49:59")
+        process = session.spawn(program, env=env)
+        fit.check("a window with 通知 off", bool(session.window_of(process)))
+        time.sleep(3)
+        fit.check("通知 off: no reminder", reminders(monitor, "歯医者") == [], str(monitor.notices()))
+        session.stop(process)
+
+        with open(session.ini, "w") as ini:
+            ini.write(settings)
 
         # Six seconds before the dentist's alarm.
         set_clock(clock, day, "09:49:54")
