@@ -1,6 +1,7 @@
 #include "viewmodel/ToldReminders.h"
 
 #include "io/AtomicFile.h"
+#include "io/PercentText.h"
 #include "io/RegularFile.h"
 
 #include <algorithm>
@@ -12,51 +13,6 @@ constexpr std::string_view kTold = "told";
 constexpr std::string_view kSnoozed = "snoozed";
 constexpr std::string_view kDisplay = "display";
 constexpr std::string_view kAudio = "audio";
-
-// A field of a line: tab, line feed, carriage return and % as %XX.
-std::string Escaped(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        if (c == '\t' || c == '\n' || c == '\r' || c == '%') {
-            out += '%';
-            out += kHex[(c >> 4) & 0xF];
-            out += kHex[c & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool Unescaped(std::string_view field, std::string& out)
-{
-    out.clear();
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '%') {
-            out += field[i];
-            continue;
-        }
-        if (i + 2 >= field.size())
-            return false;
-        const int high = HexDigit(field[i + 1]), low = HexDigit(field[i + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return true;
-}
 
 std::vector<std::string_view> Fields(std::string_view line)
 {
@@ -92,8 +48,8 @@ void AppendLine(std::string& out, std::initializer_list<std::string> fields)
 
 std::string ReminderId(const Reminder& reminder)
 {
-    return Escaped(reminder.key.source) + '\t' + Escaped(reminder.key.uid) + '\t' + Escaped(reminder.key.recurrenceId) +
-           '\t' + std::to_string(reminder.at);
+    return PercentEscaped(reminder.key.source) + '\t' + PercentEscaped(reminder.key.uid) + '\t' +
+           PercentEscaped(reminder.key.recurrenceId) + '\t' + std::to_string(reminder.at);
 }
 
 bool ToldReminders::IsTold(const Reminder& reminder) const
@@ -147,8 +103,8 @@ std::string ToldReminders::Text() const
         const Reminder& r = s.reminder;
         AppendLine(out, {std::string(kSnoozed), std::to_string(s.due), ReminderId(r), std::to_string(r.start),
                          std::to_string(r.end), r.wholeDays ? "1" : "0",
-                         std::string(r.action == ReminderAction::Audio ? kAudio : kDisplay), Escaped(r.title),
-                         Escaped(r.text)});
+                         std::string(r.action == ReminderAction::Audio ? kAudio : kDisplay), PercentEscaped(r.title),
+                         PercentEscaped(r.text)});
     }
     return out;
 }
@@ -161,22 +117,22 @@ ToldReminders ToldReminders::FromText(std::string_view text)
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         const std::vector<std::string_view> f = Fields(line);
-        std::int64_t until = 0, at = 0;
-        if (f.size() == 6 && f[0] == kTold && Number(f[1], until) && Number(f[5], at)) {
-            Reminder r{.at = at};
-            if (Unescaped(f[2], r.key.source) && Unescaped(f[3], r.key.uid) && Unescaped(f[4], r.key.recurrenceId))
-                told.m_told[ReminderId(r)] = until;
+        std::int64_t until = 0;
+        Reminder r;
+        if (f.size() == 6 && f[0] == kTold && Number(f[1], until) && Number(f[5], r.at)) {
+            r.key = {PercentUnescaped(f[2]), PercentUnescaped(f[3]), PercentUnescaped(f[4])};
+            told.m_told[ReminderId(r)] = until;
             continue;
         }
-        SnoozedReminder s;
-        Reminder& r = s.reminder;
-        if (f.size() == 12 && f[0] == kSnoozed && Number(f[1], s.due) && Number(f[5], r.at) && Number(f[6], r.start) &&
-            Number(f[7], r.end) && (f[8] == "0" || f[8] == "1") && (f[9] == kDisplay || f[9] == kAudio) &&
-            Unescaped(f[2], r.key.source) && Unescaped(f[3], r.key.uid) && Unescaped(f[4], r.key.recurrenceId) &&
-            Unescaped(f[10], r.title) && Unescaped(f[11], r.text)) {
+        std::int64_t due = 0;
+        if (f.size() == 12 && f[0] == kSnoozed && Number(f[1], due) && Number(f[5], r.at) && Number(f[6], r.start) &&
+            Number(f[7], r.end) && (f[8] == "0" || f[8] == "1") && (f[9] == kDisplay || f[9] == kAudio)) {
+            r.key = {PercentUnescaped(f[2]), PercentUnescaped(f[3]), PercentUnescaped(f[4])};
             r.wholeDays = f[8] == "1";
             r.action = f[9] == kAudio ? ReminderAction::Audio : ReminderAction::Display;
-            told.m_snoozed.push_back(std::move(s));
+            r.title = PercentUnescaped(f[10]);
+            r.text = PercentUnescaped(f[11]);
+            told.m_snoozed.push_back({std::move(r), due});
         }
     }
     told.Cap();

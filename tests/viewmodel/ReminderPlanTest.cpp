@@ -107,8 +107,8 @@ TEST(ToldReminders, TextRoundTripsAndSkipsWhatItCannotRead)
     told.Snooze(odd, kNow + 300);
     const std::string text = told.Text();
 
-    const ToldReminders back = ToldReminders::FromText("garbage\ntold\tx\t/cal\tu\t\t1\nsnoozed\t1\t2\n" + text +
-                                                       "told\t5\t/cal\tbad%zz\t\t1\n");
+    const ToldReminders back =
+        ToldReminders::FromText("garbage\ntold\tx\t/cal\tu\t\t1\nsnoozed\t1\t2\n" + text + "told\t5\t/cal\tu\t\t1x\n");
     EXPECT_EQ(back.Text(), text);
     EXPECT_EQ(back.ToldCount(), 2u);
     EXPECT_TRUE(back.IsTold(odd));
