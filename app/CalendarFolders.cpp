@@ -1,6 +1,7 @@
 #include "CalendarFolders.h"
 
 #include "definitions/TavrineDoc.h"
+#include "folders/Import.h"
 
 CalendarFolders::CalendarFolders(CTavrineDoc& doc, std::function<void()> changed)
     : m_doc(doc), m_changed(std::move(changed))
@@ -11,6 +12,13 @@ CalendarFolders::CalendarFolders(CTavrineDoc& doc, std::function<void()> changed
     // A folder's file is replaced (renamed over) or added or removed: its folder changes.
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+}
+
+std::string ImportAppointments(CTavrineDoc& doc, const std::string& text)
+{
+    AppointmentSource& target = doc.ForNewAppointments();
+    auto* folder = dynamic_cast<CalendarFolderSource*>(&target);
+    return ImportReport(folder ? ImportIntoFolder(text, *folder) : ImportAsAppointments(text, target));
 }
 
 void CalendarFolders::Set(const std::vector<FolderSettings>& folders)

@@ -13,6 +13,10 @@
 
 class CTavrineDoc;
 
+// The events of an iCalendar text into the document's calendar for new appointments: a folder
+// takes them as they are, the schedule file what it can hold. What was done (UTF-8).
+std::string ImportAppointments(CTavrineDoc& doc, const std::string& text);
+
 class CalendarFolders : public QObject {
     Q_OBJECT
 public:

@@ -37,7 +37,7 @@ void DayNotifier::NotifyToday()
         return;
     const DayNotice notice = NoticeOf(m_doc.Query(), m_doc.Today());
     if (!notice.Empty())
-        service->Show(FromCp932(notice.title), FromCp932(notice.Body()), [this, day = notice.date](const QString& key) {
+        service->Show(ToQString(notice.title), ToQString(notice.Body()), [this, day = notice.date](const QString& key) {
             if (key == DesktopNotifications::kOpen)
                 m_open(day);
         });

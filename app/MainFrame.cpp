@@ -19,7 +19,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kSettingsError{"初期化ファイルエラー"};
+inline constexpr std::string_view kSettingsError{"初期化ファイルエラー"};
 
 }  // namespace
 
@@ -27,7 +27,7 @@ CMainFrame::CMainFrame()
 {
     m_szIniPath = CurrentFileLocations().settingsPath;
     if (!LoadSettings())
-        Host().Fatal(kSettingsError.c_str());
+        Host().Fatal(kSettingsError.data());
 
     // A caption, a system menu and a minimise box; no resizing, no maximising.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -56,7 +56,7 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     if (!SaveSettings())
-        Host().Fatal(kSettingsError.c_str());
+        Host().Fatal(kSettingsError.data());
 }
 
 bool CMainFrame::LoadSettings()

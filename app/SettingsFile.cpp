@@ -12,7 +12,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kCommentLine{";\tTavrine.Ini : Tavrine 初期化ファイル.\n"};
+inline constexpr std::string_view kCommentLine{";\tTavrine.Ini : Tavrine 初期化ファイル.\n"};
 const std::string kSeparator = ";" + std::string(94, '=') + "\n";
 constexpr const char* kSection = "[Frame]";
 // Its value line is "1" when the layer is shown; anything else, or no line, is off.
@@ -57,7 +57,7 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
     DefinitionFile file;
     if (!file.Open(path.c_str()))
         return false;
-    char line[kLineSize];
+    char line[kLineTextSize];
     bool koyomiValue = false;    // the line after "[Koyomi]"; a section line there is no value
     bool notifyValue = false;    // the line after "[Notify]", the same
     bool calendarLines = false;  // the lines after "[Calendars]" up to the next section
@@ -105,7 +105,7 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
 std::string FormatSettings(const FrameSettings& settings)
 {
     std::string text = kSeparator;
-    text += kCommentLine.view();
+    text += kCommentLine;
     text += kSeparator;
     text += kSection;
     text += '\n';
@@ -120,8 +120,10 @@ std::string FormatSettings(const FrameSettings& settings)
         text += kNotifySection;
         text += "\n0\n\n";
     }
-    text += FormatFolderSection(settings.calendars);
-    return text;
+    text += FormatFolderSection(settings.calendars);  // ASCII only
+    std::string bytes;
+    cp932::FromUtf8(text, bytes);  // every character of it is CP932's
+    return bytes;
 }
 
 bool WriteSettingsFile(const std::string& path, const FrameSettings& settings)

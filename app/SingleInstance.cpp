@@ -40,8 +40,8 @@ bool SocketNameFits(const std::string& folder)
     return folder.size() + kServerPrefix.size() + kServerHashLength < sizeof(sockaddr_un::sun_path);
 }
 
-inline constexpr Cp932Literal kLockStart{"ロックファイル "};
-inline constexpr Cp932Literal kLockNotOurs{
+inline constexpr std::string_view kLockStart{"ロックファイル "};
+inline constexpr std::string_view kLockNotOurs{
     " が自分の普通のファイルではないため起動できません。消してからもう一度起動してください: rm "};
 
 // The server's path: one per folder and user, short enough for a socket path; empty without
@@ -92,7 +92,7 @@ SingleInstance::Lock SingleInstance::Acquire()
             close(m_lockFd);
         m_lockFd = -1;
         const std::string path = PathText(m_lockPath);
-        m_refusal = std::string(kLockStart.view()) + path + std::string(kLockNotOurs.view()) + path;
+        m_refusal = std::string(kLockStart) + path + std::string(kLockNotOurs) + path;
         return Lock::Refused;
     }
     if (m_lockFd < 0)

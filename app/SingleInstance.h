@@ -51,7 +51,7 @@ private:
     std::string m_lockPath;
     QString m_serverName;
     int m_lockFd = -1;
-    std::string m_refusal;  // CP932
+    std::string m_refusal;
     QLocalServer* m_server = nullptr;
     std::function<void()> m_activate;
     std::vector<QPointer<QLocalSocket>> m_waiting;

@@ -10,8 +10,10 @@
 #include "definitions/TavrineDoc.h"
 #include "folders/FolderReminders.h"
 #include "folders/FolderSource.h"
+#include "folders/Import.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/RegularFile.h"
 #include "platform/QtHost.h"
 #include "platform/SessionEnd.h"
 #include "resources/Ids.h"
@@ -19,11 +21,13 @@
 #include "view/TavrineView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QTimer>
 
 namespace {
 
-inline constexpr Cp932Literal kClockOutOfRange{"時計の日付が範囲外です（1600年から2999年まで）。"};
+inline constexpr std::string_view kClockOutOfRange{"時計の日付が範囲外です（1600年から2999年まで）。"};
 
 }  // namespace
 
@@ -32,6 +36,7 @@ CTavrineApp::CTavrineApp()
     OnCommand(ids::kAppAbout, [this] { OnAppAbout(); });
     OnCommand(ids::kAppExit, [this] { OnAppExit(); });
     OnCommand(ids::kCalendars, [this] { OnCalendars(); });
+    OnCommand(ids::kImportIcs, [this] { OnImportIcs(); });
 }
 
 CTavrineApp::~CTavrineApp()
@@ -58,7 +63,7 @@ void RequireCalendarClock()
 {
     LocalDate today;
     if (!CalendarToday(today))
-        FatalMessage(kClockOutOfRange.c_str());
+        FatalMessage(kClockOutOfRange.data());
 }
 
 bool CTavrineApp::InitInstance()
@@ -68,7 +73,7 @@ bool CTavrineApp::InitInstance()
     m_sessionEnd = std::make_unique<SessionEndWatcher>();
     m_document = std::make_unique<CTavrineDoc>(ScheduleWriteBack::OnClose, SelectedDayFile::WhenShown);
     if (!m_document->HasToday())
-        FatalMessage(kClockOutOfRange.c_str());  // the clock left the years since the start
+        FatalMessage(kClockOutOfRange.data());  // the clock left the years since the start
     m_frame = std::make_unique<CMainFrame>();
     // The user's other calendars, read again when their files change: the window shows the
     // change, and says what there is to say once no dialog is open.
@@ -79,7 +84,6 @@ bool CTavrineApp::InitInstance()
         if (m_reminders)
             m_reminders->Check();
     });
-    m_calendars->Set(m_frame->m_calendars);
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
@@ -119,6 +123,11 @@ bool CTavrineApp::InitInstance()
     // What the files' reading could not keep, told over the window once it is up; before it,
     // once, that the per-user install's files were copied into the user's folder.
     QTimer::singleShot(0, m_frame.get(), [this] {
+        // The calendar folders once the window is up: a large one does not hold back its start.
+        if (!m_frame->m_calendars.empty()) {
+            m_calendars->Set(m_frame->m_calendars);
+            m_view->RefreshView();
+        }
         m_notifier->NotifyToday();
         m_reminders->Check();
         const FileLocations files = CurrentFileLocations();
@@ -180,6 +189,24 @@ void CTavrineApp::OnCalendars()
     m_view->RefreshView();
     m_view->TellNotices();
     m_reminders->Check();
+}
+
+void CTavrineApp::OnImportIcs()
+{
+    if (!m_frame || !m_document)
+        return;
+    const QString file = QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("iCalendarファイルを読み込む"),
+                                                      QDir::homePath(), QStringLiteral("iCalendar (*.ics)"));
+    if (file.isEmpty())
+        return;
+    std::string text;
+    if (!ReadRegularFile(file.toStdString(), text)) {
+        ShowMessage(QStringLiteral("%1 を読めません。").arg(file));
+        return;
+    }
+    ShowMessage(QString::fromStdString(ImportAppointments(*m_document, text)));
+    m_view->RefreshView();
+    m_view->TellNotices();
 }
 
 void CTavrineApp::OnAppAbout()

@@ -54,6 +54,7 @@ private:
     void OnAppAbout();
     void OnAppExit();
     void OnCalendars();
+    void OnImportIcs();
 
     std::unique_ptr<SessionEndWatcher> m_sessionEnd;
     std::unique_ptr<DayNotifier> m_notifier;

@@ -13,7 +13,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kAlreadyRunning{"Tavrineは既に起動しています。"};
+inline constexpr std::string_view kAlreadyRunning{"Tavrineは既に起動しています。"};
 
 }  // namespace
 
@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
         FatalMessage(instance.RefusalMessage().c_str());
     case SingleInstance::Lock::Running:
         if (!instance.ActivateRunning())
-            FatalMessage(kAlreadyRunning.c_str());
+            FatalMessage(kAlreadyRunning.data());
         return 0;
     }
     CTavrineApp app;

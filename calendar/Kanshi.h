@@ -1,10 +1,8 @@
 #pragma once
 // The sexagenary cycle of days (干支) and the solar months (節月), by which the almanac's
-// selected days are counted. Names are CP932.
+// selected days are counted.
 
 #include "CivilDate.h"
-
-#include "io/Cp932.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +12,11 @@ class CYearTables;
 
 namespace kanshinames {
 
-inline constexpr Cp932Literal kStems{"甲乙丙丁戊己庚辛壬癸"};
-inline constexpr Cp932Literal kBranches{"子丑寅卯辰巳午未申酉戌亥"};
-static_assert(kStems.size() == 10 * 2 && kBranches.size() == 12 * 2);
+// The bytes of one of their characters in UTF-8.
+inline constexpr std::size_t kNameBytes = 3;
+inline constexpr std::string_view kStems{"甲乙丙丁戊己庚辛壬癸"};
+inline constexpr std::string_view kBranches{"子丑寅卯辰巳午未申酉戌亥"};
+static_assert(kStems.size() == 10 * kNameBytes && kBranches.size() == 12 * kNameBytes);
 
 }  // namespace kanshinames
 
@@ -33,14 +33,18 @@ constexpr int KanshiOf(const DateTriple& date)
 // Heavenly stem 0 (甲) .. 9 (癸); empty outside.
 constexpr std::string_view StemName(int index)
 {
-    return index >= 0 && index < 10 ? kanshinames::kStems.view().substr(2 * static_cast<std::size_t>(index), 2)
-                                    : std::string_view{};
+    return index >= 0 && index < 10
+               ? kanshinames::kStems.substr(kanshinames::kNameBytes * static_cast<std::size_t>(index),
+                                            kanshinames::kNameBytes)
+               : std::string_view{};
 }
 // Earthly branch 0 (子) .. 11 (亥); empty outside.
 constexpr std::string_view BranchName(int index)
 {
-    return index >= 0 && index < 12 ? kanshinames::kBranches.view().substr(2 * static_cast<std::size_t>(index), 2)
-                                    : std::string_view{};
+    return index >= 0 && index < 12
+               ? kanshinames::kBranches.substr(kanshinames::kNameBytes * static_cast<std::size_t>(index),
+                                               kanshinames::kNameBytes)
+               : std::string_view{};
 }
 // "甲子" .. "癸亥" of a place 0..59; empty outside.
 std::string KanshiName(int place);

@@ -8,7 +8,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kLunarTableError{"旧暦計算エラー"};
+inline constexpr std::string_view kLunarTableError{"旧暦計算エラー"};
 
 // Solar-term entries of the anchors and the month numbers they fix.
 struct Anchor {
@@ -84,7 +84,7 @@ void CYearTables::NumberLunarMonths()
     const DateTriple solstice = m_solarTermDates.At(23);
     int i = LunationOf(solstice, 11);
     if (DayNumber(m_newMoonDates.At(i)) > DayNumber(solstice))
-        Host().Fatal(kLunarTableError.c_str());
+        Host().Fatal(kLunarTableError.data());
     m_lunarMonthNumbers[i] = 11;
 
     for (const Anchor& anchor : kAnchors) {
@@ -92,7 +92,7 @@ void CYearTables::NumberLunarMonths()
         const int g = anchor.number;
         int j = LunationOf(anchorDay, i + 2);
         if (DayNumber(m_newMoonDates.At(j)) > DayNumber(anchorDay))
-            Host().Fatal(kLunarTableError.c_str());
+            Host().Fatal(kLunarTableError.data());
         m_lunarMonthNumbers[j] = g;
 
         switch (j - i) {

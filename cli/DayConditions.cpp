@@ -12,7 +12,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kWeekdaySuffix{"曜日"};
+inline constexpr std::string_view kWeekdaySuffix{"曜日"};
 inline constexpr std::string_view kAnyHoliday = "祝日";
 // The extra holidays by the categories the export gives them.
 constexpr std::array kExtraHolidayCategories{std::string_view("振替休日"), std::string_view("国民の休日")};
@@ -27,17 +27,16 @@ std::optional<DayCondition> BuiltInCondition(std::string_view word)
         if (word == category)
             return DayCondition{ConditionKind::HolidayCategory, -1, std::string(category)};
     }
-    std::string name;
-    if (word.empty() || !cp932::FromUtf8(word, name))
+    if (word.empty())
         return std::nullopt;
+    const std::string name(word);
     // The names day prints for the two categories.
-    if (name == kSubstituteHolidayName.view() || name == kInBetweenHolidayName.view())
+    if (name == kSubstituteHolidayName || name == kInBetweenHolidayName)
         return DayCondition{ConditionKind::HolidayCategory, -1,
-                            std::string(kExtraHolidayCategories[name == kSubstituteHolidayName.view() ? 0 : 1])};
+                            std::string(kExtraHolidayCategories[name == kSubstituteHolidayName ? 0 : 1])};
     for (int weekday = 0; weekday < kDaysPerWeek; ++weekday) {
         const std::string_view day = WeekdayName(weekday);
-        if (name == day ||
-            (name.starts_with(day) && std::string_view(name).substr(day.size()) == kWeekdaySuffix.view()))
+        if (name == day || (name.starts_with(day) && std::string_view(name).substr(day.size()) == kWeekdaySuffix))
             return DayCondition{ConditionKind::Weekday, weekday, {}};
     }
     for (int label = 0; label < 6; ++label) {
@@ -51,9 +50,9 @@ std::optional<DayCondition> ParseCondition(std::string_view word, const CCalenda
 {
     if (std::optional<DayCondition> builtIn = BuiltInCondition(word))
         return builtIn;
-    std::string name;
-    if (word.empty() || !cp932::FromUtf8(word, name))
+    if (word.empty())
         return std::nullopt;
+    const std::string name(word);
     for (int i = 0; i < store.m_selectedDayCount; ++i) {
         if (name == store.m_selectedDays[i].name)
             return DayCondition{ConditionKind::SelectedDay, -1, name};
@@ -67,9 +66,7 @@ std::optional<DayCondition> ParseCondition(std::string_view word, const CCalenda
 
 DayCondition AppointmentCondition(std::string_view word)
 {
-    std::string title;
-    cp932::AppendFromUtf8(word, title);
-    return DayCondition{ConditionKind::Appointment, -1, title};
+    return DayCondition{ConditionKind::Appointment, -1, std::string(word)};
 }
 
 std::vector<std::string> ShadowedSelectedDays(const CCalendar& store)
@@ -77,8 +74,8 @@ std::vector<std::string> ShadowedSelectedDays(const CCalendar& store)
     std::vector<std::string> names;
     for (int i = 0; i < store.m_selectedDayCount; ++i) {
         const SelectedDayRule& rule = store.m_selectedDays[i];
-        if (rule.first == i && BuiltInCondition(cp932::ToUtf8(rule.name)))
-            names.push_back(cp932::ToUtf8(rule.name));
+        if (rule.first == i && BuiltInCondition(rule.name))
+            names.push_back(rule.name);
     }
     return names;
 }

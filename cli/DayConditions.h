@@ -25,7 +25,7 @@ enum class ConditionKind {
 struct DayCondition {
     ConditionKind kind = ConditionKind::Weekday;
     int value = -1;    // the weekday 0..6 or the six-day label 0..5
-    std::string name;  // a holiday's or selected day's name or a title (CP932), or the category (UTF-8)
+    std::string name;  // a holiday's or selected day's name, an appointment's title, or the category
     // Two words name the same condition ("土" and "土曜日").
     bool operator==(const DayCondition&) const = default;
 };
@@ -45,8 +45,8 @@ DayCondition AppointmentCondition(std::string_view word);
 // find's own words: a search by them finds the built-in condition, never the selected day.
 std::vector<std::string> ShadowedSelectedDays(const CCalendar& store);
 
-// What of the day satisfies the condition (CP932): the weekday, the six-day label, the
-// holiday's or the selected day's name, the appointment's title; empty when it does not hold.
+// What of the day satisfies the condition: the weekday, the six-day label, the holiday's or
+// the selected day's name, the appointment's title; empty when it does not hold.
 std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition);
 
 // The kinds of events the conditions look at: the day query gathers no others.

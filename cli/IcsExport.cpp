@@ -32,12 +32,12 @@ struct ComponentFree {
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
-// A TEXT value from the engine's CP932 text: UTF-8, its lines kept (libical writes a line
-// break as "\n") and its tabs (a TEXT value may hold them), the line feeds at its end dropped,
-// and every other control character "?" as in the terminal output, so none reaches the file.
-std::string TextValue(std::string_view cp932Text)
+// A TEXT value from the program's text: its lines kept (libical writes a line break as "\n")
+// and its tabs (a TEXT value may hold them), the line feeds at its end dropped, and every other
+// control character "?" as in the terminal output, so none reaches the file.
+std::string TextValue(std::string_view shown)
 {
-    std::string utf8 = cp932::ToUtf8(cp932Text);
+    std::string utf8(shown);
     while (!utf8.empty() && utf8.back() == '\n')
         utf8.pop_back();
     std::string text;
@@ -427,7 +427,7 @@ std::string OldDateSummary(const DayFacts& facts, bool old, bool rokuyo)
     if (rokuyo && facts.rokuyo >= 0) {
         if (!summary.empty())
             summary += ' ';
-        summary += cp932::ToUtf8(RokuyoName(facts.rokuyo));
+        summary += RokuyoName(facts.rokuyo);
     }
     return summary;
 }
@@ -458,9 +458,7 @@ std::string PredictedNote(const std::string& note)
 bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned items, bool predicted)
 {
     const DateTriple& d = facts.date;
-    const auto value = [&](std::string_view cp932Text) -> const std::string& {
-        return texts.Get(cp932Text, TextValue);
-    };
+    const auto value = [&](std::string_view text) -> const std::string& { return texts.Get(text, TextValue); };
     for (const Event& e : facts.events) {
         // A calendar folder's events go as they are (IcsExportOptions::calendarEvents).
         if (!(items & kItemOfKind[e.kind]) || !e.calendar.empty())
@@ -481,7 +479,7 @@ bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned
             return false;
     }
     if ((items & kIcsMoon) && !MoonPhaseName(facts.moonPhase).empty()) {
-        if (!writer.Add(d, {"moon", "月相", kMoonPhaseNames[facts.moonPhase / 90].utf8()}))
+        if (!writer.Add(d, {"moon", "月相", kMoonPhaseNames[facts.moonPhase / 90].data()}))
             return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include "cli/Messages.h"
 #include "io/Digits.h"
 
 #include <getopt.h>
@@ -11,61 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The years are filled in by UsageText.
-constexpr const char* kUsageFormat =
-    "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
-    "  or:  tavrine-cal [OPTION]... YYYY\n"
-    "  or:  tavrine-cal [OPTION]... -3\n"
-    "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps\n"
-    "and the PDF asked for.\n"
-    "\n"
-    "Commands:\n"
-    "  (none)                 today's month grid and today's information panel\n"
-    "  YYYY                   the twelve months of the year, three across, as cal YYYY prints them\n"
-    "  month [YYYY-MM]        (also YYYY-M) the six-week grid of the month, then its holidays and almanac days\n"
-    "  day [YYYY-MM-DD]       the information panel of the date, as the window shows it\n"
-    "  dump FROM TO [--json]  one JSON object per day from FROM to TO (YYYY-MM-DD), JSON Lines\n"
-    "  ics FROM TO            the days FROM to TO as an iCalendar file (RFC 5545) to import elsewhere\n"
-    "  find FROM TO CONDITION...\n"
-    "                         the days FROM to TO on which every condition holds, one a line: a\n"
-    "                         six-day label (大安), a selected day (一粒万倍日), 祝日 (any holiday),\n"
-    "                         振替休日 or 振り替え休日, 国民の休日 or 国民の休日（三連休）, a holiday's\n"
-    "                         name, a weekday (土 or 土曜日), an appointment's title\n"
-    "  publish FOLDER [FROM TO]\n"
-    "                         keeps FOLDER a calendar folder (vdir, for vdirsyncer) of the days\n"
-    "                         FROM to TO (default: from the start of last year to the end of the\n"
-    "                         year after next), writing only what changed\n"
-    "  agenda [DAYS]          the day's notice of today and the DAYS - 1 days after it (1 to %d,\n"
-    "                         default 1): the date, its user days and appointments, and the\n"
-    "                         appointments whose notice begins that day\n"
-    "  pdf YYYY[-MM]          the month page (YYYY-MM) or the year page (YYYY) as a PDF file, by\n"
-    "                         default tavrine-YYYY[-MM].pdf in the current folder\n"
-    "\n"
-    "Options:\n"
-    "  -3                     the month before today's, today's and the one after, side by side\n"
-    "  --calendar FOLDER      also the events of a calendar folder (vdir, as vdirsyncer and khal\n"
-    "                         keep it), read only; may be given more than once\n"
-    "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
-    "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
-    "  --ics FILE             publish: also the same days as one iCalendar file, for a subscription\n"
-    "  --include=LIST         what ics and publish write, a comma-separated list of holiday,\n"
-    "                         almanac, user, schedule, rokuyo, old, selected, moon, calendars\n"
-    "                         (the --calendar folders' events as they are; ics only) (default\n"
-    "                         holiday,almanac,user,schedule; for publish holiday,rokuyo,old)\n"
-    "  --json                 JSON Lines output (dump, find, agenda)\n"
-    "  --split                publish: one calendar folder in FOLDER per item, named by its word\n"
-    "  -o FILE                the PDF's file (pdf), - for the standard output\n"
-    "  --paper=SIZE           the PDF's paper, landscape: A4 (default), A3 or Letter\n"
-    "  --monday               weeks from Monday (pdf)\n"
-    "  --koyomi               each day's selected days (pdf)\n"
-    "  --with-appointments    each day's appointments (pdf)\n"
-    "  -h, --help             show this help\n"
-    "  -V, --version          show the version\n"
-    "\n"
-    "Dates lie within %04d-01-01 to %04d-12-31. Exit status: 0 done, 1 today is needed but the\n"
-    "clock lies outside those years, or the output or a file of publish cannot be written, 2 a\n"
-    "malformed command line or date, 3 a definition file that cannot be read.\n";
 
 constexpr DateTriple kFirstDate{kFirstCalendarYear, 1, 1};
 constexpr DateTriple kLastDate{kLastCalendarYear, 12, 31};
@@ -81,6 +27,7 @@ constexpr std::array kCommands{
     CommandName{"find", Command::Find, 2},        // then the conditions
     CommandName{"publish", Command::Publish, 2},  // after the folder
     CommandName{"agenda", Command::Agenda, 0},    // then the number of days
+    CommandName{"import", Command::Import, 0},    // then the file
     CommandName{"pdf", Command::Pdf, 1},
 };
 
@@ -106,9 +53,9 @@ constexpr std::array kColors{
     ColorName{"never", ColorWhen::Never},
 };
 
-UsageError Error(const std::string& message)
+UsageError Error(MessageKey key, std::initializer_list<std::string_view> arguments = {})
 {
-    return {"tavrine-cal: " + message};
+    return {"tavrine-cal: " + Message(key, arguments)};
 }
 
 // Digits only, exactly `width` of them.
@@ -138,29 +85,27 @@ enum OptionCode {
     kMonday,
     kKoyomi,
     kWithAppointments,
-    kCalendar
+    kCalendar,
+    kInto
 };
 
 // The IcsItem bits of a comma-separated list of item names; each name once.
 std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
 {
     if (list.empty())
-        return Error("--include needs a list of items");
+        return Error(MessageKey::IncludeNeedsList);
     unsigned items = 0;
     for (std::size_t start = 0;;) {
         const std::size_t comma = list.find(',', start);
         const std::string_view word = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
         if (word.empty())
-            return Error("--include has an empty item in '" + std::string(list) + "'");
+            return Error(MessageKey::IncludeEmptyItem, {list});
         const auto it = std::find_if(kIcsItemNames.begin(), kIcsItemNames.end(),
                                      [&](const IcsItemName& n) { return n.name == word; });
         if (it == kIcsItemNames.end())
-            return Error(
-                "--include takes holiday, almanac, user, schedule, rokuyo, old, selected, moon and calendars, "
-                "not '" +
-                std::string(word) + "'");
+            return Error(MessageKey::IncludeUnknown, {word});
         if (items & it->item)
-            return Error("--include names '" + std::string(word) + "' twice");
+            return Error(MessageKey::IncludeTwice, {word});
         items |= it->item;
         if (comma == std::string_view::npos)
             return items;
@@ -168,15 +113,15 @@ std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
     }
 }
 
-// January 1 of "YYYY"; a malformed text is told as not `what` of the shapes `expected`.
-std::variant<DateTriple, UsageError> ParseYear(const std::string& text, const char* what, const char* expected)
+// January 1 of "YYYY"; a malformed text is told by `malformed`.
+std::variant<DateTriple, UsageError> ParseYear(const std::string& text, MessageKey malformed)
 {
     const auto year = Number(text, 4);
     if (!year)
-        return Error("malformed " + std::string(what) + " '" + text + "' (expected " + expected + ")");
+        return Error(malformed, {text});
     if (*year < kFirstCalendarYear || *year > kLastCalendarYear)
-        return Error("'" + text + "' is outside " + std::to_string(kFirstCalendarYear) + " to " +
-                     std::to_string(kLastCalendarYear));
+        return Error(MessageKey::Outside,
+                     {text, std::to_string(kFirstCalendarYear), std::to_string(kLastCalendarYear)});
     return DateTriple{*year, 1, 1};
 }
 
@@ -184,7 +129,7 @@ std::variant<DateTriple, UsageError> ParseYear(const std::string& text, const ch
 std::variant<DateTriple, UsageError> ParsePeriod(const std::string& text, bool& wholeYear)
 {
     wholeYear = text.size() != 7;
-    return wholeYear ? ParseYear(text, "year or month", "YYYY or YYYY-MM") : ParseDate(text, true);
+    return wholeYear ? ParseYear(text, MessageKey::MalformedPeriod) : ParseDate(text, true);
 }
 
 }  // namespace
@@ -200,23 +145,20 @@ std::variant<DateTriple, UsageError> ParseDate(const std::string& text, bool who
     const auto m = shaped ? Number(s.substr(5, monthDigits), monthDigits) : std::nullopt;
     const auto d = shaped && !wholeMonth ? Number(s.substr(8, 2), 2) : std::optional<int>(1);
     if (!y || !m || !d)
-        return Error("malformed date '" + text + "' (expected " + expected + ")");
+        return Error(MessageKey::MalformedDate, {text, expected});
     const DateTriple date{*y, *m, *d};
     if (!IsValidDate(date))
-        return Error("no such date '" + text + "'");
+        return Error(MessageKey::NoSuchDate, {text});
     const DateTriple last = wholeMonth ? DateTriple{kLastDate.year, kLastDate.month, 1} : kLastDate;
     if (DayNumber(date) < DayNumber(kFirstDate) || DayNumber(date) > DayNumber(last))
-        return Error("'" + text + "' is outside " + Iso(kFirstDate) + " to " + Iso(kLastDate));
+        return Error(MessageKey::Outside, {text, Iso(kFirstDate), Iso(kLastDate)});
     return date;
 }
 
 std::string UsageText()
 {
-    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, kUsageFormat, kMaxAgendaDays,
-                                                            kFirstCalendarYear, kLastCalendarYear)),
-                     '\0');
-    std::snprintf(text.data(), text.size() + 1, kUsageFormat, kMaxAgendaDays, kFirstCalendarYear, kLastCalendarYear);
-    return text;
+    return Message(MessageKey::Usage, {std::to_string(kMaxAgendaDays), std::to_string(kFirstCalendarYear),
+                                       std::to_string(kLastCalendarYear)});
 }
 
 std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
@@ -225,6 +167,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         {"color", required_argument, nullptr, kColor},
         {"dir", required_argument, nullptr, kDir},
         {"calendar", required_argument, nullptr, kCalendar},
+        {"into", required_argument, nullptr, kInto},
         {"json", no_argument, nullptr, kJson},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -275,32 +218,37 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             break;
         case kIcsFile:
             if (*optarg == '\0')
-                return Error("--ics needs a file");
+                return Error(MessageKey::IcsNeedsFile);
             options.icsFile = optarg;
             break;
         case kDir:
             if (*optarg == '\0')
-                return Error("--dir needs a folder");
+                return Error(MessageKey::DirNeedsFolder);
             options.folder = optarg;
             if (options.folder.back() != '/')
                 options.folder += '/';
             break;
+        case kInto:
+            if (*optarg == '\0')
+                return Error(MessageKey::IntoNeedsFolder);
+            options.into = optarg;
+            break;
         case kCalendar:
             if (*optarg == '\0')
-                return Error("--calendar needs a folder");
+                return Error(MessageKey::CalendarNeedsFolder);
             options.calendars.emplace_back(optarg);
             break;
         case kColor: {
             const auto it =
                 std::find_if(kColors.begin(), kColors.end(), [](const ColorName& c) { return c.name == optarg; });
             if (it == kColors.end())
-                return Error("--color takes auto, always or never, not '" + std::string(optarg) + "'");
+                return Error(MessageKey::ColorTakes, {optarg});
             options.color = it->when;
             break;
         }
         case 'o':
             if (*optarg == '\0')
-                return Error("-o needs a file");
+                return Error(MessageKey::OutputNeedsFile);
             options.output = optarg;
             pdfOption = "-o";
             break;
@@ -308,7 +256,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             const auto it =
                 std::find_if(kPapers.begin(), kPapers.end(), [](const PaperName& n) { return n.name == optarg; });
             if (it == kPapers.end())
-                return Error("--paper takes A4, A3 or Letter, not '" + std::string(optarg) + "'");
+                return Error(MessageKey::PaperTakes, {optarg});
             options.paper = it->paper;
             pdfOption = "--paper";
             break;
@@ -326,9 +274,9 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             pdfOption = "--with-appointments";
             break;
         case ':':
-            return Error("option '" + word + "' needs an argument");
+            return Error(MessageKey::NeedsArgument, {word});
         default:
-            return Error("unknown option '" + word + "'");
+            return Error(MessageKey::UnknownOption, {word});
         }
     }
     if (help || version) {
@@ -342,22 +290,22 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     const bool year =
         !words.empty() && !words[0].empty() && words[0].find_first_not_of("0123456789") == std::string::npos;
     if (threeMonths && !words.empty())
-        return Error("-3 goes alone, not with '" + words[0] + "'");
+        return Error(MessageKey::ThreeMonthsAlone, {words[0]});
     if (year && words.size() > 1)
-        return Error("too many arguments for a year: '" + words[1] + "'");
+        return Error(MessageKey::TooManyForYear, {words[1]});
     if (words.empty() || year) {
         if (json)
-            return Error("--json goes with dump, find and agenda");
+            return Error(MessageKey::JsonGoesWith);
         if (include)
-            return Error("--include goes with ics and publish");
+            return Error(MessageKey::IncludeGoesWith);
         if (publishOptions)
-            return Error(std::string(options.split ? "--split" : "--ics") + " goes with publish");
+            return Error(MessageKey::GoesWithPublish, {options.split ? "--split" : "--ics"});
         if (!pdfOption.empty())
-            return Error(pdfOption + " goes with pdf");
+            return Error(MessageKey::GoesWithPdf, {pdfOption});
         if (threeMonths)
             options.command = Command::ThreeMonths;
         if (year) {
-            auto first = ParseYear(words[0], "year", "YYYY");
+            auto first = ParseYear(words[0], MessageKey::MalformedYear);
             if (auto* error = std::get_if<UsageError>(&first))
                 return *error;
             options.command = Command::Year;
@@ -368,63 +316,72 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     const auto it =
         std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) { return c.name == words[0]; });
     if (it == kCommands.end())
-        return Error("unknown command '" + words[0] + "'");
+        return Error(MessageKey::UnknownCommand, {words[0]});
     options.command = it->command;
     std::size_t first = 1;  // the first date among the words
     std::size_t dates = words.size() - 1;
+    if (options.command == Command::Import) {
+        if (words.size() > 2)
+            return Error(MessageKey::TooManyArguments, {words[0], words[2]});
+        if (words.size() < 2 || words[1].empty())
+            return Error(MessageKey::ImportNeedsFile);
+        options.importFile = words[1];
+        return options;
+    }
+    if (!options.into.empty())
+        return Error(MessageKey::IntoGoesWithImport);
     if (options.command == Command::Publish) {
         if (words.size() < 2)
-            return Error("publish needs a FOLDER");
+            return Error(MessageKey::PublishNeedsFolder);
         if (words[1].empty())
-            return Error("publish needs a FOLDER, not an empty name");
+            return Error(MessageKey::PublishEmptyFolder);
         options.publishFolder = words[1];
         first = 2;
         dates = words.size() - 2;
         if (dates == 1)
-            return Error("publish takes FROM and TO (YYYY-MM-DD) both or neither");
+            return Error(MessageKey::PublishBothOrNeither);
     } else if (publishOptions) {
-        return Error(std::string(options.split ? "--split" : "--ics") + " goes with publish");
+        return Error(MessageKey::GoesWithPublish, {options.split ? "--split" : "--ics"});
     }
     if (options.command == Command::Agenda && dates > 0) {
         if (dates > 1)
-            return Error("too many arguments for agenda: '" + words[2] + "'");
+            return Error(MessageKey::TooManyArguments, {words[0], words[2]});
         const digits::IntRead read = digits::ReadInt(words[1], digits::Sign::No);
         if (read.length == 0 || read.length != words[1].size() || read.value < 1 || read.value > kMaxAgendaDays)
-            return Error("agenda takes a number of days from 1 to " + std::to_string(kMaxAgendaDays) + ", not '" +
-                         words[1] + "'");
+            return Error(MessageKey::AgendaDays, {std::to_string(kMaxAgendaDays), words[1]});
         options.days = read.value;
         dates = 0;
     }
     if (options.command == Command::Find) {
         if (dates < 3)
-            return Error("find needs FROM, TO (YYYY-MM-DD) and a condition");
+            return Error(MessageKey::FindNeeds);
         options.conditions.assign(words.begin() + 3, words.end());
         dates = 2;
     }
     if (dates > static_cast<std::size_t>(it->dates))
-        return Error("too many arguments for " + words[0] + ": '" + words[first + it->dates] + "'");
+        return Error(MessageKey::TooManyArguments, {words[0], words[first + it->dates]});
     if (options.command == Command::Dump) {
         if (dates < 2)
-            return Error("dump needs FROM and TO (YYYY-MM-DD)");
+            return Error(MessageKey::DumpNeeds);
         json = true;  // its only output; the flag stays accepted
     } else if (json && options.command != Command::Find && options.command != Command::Agenda) {
-        return Error("--json goes with dump, find and agenda");
+        return Error(MessageKey::JsonGoesWith);
     }
     options.json = json;
     if (options.command == Command::Ics) {
         if (dates < 2)
-            return Error("ics needs FROM and TO (YYYY-MM-DD)");
+            return Error(MessageKey::IcsNeeds);
     } else if (options.command == Command::Publish) {
         if (!include)
             options.include = kDefaultPublishItems;
         if (options.include & kIcsCalendars)
-            return Error("publish writes the calendar's own days: --include=calendars goes with ics");
+            return Error(MessageKey::PublishNoCalendars);
     } else if (include) {
-        return Error("--include goes with ics and publish");
+        return Error(MessageKey::IncludeGoesWith);
     }
     if (options.command == Command::Pdf) {
         if (dates < 1)
-            return Error("pdf needs a year or a month (YYYY or YYYY-MM)");
+            return Error(MessageKey::PdfNeeds);
         auto period = ParsePeriod(words[first], options.wholeYear);
         if (auto* error = std::get_if<UsageError>(&period))
             return *error;
@@ -432,7 +389,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         return options;
     }
     if (!pdfOption.empty())
-        return Error(pdfOption + " goes with pdf");
+        return Error(MessageKey::GoesWithPdf, {pdfOption});
 
     std::optional<DateTriple>* slots[] = {&options.from, &options.to};
     for (std::size_t i = 0; i < dates; ++i) {
@@ -442,6 +399,6 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
         *slots[i] = std::get<DateTriple>(date);
     }
     if (dates == 2 && DayNumber(*options.from) > DayNumber(*options.to))
-        return Error("FROM " + words[first] + " is after TO " + words[first + 1]);
+        return Error(MessageKey::FromAfterTo, {words[first], words[first + 1]});
     return options;
 }

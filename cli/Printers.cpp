@@ -27,9 +27,9 @@ constexpr const char* kToneSgr[] = {"1;31", "1;34", "1", "1;32"};  // by CellTon
 constexpr const char* kTodaySgr = ";7";                            // reverse video
 
 // Calendar text for the terminal: a control character from a file shows as "?".
-std::string Shown(std::string_view cp932Text)
+std::string Shown(std::string_view text)
 {
-    return ReplaceControls(cp932::ToUtf8(cp932Text));
+    return ReplaceControls(text);
 }
 
 std::string Painted(const std::string& text, const std::string& sgr, bool color)
@@ -191,7 +191,7 @@ void AppendDate(std::string& out, const DateTriple& d)
 // cycle and the events' names.
 class DumpTexts {
 public:
-    const std::string& Json(std::string_view cp932Text) { return m_texts.Get(cp932Text, JsonOf); }
+    const std::string& Json(std::string_view text) { return m_texts.Get(text, JsonOf); }
 
     const std::string& Rokuyo(int index) { return Kept(m_rokuyo[static_cast<std::size_t>(index)], RokuyoName(index)); }
 
@@ -211,25 +211,25 @@ public:
     }
 
     // By the era's place in its table (-1: none), asked every day.
-    const std::string& Era(int era, std::string_view cp932Name)
+    const std::string& Era(int era, std::string_view name)
     {
         const auto place = static_cast<std::size_t>(era + 1);
         if (place >= m_eras.size())
             m_eras.resize(place + 1);
-        return Kept(m_eras[place], cp932Name);
+        return Kept(m_eras[place], name);
     }
 
 private:
-    static std::string JsonOf(std::string_view cp932Text)
+    static std::string JsonOf(std::string_view text)
     {
         std::string json;
-        AppendJsonString(json, cp932::ToUtf8(cp932Text));
+        AppendJsonString(json, text);
         return json;
     }
-    static const std::string& Kept(std::string& json, std::string_view cp932Text)
+    static const std::string& Kept(std::string& json, std::string_view text)
     {
         if (json.empty())
-            json = JsonOf(cp932Text);
+            json = JsonOf(text);
         return json;
     }
 
@@ -417,10 +417,10 @@ void PrintDay(const DayQuery& query, const DateTriple& displayed, bool color, st
                 at = rows.insert(at, EventRow{e, e.name}) + 1;
         }
     }
-    PrintLine(out, "\n" + Shown(kEventListCaption.view()));
+    PrintLine(out, "\n" + Shown(kEventListCaption));
     PrintEventRows(out, rows, "  ", color);
 
-    PrintLine(out, "\n" + Shown(kScheduleDayCaption.view()) + "  " + Shown(kScheduleListCaption.view()));
+    PrintLine(out, "\n" + Shown(kScheduleDayCaption) + "  " + Shown(kScheduleListCaption));
     for (const ScheduleRow& row : panel.schedules) {
         std::string day = row.dayText;
         day.resize(std::max<std::size_t>(day.size() + 1, 4), ' ');  // "1/ 5" keeps a blank before the text
@@ -461,7 +461,7 @@ void PrintFind(const DayQuery& query, const DateTriple& from, const DateTriple& 
             for (std::size_t i = 0; i < found.size(); ++i) {
                 if (i > 0)
                     line += ',';
-                AppendJsonString(line, cp932::ToUtf8(found[i]));
+                AppendJsonString(line, found[i]);
             }
             line += "]}\n";
             return;
@@ -503,7 +503,7 @@ void PrintAgenda(const DayQuery& query, const DateTriple& today, int days, bool 
         line += "{\"date\":\"";
         AppendDate(line, d);
         line += "\",\"title\":";
-        AppendJsonString(line, cp932::ToUtf8(notice.title));
+        AppendJsonString(line, notice.title);
         line += ",\"items\":[";
         for (std::size_t i = 0; i < notice.items.size(); ++i) {
             const NoticeItem& item = notice.items[i];
@@ -514,9 +514,9 @@ void PrintAgenda(const DayQuery& query, const DateTriple& today, int days, bool 
             line += "\",\"date\":\"";
             AppendDate(line, item.event.date);
             line += "\",\"name\":";
-            AppendJsonString(line, cp932::ToUtf8(item.event.name));
+            AppendJsonString(line, item.event.name);
             line += ",\"text\":";
-            AppendJsonString(line, cp932::ToUtf8(item.text));
+            AppendJsonString(line, item.text);
             line += '}';
         }
         line += "]}\n";

@@ -1,5 +1,6 @@
 #include "cli/Publish.h"
 
+#include "cli/Messages.h"
 #include "definitions/DayQuery.h"
 #include "folders/CalendarFolder.h"
 #include "io/TerminalText.h"
@@ -86,7 +87,7 @@ private:
 
 bool Failed(const std::string& path, int error)
 {
-    std::fprintf(stderr, "tavrine-cal: cannot write %s: %s\n", EscapeControls(path).c_str(), std::strerror(error));
+    Tell(MessageKey::CannotWrite, {path, std::strerror(error)});
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/DayConditions.h"
 #include "cli/IcsExport.h"
+#include "cli/Messages.h"
 #include "cli/Options.h"
 #include "cli/Printers.h"
 #include "cli/Publish.h"
@@ -10,19 +11,22 @@
 #include "definitions/TavrineDoc.h"
 #include "folders/FolderList.h"
 #include "folders/FolderSource.h"
+#include "folders/Import.h"
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
-#include "io/MessageText.h"
+#include "io/RegularFile.h"
 #include "io/TerminalText.h"
 #include "print/PdfOutput.h"
 #include "viewmodel/PrintPages.h"
 
+#include <libintl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,9 +46,9 @@ constexpr int kWriteErrorExitCode = 1;
 class CalHost final : public EngineHost {
 public:
     CalHost(EngineHost& base, std::string folder) : m_base(base), m_folder(std::move(folder)) {}
-    [[noreturn]] void Fatal(const char* cp932Message) override
+    [[noreturn]] void Fatal(const char* message) override
     {
-        std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
+        Tell(MessageKey::CalendarFailure, {message});
         std::exit(kFatalExitCode);
     }
     bool LocalToday(LocalDate& today) override { return m_base.LocalToday(today); }
@@ -55,16 +59,13 @@ private:
     std::string m_folder;
 };
 
-inline constexpr Cp932Literal kNoDefinitionFolder{"定義ファイルのフォルダーを開けません: "};
-inline constexpr Cp932Literal kNotAFolder{"フォルダーではありません"};
-
-// The folder of --dir, or the reason it cannot be one (CP932).
+// The folder of --dir, or the reason it cannot be one.
 std::string FolderProblem(const std::string& folder)
 {
     struct stat st;
     if (stat(folder.c_str(), &st) != 0)
-        return SystemErrorText(errno);
-    return S_ISDIR(st.st_mode) ? std::string() : std::string(kNotAFolder.view());
+        return std::strerror(errno);
+    return S_ISDIR(st.st_mode) ? std::string() : Message(MessageKey::NotAFolder);
 }
 
 bool UseColor(ColorWhen when)
@@ -85,8 +86,10 @@ int EndOutput(int status)
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return status;
     const int error = errno ? errno : earlier;
-    std::fprintf(stderr, "tavrine-cal: cannot write the output%s%s\n", error ? ": " : "",
-                 error ? std::strerror(error) : "");
+    if (error)
+        Tell(MessageKey::CannotWriteOutputBecause, {std::strerror(error)});
+    else
+        Tell(MessageKey::CannotWriteOutput);
     return kWriteErrorExitCode;
 }
 
@@ -117,18 +120,50 @@ int WritePdf(const DayQuery& query, const Options& options)
     errno = 0;
     if (pdf.empty() || !WriteFileAtomically(path, pdf)) {
         const int error = errno;
-        const char* reason = pdf.empty() ? "no PDF was made" : error ? std::strerror(error) : "not a regular file";
-        std::fprintf(stderr, "tavrine-cal: cannot write %s: %s\n", EscapeControls(path).c_str(), reason);
+        const std::string reason = pdf.empty() ? Message(MessageKey::NoPdfMade)
+                                   : error     ? std::strerror(error)
+                                               : Message(MessageKey::NotARegularFile);
+        Tell(MessageKey::CannotWrite, {path, reason});
         return kWriteErrorExitCode;
     }
     return EXIT_SUCCESS;
+}
+
+// import: the file's events into --into's folder, else the settings' folder for new
+// appointments, with what was added and skipped on the standard output.
+int Import(const Options& options, const std::vector<FolderSettings>& settings)
+{
+    std::string folder = options.into;
+    for (const FolderSettings& set : settings) {
+        if (folder.empty() && set.newAppointments && set.writable)
+            folder = set.path;
+    }
+    if (folder.empty()) {
+        Tell(MessageKey::ImportNeedsInto);
+        return kUsageExitCode;
+    }
+    std::string text;
+    if (!ReadRegularFile(options.importFile, text)) {
+        Tell(MessageKey::CannotRead, {options.importFile, std::strerror(errno)});
+        return kWriteErrorExitCode;
+    }
+    CalendarFolderSource target({folder, {}, true, false});
+    for (const std::string& notice : target.TakeNotices())
+        Tell(MessageKey::CalendarNotice, {notice});
+    if (!target.Writable()) {
+        Tell(MessageKey::CannotWriteCalendar, {folder});
+        return kWriteErrorExitCode;
+    }
+    const ImportCounts counts = ImportIntoFolder(text, target);
+    std::printf("%s\n", ImportReport(counts).c_str());
+    return EndOutput(counts.unreadable ? kWriteErrorExitCode : EXIT_SUCCESS);
 }
 
 // Whether an appointment of the schedule file or of a calendar folder is titled `word` (UTF-8).
 bool HoldsTitle(CTavrineDoc& doc, const std::vector<const CalendarFolderSource*>& folders, const std::string& word)
 {
     for (const Event& e : doc.Schedules().All()) {
-        if (cp932::ToUtf8(e.name) == word)
+        if (e.name == word)
             return true;
     }
     return std::any_of(folders.begin(), folders.end(),
@@ -139,13 +174,15 @@ int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->Schedules().TakeNotices())
-        std::fprintf(stderr, "tavrine-cal: %s\n", cp932::ToUtf8(notice).c_str());
+        Tell(MessageKey::ScheduleNotice, {notice});
     // The folders given, else those of the settings file; read only either way.
     std::vector<FolderSettings> settings;
     for (const std::string& folder : options.calendars)
         settings.push_back({folder, {}, false, false});
     if (options.calendars.empty())
         settings = ReadFolderSection(CurrentFileLocations().settingsPath);
+    if (options.command == Command::Import)
+        return Import(options, settings);
     std::vector<const CalendarFolderSource*> folders;
     if (!settings.empty()) {
         std::vector<std::unique_ptr<AppointmentSource>> calendars;
@@ -153,7 +190,7 @@ int Run(const Options& options)
             folder.writable = false;
             auto calendar = std::make_unique<CalendarFolderSource>(std::move(folder));
             for (const std::string& notice : calendar->TakeNotices())
-                std::fprintf(stderr, "tavrine-cal: %s\n", EscapeControls(cp932::ToUtf8(notice)).c_str());
+                Tell(MessageKey::CalendarNotice, {notice});
             folders.push_back(calendar.get());
             calendars.push_back(std::move(calendar));
         }
@@ -168,8 +205,7 @@ int Run(const Options& options)
     if (options.command == Command::Month && shown.year == today.year && shown.month == today.month)
         shown = today;  // the month of today shows today
     if (!IsCalendarDate(shown)) {
-        std::fprintf(stderr, "tavrine-cal: today's date cannot be read or lies outside %d to %d; give a date\n",
-                     kFirstCalendarYear, kLastCalendarYear);
+        Tell(MessageKey::NoToday, {std::to_string(kFirstCalendarYear), std::to_string(kLastCalendarYear)});
         return kNoTodayExitCode;
     }
     const CCalendar& store = query.Seen(shown);  // a rule that cannot be evaluated ends the program before any output
@@ -177,10 +213,7 @@ int Run(const Options& options)
     // The conditions of find are names of the files as well: known once they are read.
     if (options.command == Command::Find) {
         for (const std::string& name : ShadowedSelectedDays(store))
-            std::fprintf(stderr,
-                         "tavrine-cal: warning: 暦注.Def's selected day '%s' cannot be searched: it is one of "
-                         "find's own words\n",
-                         EscapeControls(name).c_str());
+            Tell(MessageKey::ShadowedSelectedDay, {name});
     }
     std::vector<DayCondition> conditions;
     for (const std::string& word : options.conditions) {
@@ -188,17 +221,16 @@ int Run(const Options& options)
         if (!condition && HoldsTitle(*doc, folders, word))
             condition = AppointmentCondition(word);
         if (!condition) {
-            std::fprintf(stderr,
-                         "tavrine-cal: unknown condition '%s' (a six-day label, a selected day, 祝日, 振替休日, "
-                         "国民の休日, a holiday's name, a weekday or an appointment's title)\n",
-                         EscapeControls(word).c_str());
+            Tell(MessageKey::UnknownCondition, {word});
             return kUsageExitCode;
         }
         // Two words of one condition ("土" and "土曜日") are that condition twice.
         if (const auto same = std::find(conditions.begin(), conditions.end(), *condition); same != conditions.end()) {
             const std::string& first = options.conditions[static_cast<std::size_t>(same - conditions.begin())];
-            std::fprintf(stderr, "tavrine-cal: find names the condition '%s' twice%s\n", EscapeControls(word).c_str(),
-                         first == word ? "" : (" (as '" + EscapeControls(first) + "')").c_str());
+            if (first == word)
+                Tell(MessageKey::ConditionTwice, {word});
+            else
+                Tell(MessageKey::ConditionTwiceAs, {word, first});
             return kUsageExitCode;
         }
         conditions.push_back(std::move(*condition));
@@ -271,6 +303,10 @@ int Run(const Options& options)
 
 int main(int argc, char* argv[])
 {
+    // The system's reasons (strerror) in the locale's language where it is installed, as UTF-8
+    // like the rest of the messages.
+    std::setlocale(LC_MESSAGES, "");
+    bind_textdomain_codeset("libc", "UTF-8");
     const auto parsed = ParseOptions(argc, argv);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::fprintf(stderr, "%s\n", EscapeControls(error->message).c_str());
@@ -292,17 +328,15 @@ int main(int argc, char* argv[])
     LocationDecision files;
     if (!options.folder.empty()) {
         if (const std::string problem = FolderProblem(options.folder); !problem.empty()) {
-            const std::string folder = options.folder.substr(0, options.folder.size() - 1);
-            host.Fatal((std::string(kNoDefinitionFolder.view()) + PathText(folder) + ": " + problem).c_str());
+            Tell(MessageKey::NoDefinitionFolder, {options.folder.substr(0, options.folder.size() - 1), problem});
+            return kFatalExitCode;
         }
     } else {
         files = DecideFileLocations(Host().ProgramFolder(), FileUse::ReadOnly);
         SetFileLocations(&files.files);
         // Read all the same: only a writer could be misled there.
         if (!files.folder.Passed())
-            std::fprintf(
-                stderr, "tavrine-cal: %s\n",
-                EscapeControls(cp932::ToUtf8(UnsafeFolderMessage(files.files.userFolder, files.folder))).c_str());
+            Tell(MessageKey::UnsafeUserFolder, {UnsafeFolderMessage(files.files.userFolder, files.folder)});
     }
     const int status = Run(options);
     SetFileLocations(nullptr);

@@ -75,13 +75,13 @@ void CAppointmentListDlg::Filter()
     const QString needle = SearchFolded(m_search->text().trimmed());
     m_list->ClearRows();
     for (const AppointmentListRow& row : m_all) {
-        const QString title = FromCp932(row.event.name);
-        const QString text = FromCp932(row.event.note);
+        const QString title = ToQString(row.event.name);
+        const QString text = ToQString(row.event.note);
         if (!needle.isEmpty() && !SearchFolded(title).contains(needle) && !SearchFolded(text).contains(needle))
             continue;
         Event event = row.event;
         event.editable = event.editable && !row.archived;  // the archive is read-only
-        m_list->AddRow({FromCp932(row.date), title, FromCp932(row.firstLine)}, event, FromCp932(row.name));
+        m_list->AddRow({ToQString(row.date), title, ToQString(row.firstLine)}, event, ToQString(row.name));
     }
     if (m_list->RowCount() > 0)
         m_list->SetSelectionMark(0);

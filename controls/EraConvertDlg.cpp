@@ -17,8 +17,8 @@
 
 namespace {
 
-inline constexpr Cp932Literal kWesternFormat{"%4d年%2d月%2d日"};
-inline constexpr Cp932Literal kEraFormat{"%2d年%2d月%2d日"};
+inline constexpr std::string_view kWesternFormat{"%4d年%2d月%2d日"};
+inline constexpr std::string_view kEraFormat{"%2d年%2d月%2d日"};
 
 int Clamp(long long value)
 {
@@ -64,10 +64,10 @@ void CEraConvertDlg::OnOpen()
     auto* eras = Control<QComboBox>(ids::kEraBox);
     eras->clear();
     for (int i = 0; i <= m_nLastEra; ++i)
-        eras->addItem(FromCp932(m_calendar.EraName(i)));  // list position i is era entry i
+        eras->addItem(ToQString(m_calendar.EraName(i)));  // list position i is era entry i
     eras->setCurrentIndex(m_calendar.FindEra(m_nYear, m_nMonth, m_nDay));
-    ShowDate(ids::kWesternDateField, kWesternFormat.c_str(), m_nYear);
-    ShowDate(ids::kEraDateField, kEraFormat.c_str(), m_nEraYear);
+    ShowDate(ids::kWesternDateField, kWesternFormat.data(), m_nYear);
+    ShowDate(ids::kEraDateField, kEraFormat.data(), m_nEraYear);
 }
 
 void CEraConvertDlg::OnButton(int id)
@@ -84,7 +84,7 @@ void CEraConvertDlg::OnToWestern()
     const char* name = index >= 0 ? m_calendar.EraName(index) : "";
     ReadDate(ids::kEraDateField, m_nEraYear, m_nMonth, m_nDay);
     m_nYear = m_calendar.EraToWesternYear(name, m_nEraYear);
-    ShowDate(ids::kWesternDateField, kWesternFormat.c_str(), m_nYear);
+    ShowDate(ids::kWesternDateField, kWesternFormat.data(), m_nYear);
 }
 
 void CEraConvertDlg::OnToEra()
@@ -92,7 +92,7 @@ void CEraConvertDlg::OnToEra()
     ReadDate(ids::kWesternDateField, m_nYear, m_nMonth, m_nDay);
     const int index = m_calendar.FindEra(m_nYear, m_nMonth, m_nDay);
     m_nEraYear = Clamp(static_cast<long long>(m_nYear) - m_calendar.EraStartYear(index) + 1);
-    ShowDate(ids::kEraDateField, kEraFormat.c_str(), m_nEraYear);
+    ShowDate(ids::kEraDateField, kEraFormat.data(), m_nEraYear);
     Control<QComboBox>(ids::kEraBox)->setCurrentIndex(index);
 }
 
@@ -105,9 +105,9 @@ void CEraConvertDlg::ReadDate(int edit, int& first, int& month, int& day) const
         *fields[i] = read[i];
 }
 
-void CEraConvertDlg::ShowDate(int edit, const char* cp932Format, int year)
+void CEraConvertDlg::ShowDate(int edit, const char* format, int year)
 {
     char text[64];
-    std::snprintf(text, sizeof text, cp932Format, year, m_nMonth, m_nDay);
-    Control<QLineEdit>(edit)->setText(FromCp932(text));
+    std::snprintf(text, sizeof text, format, year, m_nMonth, m_nDay);
+    Control<QLineEdit>(edit)->setText(ToQString(text));
 }

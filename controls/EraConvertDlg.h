@@ -27,8 +27,8 @@ private:
     void OnToEra();
     // Reads "%d年%d月%d日" from an edit; values that cannot be read keep theirs.
     void ReadDate(int edit, int& first, int& month, int& day) const;
-    // Shows (year, m_nMonth, m_nDay) in an edit with a CP932 format.
-    void ShowDate(int edit, const char* cp932Format, int year);
+    // Shows (year, m_nMonth, m_nDay) in an edit with a format.
+    void ShowDate(int edit, const char* format, int year);
 
     const CCalendar& m_calendar;
 };

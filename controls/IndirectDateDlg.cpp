@@ -21,7 +21,7 @@ void CIndirectDateDlg::accept()
     if (!UpdateData(true))
         return;
     if (!IsDistanceUnit(m_strUnit.c_str())) {
-        const QString unit = FromCp932(m_strUnit);
+        const QString unit = ToQString(m_strUnit);
         const QString units = QStringLiteral("日前、日後、週前、週後、月前、月後、年前、年後");
         ShowMessage(unit.isEmpty()
                         ? QStringLiteral("単位を選んでください（%1）。").arg(units)

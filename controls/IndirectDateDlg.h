@@ -11,7 +11,7 @@ public:
     explicit CIndirectDateDlg(QWidget* parent = nullptr);
 
     int m_nAmount = 0;
-    std::string m_strUnit;  // CP932, as chosen or typed
+    std::string m_strUnit;  // as chosen or typed
 
     // A unit other than the eight is refused with a message that names them; the dialog stays
     // open with the text as typed.

@@ -10,8 +10,8 @@ class CMemoDlg : public TemplateDialog {
 public:
     explicit CMemoDlg(QWidget* parent = nullptr);
 
-    std::string m_strMemo;   // CP932, in
-    std::string m_strTitle;  // CP932, in
+    std::string m_strMemo;   // in
+    std::string m_strTitle;  // in
 
 protected:
     void Exchange(DataExchange& exchange) override;

@@ -16,10 +16,10 @@
 namespace {
 
 // "2009/6/20", also with "-" and in full-width characters; false for anything else.
-bool ReadTypedDate(const std::string& cp932, DateTriple& date)
+bool ReadTypedDate(const std::string& typed, DateTriple& date)
 {
     static const QRegularExpression kDate(QStringLiteral("^\\s*(\\d{1,4})([/-])(\\d{1,2})\\2(\\d{1,2})\\s*$"));
-    const QRegularExpressionMatch match = kDate.match(FromCp932(cp932).normalized(QString::NormalizationForm_KC));
+    const QRegularExpressionMatch match = kDate.match(ToQString(typed).normalized(QString::NormalizationForm_KC));
     if (!match.hasMatch())
         return false;
     date = {match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
@@ -56,7 +56,7 @@ void CScheduleDlg::OnOpen()
 {
     if (IsValidDate(m_date)) {
         const std::string_view caption = DialogResource(ids::kDialogSchedule)->caption;
-        const QString weekday = FromCp932(WeekdayName(DayOfWeek(m_date.year, m_date.month, m_date.day)));
+        const QString weekday = ToQString(WeekdayName(DayOfWeek(m_date.year, m_date.month, m_date.day)));
         // The date first: a title bar too narrow for both cuts the caption.
         setWindowTitle(QStringLiteral("%1/%2/%3(%4) %5")
                            .arg(m_date.year)
@@ -68,7 +68,7 @@ void CScheduleDlg::OnOpen()
     if (m_strDate.empty() && IsValidDate(m_date)) {
         m_strDate = FormatDate(m_date);
         if (auto* field = Control<QLineEdit>(ids::kScheduleDateField))
-            field->setText(FromCp932(m_strDate));
+            field->setText(ToQString(m_strDate));
     }
     if (auto* weeks = Control<QComboBox>(ids::kWeeksBox))
         weeks->setCurrentIndex(
@@ -82,7 +82,7 @@ void CScheduleDlg::accept()
 {
     if (!UpdateData(true))
         return;
-    m_strWeeks = digits::AsciiFromCp932(m_strWeeks);  // "２" from an input method is 2
+    m_strWeeks = digits::AsciiFromUtf8(m_strWeeks);  // "２" from an input method is 2
     DateTriple typed = m_date;
     const bool dated = IsValidDate(m_date) || !m_strDate.empty();  // a dialog given no date has none to change
     if (dated && (!ReadTypedDate(m_strDate, typed) || !IsValidDate(typed))) {
@@ -133,7 +133,7 @@ bool ScheduleDialogEditor::EditSchedule(const DateTriple& date, const char* titl
     return true;
 }
 
-void ScheduleDialogEditor::ShowMessage(const char* cp932Message)
+void ScheduleDialogEditor::ShowMessage(const char* message)
 {
-    ::ShowMessage(cp932Message);
+    ::ShowMessage(message);
 }

@@ -11,8 +11,8 @@ class CScheduleDlg : public TemplateDialog {
 public:
     explicit CScheduleDlg(QWidget* parent = nullptr);
 
-    std::string m_strTitle;  // CP932, in and out
-    std::string m_strBody;   // CP932, in and out
+    std::string m_strTitle;  // in and out
+    std::string m_strBody;   // in and out
     std::string m_strWeeks;  // weeks of notice as typed or chosen, out
     int m_nWeeks = 0;        // weeks to preselect, 1 to 4; 0 selects nothing
     DateTriple m_date;       // the appointment's day, in the caption and the date field; out: as typed
@@ -33,5 +33,5 @@ class ScheduleDialogEditor : public ScheduleEditor {
 public:
     bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
                       const ScheduleCheck& check, AppointmentDraft& result) override;
-    void ShowMessage(const char* cp932Message) override;
+    void ShowMessage(const char* message) override;
 };

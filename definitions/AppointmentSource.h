@@ -13,8 +13,8 @@
 
 // An appointment as the user typed it, before the source stores it.
 struct AppointmentDraft {
-    std::string title;   // CP932
-    std::string body;    // CP932, lines separated by line feeds
+    std::string title;   // UTF-8
+    std::string body;    // UTF-8, lines separated by line feeds
     std::string notice;  // weeks of notice as text, "1" to "4"
     DateTriple date{};   // the day it goes on; year 0: the day it was given (an edit: where it is)
     std::string time{};  // a calendar's: "10:00" or "10:00-11:30" as typed; blank for the whole day
@@ -35,9 +35,9 @@ public:
     // The appointment of the key as it is now; none when the source no longer holds it.
     virtual std::optional<Event> Find(const EventKey& key) const = 0;
 
-    // Why no new appointment can be made on the date now (a CP932 message), or nullptr.
+    // Why no new appointment can be made on the date now (a UTF-8 message), or nullptr.
     virtual const char* CannotCreate(const DateTriple& date) const = 0;
-    // Why the draft cannot be stored for an appointment dated `date` (a CP932 message), or
+    // Why the draft cannot be stored for an appointment dated `date` (a UTF-8 message), or
     // nullptr.
     virtual const char* Check(const DateTriple& date, const AppointmentDraft& draft) const = 0;
     // Why the text typed into a field (UTF-8) cannot be held where it goes, naming the first
@@ -59,7 +59,7 @@ public:
     // as any change; false when nothing is left to undo.
     virtual bool Undo() = 0;
 
-    // What the user must be told once (CP932); they are not given again.
+    // What the user must be told once (UTF-8); they are not given again.
     virtual std::vector<std::string> TakeNotices() = 0;
     // Reads what it stores again, as it is now; keys of unchanged appointments stay.
     virtual void Reload() = 0;

@@ -14,10 +14,10 @@ CCalendar::CCalendar()
 
 void CCalendar::ResetDayEntry(DayEntry& entry)
 {
-    entry.name[0] = '\0';
-    entry.note[0] = '\0';
-    entry.expression[0] = '\0';
-    ParseDateRule(entry.expression, entry.rule);
+    entry.name.clear();
+    entry.note.clear();
+    entry.expression.clear();
+    ParseDateRule("", entry.rule);
     entry.fromYear = -1;
     entry.toYear = -1;
     entry.month = 0;

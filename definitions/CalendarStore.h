@@ -1,8 +1,8 @@
 #pragma once
 // The calendar store CCalendar: the tables of the definition files (eras, holidays, almanac,
-// selected and user days), in fixed arrays, nothing allocated after construction; the
-// appointments are the schedule store's (ScheduleStore.h). Texts are NUL-terminated CP932 byte
-// strings. Its astronomy (year tables, old dates, moon age) is the base CYearTables,
+// selected and user days), in fixed arrays of records; the appointments are the schedule
+// store's (ScheduleStore.h). Texts are UTF-8 strings, allocated as their files are read. Its
+// astronomy (year tables, old dates, moon age) is the base CYearTables,
 // calendar/YearTables.h.
 
 #include "DateRule.h"
@@ -11,8 +11,10 @@
 #include "io/Cp932.h"
 
 #include <cstdint>
+#include <string>
 
 inline constexpr int kTableCapacity = 512;
+// A text holds at most kTextSize - 1 bytes of its file's encoding, an era name kEraNameSize - 1.
 inline constexpr int kTextSize = 512;
 inline constexpr int kEraNameSize = 128;
 inline constexpr int kExtraHolidayCapacity = 16;
@@ -31,16 +33,16 @@ class CCenter {};
 
 // One day rule of the holiday, extra-holiday, almanac-day and user-day tables.
 struct DayEntry {
-    char name[kTextSize];
-    char note[kTextSize];        // detail text for the memo dialog
-    int fromYear;                // first year in force, -1 when the file gives none
-    int toYear;                  // first year no longer in force (holidays)
-    int month;                   // evaluated month in m_year; lunisolar when lunar is 1
-    int day;                     // evaluated day in m_year; 0 matches no date
-    char expression[kTextSize];  // the rule's date expression, as read
-    int lunar;                   // 1 when the expression begins with the old-calendar mark
-    int noticeWeeks;             // user days: weeks of notice 0..4
-    DateRule rule;               // the expression parsed (ParseDateRule) as its file is read
+    std::string name;
+    std::string note;        // detail text for the memo dialog
+    int fromYear;            // first year in force, -1 when the file gives none
+    int toYear;              // first year no longer in force (holidays)
+    int month;               // evaluated month in m_year; lunisolar when lunar is 1
+    int day;                 // evaluated day in m_year; 0 matches no date
+    std::string expression;  // the rule's date expression, as read
+    int lunar;               // 1 when the expression begins with the old-calendar mark
+    int noticeWeeks;         // user days: weeks of notice 0..4
+    DateRule rule;           // the expression parsed (ParseDateRule) as its file is read
 };
 
 // One rule of the selected-day file (暦注.Def), kept as masks so that a day is matched without
@@ -48,9 +50,9 @@ struct DayEntry {
 // solar month, or whose old day d has bit d set in the mask of its old month (a leap month
 // counts as its month).
 struct SelectedDayRule {
-    char name[kTextSize];
-    char note[kTextSize];  // the name's note, on the first rule of the name only
-    int first;             // the place of the first rule of the same name
+    std::string name;
+    std::string note;  // the name's note, on the first rule of the name only
+    int first;         // the place of the first rule of the same name
     // The rule falls on a day whose sign's bit is set for its solar month, or whose old day's
     // bit is set for its old month (a leap month counts as its month); YearIndex keys them.
     std::uint64_t inSolarMonth[12];  // by the branch of the solar month, a bit per sign 0..59
@@ -116,7 +118,7 @@ public:
     int m_todayDay = -1;
     int m_todayWeekday = -1;
 
-    char m_eraNames[kTableCapacity][kEraNameSize];
+    std::string m_eraNames[kTableCapacity];
     int m_eraYears[kTableCapacity];
     int m_eraMonths[kTableCapacity];
     int m_eraDays[kTableCapacity];

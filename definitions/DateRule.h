@@ -61,6 +61,6 @@ struct DateRule {
     RuleStep steps[kRuleStepCapacity];  // the first stepCount are set
 };
 
-// Parses a NUL-terminated CP932 expression of at most 511 bytes into rule. Never fails: a
+// Parses a NUL-terminated UTF-8 expression into rule. Never fails: a
 // malformed part is kept in rule.fault.
 void ParseDateRule(const char* expression, DateRule& rule);

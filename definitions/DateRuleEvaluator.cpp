@@ -13,8 +13,8 @@
 
 namespace {
 
-inline constexpr Cp932Literal kBadExpression{"%sの表現式%sに誤りがあります"};
-inline constexpr Cp932Literal kBadCutOff{"日付表現式 %s の %s に誤りがあります"};
+inline constexpr std::string_view kBadExpression{"%sの表現式%sに誤りがあります"};
+inline constexpr std::string_view kBadCutOff{"日付表現式 %s の %s に誤りがあります"};
 
 // A principal phase recurs within 30 days; the searches stop after twice that.
 constexpr int kPhaseSearchSteps = 62;
@@ -39,8 +39,8 @@ constexpr int kPhaseSearchSteps = 62;
 [[noreturn]] void ReportFault(const DayEntry& e)
 {
     const DateRule& rule = e.rule;
-    const char* place = rule.faultPlace < 0 ? "(null)" : e.expression + rule.faultPlace;
-    ReportBadExpression(rule.fault == RuleFault::CutOff ? kBadCutOff.view() : kBadExpression.view(), e.name, place);
+    const char* place = rule.faultPlace < 0 ? "(null)" : e.expression.c_str() + rule.faultPlace;
+    ReportBadExpression(rule.fault == RuleFault::CutOff ? kBadCutOff : kBadExpression, e.name.c_str(), place);
 }
 
 int MonthLength(int year, int month)

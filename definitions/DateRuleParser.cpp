@@ -1,5 +1,5 @@
-// Date expressions, text to value. The CP932 expression is scanned byte by byte in place, as
-// far as its first malformed part.
+// Date expressions, text to value. The expression is scanned byte by byte in place, as far
+// as its first malformed part; a byte of a multi-byte character is never an ASCII one.
 
 #include "DateRule.h"
 
@@ -14,58 +14,42 @@
 
 namespace {
 
-// The bytes of a short Cp932Literal, so texts of different lengths share one table.
-struct ShortText {
-    template <std::size_t N>
-    constexpr ShortText(const Cp932Literal<N>& literal) : size(literal.size())
-    {
-        static_assert(N <= sizeof bytes, "keyword too long");
-        for (std::size_t i = 0; i < size; ++i)
-            bytes[i] = literal.c_str()[i];
-    }
-
-    constexpr std::string_view view() const { return {bytes, size}; }
-
-    char bytes[16] = {};
-    std::size_t size = 0;
-};
-
 struct DayKeywordText {
-    ShortText text;
+    std::string_view text;
     DayKeyword keyword;
 };
 
 constexpr DayKeywordText kDayKeywords[] = {
-    {Cp932Literal{"Sun"}, {DayKind::Weekday, 0}},
-    {Cp932Literal{"Mon"}, {DayKind::Weekday, 1}},
-    {Cp932Literal{"Tue"}, {DayKind::Weekday, 2}},
-    {Cp932Literal{"Wed"}, {DayKind::Weekday, 3}},
-    {Cp932Literal{"Thr"}, {DayKind::Weekday, 4}},
-    {Cp932Literal{"Fri"}, {DayKind::Weekday, 5}},
-    {Cp932Literal{"Sat"}, {DayKind::Weekday, 6}},
-    {Cp932Literal{"十干・甲"}, {DayKind::Stem, 0}},
-    {Cp932Literal{"十干・乙"}, {DayKind::Stem, 1}},
-    {Cp932Literal{"十干・丙"}, {DayKind::Stem, 2}},
-    {Cp932Literal{"十干・丁"}, {DayKind::Stem, 3}},
-    {Cp932Literal{"十干・戊"}, {DayKind::Stem, 4}},
-    {Cp932Literal{"十干・己"}, {DayKind::Stem, 5}},
-    {Cp932Literal{"十干・庚"}, {DayKind::Stem, 6}},
-    {Cp932Literal{"十干・辛"}, {DayKind::Stem, 7}},
-    {Cp932Literal{"十干・壬"}, {DayKind::Stem, 8}},
-    {Cp932Literal{"十干・癸"}, {DayKind::Stem, 9}},
-    {Cp932Literal{"十二支・子"}, {DayKind::Branch, 0}},
-    {Cp932Literal{"十二支・丑"}, {DayKind::Branch, 1}},
-    {Cp932Literal{"十二支・寅"}, {DayKind::Branch, 2}},
-    {Cp932Literal{"十二支・卯"}, {DayKind::Branch, 3}},
-    {Cp932Literal{"十二支・辰"}, {DayKind::Branch, 4}},
-    {Cp932Literal{"十二支・巳"}, {DayKind::Branch, 5}},
-    {Cp932Literal{"十二支・午"}, {DayKind::Branch, 6}},
-    {Cp932Literal{"十二支・未"}, {DayKind::Branch, 7}},
-    {Cp932Literal{"十二支・甲"}, {DayKind::Branch, 8}},  // the traditional files write 申 this way
-    {Cp932Literal{"十二支・申"}, {DayKind::Branch, 8}},
-    {Cp932Literal{"十二支・酉"}, {DayKind::Branch, 9}},
-    {Cp932Literal{"十二支・戌"}, {DayKind::Branch, 10}},
-    {Cp932Literal{"十二支・亥"}, {DayKind::Branch, 11}},
+    {"Sun", {DayKind::Weekday, 0}},
+    {"Mon", {DayKind::Weekday, 1}},
+    {"Tue", {DayKind::Weekday, 2}},
+    {"Wed", {DayKind::Weekday, 3}},
+    {"Thr", {DayKind::Weekday, 4}},
+    {"Fri", {DayKind::Weekday, 5}},
+    {"Sat", {DayKind::Weekday, 6}},
+    {"十干・甲", {DayKind::Stem, 0}},
+    {"十干・乙", {DayKind::Stem, 1}},
+    {"十干・丙", {DayKind::Stem, 2}},
+    {"十干・丁", {DayKind::Stem, 3}},
+    {"十干・戊", {DayKind::Stem, 4}},
+    {"十干・己", {DayKind::Stem, 5}},
+    {"十干・庚", {DayKind::Stem, 6}},
+    {"十干・辛", {DayKind::Stem, 7}},
+    {"十干・壬", {DayKind::Stem, 8}},
+    {"十干・癸", {DayKind::Stem, 9}},
+    {"十二支・子", {DayKind::Branch, 0}},
+    {"十二支・丑", {DayKind::Branch, 1}},
+    {"十二支・寅", {DayKind::Branch, 2}},
+    {"十二支・卯", {DayKind::Branch, 3}},
+    {"十二支・辰", {DayKind::Branch, 4}},
+    {"十二支・巳", {DayKind::Branch, 5}},
+    {"十二支・午", {DayKind::Branch, 6}},
+    {"十二支・未", {DayKind::Branch, 7}},
+    {"十二支・甲", {DayKind::Branch, 8}},  // the traditional files write 申 this way
+    {"十二支・申", {DayKind::Branch, 8}},
+    {"十二支・酉", {DayKind::Branch, 9}},
+    {"十二支・戌", {DayKind::Branch, 10}},
+    {"十二支・亥", {DayKind::Branch, 11}},
     {kMoonPhaseNames[0], {DayKind::MoonPhase, 0}},
     {kMoonPhaseNames[1], {DayKind::MoonPhase, 90}},
     {kMoonPhaseNames[2], {DayKind::MoonPhase, 180}},
@@ -73,13 +57,11 @@ constexpr DayKeywordText kDayKeywords[] = {
 };
 
 // Where a day keyword may start (besides a digit, which starts a day number).
-constexpr ShortText kDayTokenStarts[] = {
-    Cp932Literal{"F"},  Cp932Literal{"M"},    Cp932Literal{"S"},      Cp932Literal{"T"},
-    Cp932Literal{"W"},  Cp932Literal{"十干"}, Cp932Literal{"十二支"}, Cp932Literal{"新"},
-    Cp932Literal{"上"}, Cp932Literal{"満"},   Cp932Literal{"下"},
+constexpr std::string_view kDayTokenStarts[] = {
+    "F", "M", "S", "T", "W", "十干", "十二支", "新", "上", "満", "下",
 };
 
-inline constexpr Cp932Literal kOld{"旧"};
+inline constexpr std::string_view kOld{"旧"};
 inline constexpr std::string_view kDeg = "Deg";
 inline constexpr std::string_view kOperators = "+-<=>|";
 
@@ -170,8 +152,8 @@ int FindDayToken(const char* text, int p)
     for (int i = p + 1; text[i] != '\0'; ++i) {
         if (IsDigit(text[i]))
             return i;
-        for (const ShortText& start : kDayTokenStarts) {
-            if (StartsWith(text + i, start.view()))
+        for (const std::string_view start : kDayTokenStarts) {
+            if (StartsWith(text + i, start))
                 return i;
         }
     }
@@ -181,7 +163,7 @@ int FindDayToken(const char* text, int p)
 const DayKeywordText* ParseDayKeyword(const char* at)
 {
     for (const DayKeywordText& keyword : kDayKeywords) {
-        if (StartsWith(at, keyword.text.view()))
+        if (StartsWith(at, keyword.text))
             return &keyword;
     }
     return nullptr;
@@ -209,7 +191,7 @@ int ParseBase(const char* text, DateRule& rule)
     }
 
     int month = 0;
-    if (StartsWith(text, kOld.view())) {
+    if (StartsWith(text, kOld)) {
         rule.base = RuleBase::Old;
         scan = FindNextDigit(text, 0);
         if (scan == kNone) {
@@ -242,7 +224,7 @@ int ParseBase(const char* text, DateRule& rule)
         SetFault(rule, RuleFault::Day, kNone);
         return kNone;
     }
-    scan = token + static_cast<int>(keyword->text.size);
+    scan = token + static_cast<int>(keyword->text.size());
     rule.dayByKeyword = true;
     rule.dayKeyword = keyword->keyword;
     rule.day = ReadSigned(text, scan);

@@ -1,9 +1,6 @@
 #include "DayRuleFile.h"
 
 #include "DefinitionFile.h"
-#include "io/Cp932.h"
-
-#include <cstring>
 
 int ReadDayRuleFile(const char* path, const char* cannotOpenMessage, DayEntry* table,
                     void (*parse)(const char* line, DayEntry& entry), NoteEnd noteEnd)
@@ -25,22 +22,21 @@ int ReadDayRuleFile(const char* path, const char* cannotOpenMessage, DayEntry* t
                                       last = &table[count++];
                                       CCalendar::ResetDayEntry(*last);
                                       parse(line, *last);
-                                      ParseDateRule(last->expression, last->rule);
+                                      ParseDateRule(last->expression.c_str(), last->rule);
                                   },
                               .onBlockLine =
                                   [&](const char* line, bool faulty) {
                                       if (faulty)
                                           file.Fail();
                                       if (last)
-                                          AppendNoteLine(last->note, line);
+                                          AppendNoteLine(file, last->note, line);
                                   },
                               .onBlockEnd =
                                   [&] {
                                       if (!last || noteEnd == NoteEnd::KeepLineFeed)
                                           return;
-                                      const std::size_t length = std::strlen(last->note);
-                                      if (length > 0 && last->note[length - 1] == '\n')
-                                          last->note[length - 1] = '\0';
+                                      if (last->note.ends_with('\n'))
+                                          last->note.pop_back();
                                   },
                           });
     return count;

@@ -1,9 +1,11 @@
 #include "DefinitionFile.h"
 
+#include "CalendarStore.h"
 #include "io/EngineHost.h"
 #include "io/RegularFile.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +31,6 @@ void DefinitionFile::DecideEncoding()
 {
     char chunk[kScanChunk];
     cp932::Utf8Scan scan;
-    cp932::LookAlikeScan lookAlikes;
     bool bom = false;
     bool first = true;
     std::size_t n = 0;
@@ -38,14 +39,11 @@ void DefinitionFile::DecideEncoding()
             bom = std::string_view(chunk, n).starts_with(cp932::kUtf8Bom);
         first = false;
         scan.Feed({chunk, n});
-        lookAlikes.Feed({chunk, n});
     }
     m_plainAscii = !bom && !scan.HasMultiByte();
     m_encoding = bom                                   ? cp932::FileEncoding::Utf8WithBom
                  : scan.Valid() && scan.HasMultiByte() ? cp932::FileEncoding::Utf8
                                                        : cp932::FileEncoding::Cp932;
-    if (m_encoding != cp932::FileEncoding::Cp932)
-        m_lookAlikes = lookAlikes.OnlyOther();
     std::rewind(m_file);
     if (bom)
         std::fseek(m_file, static_cast<long>(cp932::kUtf8Bom.size()), SEEK_SET);
@@ -84,8 +82,8 @@ void DefinitionFile::OpenOrFail(const char* path, const char* cannotOpenMessage)
 
 void DefinitionFile::Fail() const
 {
-    static constexpr Cp932Literal kLineStart{"（"};
-    static constexpr Cp932Literal kLineEnd{"行目を読めません）"};
+    static constexpr std::string_view kLineStart = "（";
+    static constexpr std::string_view kLineEnd = "行目を読めません）";
     const std::string message =
         m_cannotOpen + std::string(kLineStart) + std::to_string(m_lineNumber) + std::string(kLineEnd);
     EndReading(message.c_str());
@@ -110,99 +108,14 @@ void DefinitionFile::NoteLine(const char* line, std::size_t length)
     m_semicolonAt = text.find(';');
 }
 
-void DefinitionFile::SkipRestOfLine()
+void DefinitionFile::ReadRaw()
 {
-    for (int c; (c = std::getc(m_file)) != EOF;) {
-        if (c == '\0' && m_nulAt == std::string_view::npos)
-            m_nulAt = kLineSize;
-        if (c == '\n')
-            return;
-        if (c == '\r') {
-            const int next = std::getc(m_file);
-            if (next != '\n' && next != EOF)
-                std::ungetc(next, m_file);
-            return;
-        }
-    }
-}
-
-bool DefinitionFile::ReadLine(char (&line)[kLineSize])
-{
-    m_lineCut = false;
-    ++m_lineNumber;
-    if (m_encoding != cp932::FileEncoding::Cp932)
-        return ReadUtf8Line(line);
-    int length = 0;
-    int c = EOF;
-    while (length < kLineSize - 1 && (c = std::getc(m_file)) != EOF) {
-        if (c == '\n')
-            break;
-        if (c == '\r') {
-            int next = std::getc(m_file);
-            if (next != '\n' && next != EOF)
-                std::ungetc(next, m_file);
-            break;
-        }
-        line[length++] = static_cast<char>(c);
-    }
-    line[length] = '\0';
-    NoteLine(line, static_cast<std::size_t>(length));
-    m_lineBackslash = line[0] == '\\';
-    if (length == kLineSize - 1) {
-        // A full line: a terminator right after it belongs to it; anything else is cut off.
-        int next = std::getc(m_file);
-        if (next == '\r') {
-            int after = std::getc(m_file);
-            if (after != '\n' && after != EOF)
-                std::ungetc(after, m_file);
-        } else if (next != '\n' && next != EOF) {
-            std::ungetc(next, m_file);
-            SkipRestOfLine();
-            m_lineCut = true;
-            ++m_cutLines;
-        }
-        return true;
-    }
-    return length > 0 || c == '\n' || c == '\r';
-}
-
-bool DefinitionFile::ReadUtf8Line(char (&line)[kLineSize])
-{
-    const int first = std::getc(m_file);
-    if (first == EOF)
-        return false;
-    std::ungetc(first, m_file);
+    m_raw.clear();
     m_lineEnded = false;
-    m_lineAltered = false;
-    m_lineBackslash = first == '\\';
-    m_pending.clear();
-    // One byte more than a line holds tells whether the line goes on after it.
-    while (!m_lineEnded && m_pending.size() < kLineSize)
-        ReadUtf8Chunk();
-    std::size_t length = m_pending.size();
-    if (length > kLineSize - 1)
-        length = cp932::FitLength(m_pending, kLineSize - 1);
-    m_pending.copy(line, length);
-    line[length] = '\0';
-    NoteLine(line, length);
-    if (!m_lineEnded || length < m_pending.size()) {
-        if (m_nulAt == std::string_view::npos && m_pending.find('\0', length) != std::string::npos)
-            m_nulAt = kLineSize;
-        if (!m_lineEnded)
-            SkipRestOfLine();
-        m_lineCut = true;
-        ++m_cutLines;
-    }
-    m_pending.clear();
-    return true;
-}
-
-void DefinitionFile::ReadUtf8Chunk()
-{
-    constexpr std::size_t kChunk = kLineSize;
-    char raw[kChunk + 3];  // and the rest of a character begun at its end
-    std::size_t n = 0;
-    while (n < kChunk) {
+    // One byte more than a line holds tells whether the line goes on after it; a UTF-8 line is
+    // read a little further, to see whether the character at its cut goes on.
+    const std::size_t limit = m_encoding == cp932::FileEncoding::Cp932 ? kLineSize : kLineSize + kClusterLook;
+    while (m_raw.size() < limit) {
         const int c = std::getc(m_file);
         if (c == '\r') {
             const int next = std::getc(m_file);
@@ -211,24 +124,120 @@ void DefinitionFile::ReadUtf8Chunk()
         }
         if (c == EOF || c == '\n' || c == '\r') {
             m_lineEnded = true;
-            break;
+            return;
         }
-        raw[n++] = static_cast<char>(c);
+        m_raw += static_cast<char>(c);
     }
-    while (!m_lineEnded && n < sizeof raw) {
-        const int c = std::getc(m_file);
-        if (c == EOF || (c & 0xC0) != 0x80) {
-            if (c != EOF)
-                std::ungetc(c, m_file);
-            break;
+}
+
+void DefinitionFile::Convert(char (&line)[kLineTextSize])
+{
+    m_rawAt.clear();
+    m_lineAltered = false;
+    std::size_t length = 0;
+    const auto add = [&](std::string_view text, std::size_t rawStart) {
+        text.copy(line + length, text.size());
+        m_rawAt.insert(m_rawAt.end(), text.size(), rawStart);
+        length += text.size();
+    };
+    const std::string_view raw = m_raw;
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    for (std::size_t i = 0; i < raw.size();) {
+        const auto byte = static_cast<unsigned char>(raw[i]);
+        if (byte < 0x80) {
+            add(raw.substr(i, 1), i);
+            ++i;
+            continue;
         }
-        raw[n++] = static_cast<char>(c);
+        if (m_encoding != cp932::FileEncoding::Cp932) {
+            const std::size_t n = utf8::CharacterAt(raw, i);
+            add(n > 0 ? raw.substr(i, n) : kReplacement, i);
+            m_lineAltered = m_lineAltered || n == 0;
+            i += n > 0 ? n : 1;
+            continue;
+        }
+        // A CP932 character converts on its own: a lead byte with the byte after it, or one byte.
+        const std::size_t n = cp932::IsLeadByte(byte) && i + 1 < raw.size() ? 2 : 1;
+        const std::string converted = cp932::ToUtf8(raw.substr(i, n));
+        if (!converted.starts_with(kReplacement) || n == 1) {
+            add(converted, i);
+            m_lineAltered = m_lineAltered || converted == kReplacement;
+            i += n;
+        } else {
+            add(kReplacement, i);  // a lead byte the next byte does not complete
+            m_lineAltered = true;
+            ++i;
+        }
     }
-    // A backslash that begins the line is the schedule file's escape, not a look-alike of "¥".
-    const std::size_t escape = m_pending.empty() && n > 0 && raw[0] == '\\' ? 1 : 0;
-    m_pending.append(raw, escape);
-    if (!cp932::AppendFromUtf8({raw + escape, n - escape}, m_pending, m_lookAlikes))
-        m_lineAltered = true;
+    line[length] = '\0';
+    m_rawAt.push_back(raw.size());
+    m_textLength = length;
+}
+
+std::string_view DefinitionFile::RawOf(std::size_t begin, std::size_t end) const
+{
+    end = std::min(end, m_textLength);
+    begin = std::min(begin, end);
+    return std::string_view(m_raw).substr(m_rawAt[begin], m_rawAt[end] - m_rawAt[begin]);
+}
+
+std::string DefinitionFile::Decoded(std::string_view bytes) const
+{
+    return m_encoding == cp932::FileEncoding::Cp932 ? cp932::ToUtf8(bytes) : utf8::Repaired(bytes);
+}
+
+std::size_t DefinitionFile::EncodedLength(std::string_view utf8) const
+{
+    return m_encoding == cp932::FileEncoding::Cp932 ? cp932::EncodedLength(utf8) : utf8.size();
+}
+
+bool DefinitionFile::ReadLine(char (&line)[kLineTextSize])
+{
+    m_lineCut = false;
+    const int first = std::getc(m_file);
+    if (first == EOF) {
+        m_raw.clear();
+        m_rawAt.assign(1, 0);
+        m_textLength = 0;
+        line[0] = '\0';
+        return false;
+    }
+    std::ungetc(first, m_file);
+    ++m_lineNumber;
+    ReadRaw();
+    if (m_raw.size() > kLineSize - 1) {
+        // A line longer than a line holds: a CP932 one is cut at its 511th byte, a UTF-8 one
+        // between characters.
+        const std::size_t keep =
+            m_encoding == cp932::FileEncoding::Cp932 ? kLineSize - 1 : utf8::FitLength(m_raw, kLineSize - 1);
+        m_nulAt = m_raw.find('\0', keep) != std::string::npos ? kLineTextSize : std::string_view::npos;
+        m_raw.resize(keep);
+        SkipRestOfLine();
+        m_lineCut = true;
+        ++m_cutLines;
+    }
+    const std::size_t cutNul = m_lineCut ? m_nulAt : std::string_view::npos;
+    Convert(line);
+    NoteLine(line, m_textLength);
+    if (m_nulAt == std::string_view::npos)
+        m_nulAt = cutNul;
+    return true;
+}
+
+void DefinitionFile::SkipRestOfLine()
+{
+    for (int c; (c = std::getc(m_file)) != EOF;) {
+        if (c == '\0' && m_nulAt == std::string_view::npos)
+            m_nulAt = kLineTextSize;
+        if (c == '\n')
+            return;
+        if (c == '\r') {
+            const int next = std::getc(m_file);
+            if (next != '\n' && next != EOF)
+                std::ungetc(next, m_file);
+            return;
+        }
+    }
 }
 
 void CutComment(char* line)
@@ -239,7 +248,7 @@ void CutComment(char* line)
 
 void ReadBlockedFile(DefinitionFile& file, const BlockedFileReader& reader)
 {
-    char line[kLineSize];
+    char line[kLineTextSize];
     bool inBlock = false;
     while (file.ReadLine(line)) {
         if (inBlock) {
@@ -273,4 +282,25 @@ std::string_view FirstTokenOrLine(const char* line)
     while (*end && !std::isspace(static_cast<unsigned char>(*end)))
         ++end;
     return {start, static_cast<std::size_t>(end - start)};
+}
+
+void AppendNoteLine(const DefinitionFile& file, std::string& note, const char* line)
+{
+    for (std::string_view piece : {FirstTokenOrLine(line), std::string_view("\n")}) {
+        std::size_t room = kTextSize - 1 - std::min<std::size_t>(kTextSize - 1, file.EncodedLength(note));
+        if (file.EncodedLength(piece) > room) {
+            std::size_t fit = 0;
+            for (std::size_t i = 0; i < piece.size();) {
+                const std::size_t n = std::max<std::size_t>(1, utf8::CharacterAt(piece, i));
+                const std::size_t length = file.EncodedLength(piece.substr(i, n));
+                if (length > room)
+                    break;
+                room -= length;
+                i += n;
+                fit = i;
+            }
+            piece = piece.substr(0, fit);
+        }
+        note += piece;
+    }
 }

@@ -48,8 +48,8 @@ struct Event {
     DateTriple date{};
     EventKind kind = KindAlmanacDay;
     int index = -1;                  // place in its table or source, for the order of lists; not identity
-    std::string name{};              // CP932: an appointment's title
-    std::string note{};              // CP932: an appointment's body
+    std::string name{};              // UTF-8: an appointment's title
+    std::string note{};              // UTF-8: an appointment's body
     int noticeWeeks = 0;             // user days 0..4, appointments 1..4, others 0
     EventKey key{};                  // an appointment's; empty for the others
     std::optional<TimeSpan> time{};  // none: the whole day

@@ -24,26 +24,26 @@ constexpr const char* kSettingsFile = "Tavrine.Ini";
 constexpr const char* kSystemMark = "system-install";
 constexpr const char* kPerUserInstall = "/.local/lib/tavrine/";
 
-inline constexpr Cp932Literal kNoHome{
+inline constexpr std::string_view kNoHome{
     "ホームフォルダーがわからないため、予定を保存するフォルダーを決められません（HOMEを設定してください）。"};
-inline constexpr Cp932Literal kNoUserFolder{"予定を保存するフォルダーを作れません: "};
-inline constexpr Cp932Literal kNoFirstFile{"予定を保存するフォルダーに最初のファイルを作れません: "};
-inline constexpr Cp932Literal kFolderStart{"予定を保存するフォルダー "};
-inline constexpr Cp932Literal kAbove{" の上のフォルダー "};
-inline constexpr Cp932Literal kOthersWrite{
+inline constexpr std::string_view kNoUserFolder{"予定を保存するフォルダーを作れません: "};
+inline constexpr std::string_view kNoFirstFile{"予定を保存するフォルダーに最初のファイルを作れません: "};
+inline constexpr std::string_view kFolderStart{"予定を保存するフォルダー "};
+inline constexpr std::string_view kAbove{" の上のフォルダー "};
+inline constexpr std::string_view kOthersWrite{
     " は他のユーザーも書き込めるため安全ではありません。自分だけが書き込めるようにしてください: chmod "};
-inline constexpr Cp932Literal kNotOwned{" の持ち主が自分ではないため安全ではありません（uid "};
-inline constexpr Cp932Literal kNotOwnedItself{"）。自分のフォルダーを作り直してください: mv "};
-inline constexpr Cp932Literal kNotOwnedAbove{"）。自分のフォルダーの中に置いてください（XDG_DATA_HOME）。"};
-inline constexpr Cp932Literal kNotAFolder{" はフォルダーではありません。"};
-inline constexpr Cp932Literal kUnreadable{" を調べられません: "};
-inline constexpr Cp932Literal kForeignLink{" への途中のリンク "};
-inline constexpr Cp932Literal kForeignLinkOwner{" は他のユーザー（uid "};
-inline constexpr Cp932Literal kForeignLinkEnd{
+inline constexpr std::string_view kNotOwned{" の持ち主が自分ではないため安全ではありません（uid "};
+inline constexpr std::string_view kNotOwnedItself{"）。自分のフォルダーを作り直してください: mv "};
+inline constexpr std::string_view kNotOwnedAbove{"）。自分のフォルダーの中に置いてください（XDG_DATA_HOME）。"};
+inline constexpr std::string_view kNotAFolder{" はフォルダーではありません。"};
+inline constexpr std::string_view kUnreadable{" を調べられません: "};
+inline constexpr std::string_view kForeignLink{" への途中のリンク "};
+inline constexpr std::string_view kForeignLinkOwner{" は他のユーザー（uid "};
+inline constexpr std::string_view kForeignLinkEnd{
     "）のもので、向きを変えられるため安全ではありません。自分のリンクにするか、リンクを通らない場所にしてください。"};
-inline constexpr Cp932Literal kCopiedStart{"以前のフォルダー "};
-inline constexpr Cp932Literal kCopiedMiddle{" の予定とユーザー定義を "};
-inline constexpr Cp932Literal kCopiedEnd{
+inline constexpr std::string_view kCopiedStart{"以前のフォルダー "};
+inline constexpr std::string_view kCopiedMiddle{" の予定とユーザー定義を "};
+inline constexpr std::string_view kCopiedEnd{
     " にコピーしました。これからはこちらを使います。元のファイルはそのまま残っています。"};
 
 const FileLocations* g_installed = nullptr;
@@ -218,14 +218,13 @@ std::string LocationProblemMessage(const LocationDecision& decision)
 {
     switch (decision.problem) {
     case LocationProblem::NoHome:
-        return std::string(kNoHome.view());
+        return std::string(kNoHome);
     case LocationProblem::NoUserFolder:
-        return std::string(kNoUserFolder.view()) + PathText(UserDataFolder()) + ": " + SystemErrorText(decision.error);
+        return std::string(kNoUserFolder) + PathText(UserDataFolder()) + ": " + SystemErrorText(decision.error);
     case LocationProblem::UnsafeFolder:
         return UnsafeFolderMessage(decision.files.userFolder, decision.folder);
     case LocationProblem::NoFirstFiles:
-        return std::string(kNoFirstFile.view()) + PathText(decision.failedPath) + ": " +
-               SystemErrorText(decision.error);
+        return std::string(kNoFirstFile) + PathText(decision.failedPath) + ": " + SystemErrorText(decision.error);
     case LocationProblem::None:
         break;
     }
@@ -234,8 +233,8 @@ std::string LocationProblemMessage(const LocationDecision& decision)
 
 std::string CopiedFilesMessage(const FileLocations& files)
 {
-    return std::string(kCopiedStart.view()) + PathText(files.copiedFrom) + std::string(kCopiedMiddle.view()) +
-           PathText(files.userFolder) + std::string(kCopiedEnd.view());
+    return std::string(kCopiedStart) + PathText(files.copiedFrom) + std::string(kCopiedMiddle) +
+           PathText(files.userFolder) + std::string(kCopiedEnd);
 }
 
 std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck& check)
@@ -244,24 +243,24 @@ std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     const std::string at = PathText(check.folder);
-    std::string message = std::string(kFolderStart.view()) + PathText(folder);
+    std::string message = std::string(kFolderStart) + PathText(folder);
     if (check.fault == FolderFault::ForeignLink)
-        return message + std::string(kForeignLink.view()) + at + std::string(kForeignLinkOwner.view()) +
-               std::to_string(check.owner) + std::string(kForeignLinkEnd.view());
+        return message + std::string(kForeignLink) + at + std::string(kForeignLinkOwner) + std::to_string(check.owner) +
+               std::string(kForeignLinkEnd);
     if (check.above)
-        message += std::string(kAbove.view()) + at;
+        message += std::string(kAbove) + at;
     switch (check.fault) {
     case FolderFault::OthersWrite:
-        return message + std::string(kOthersWrite.view()) + (check.above ? "go-w " : "700 ") + at;
+        return message + std::string(kOthersWrite) + (check.above ? "go-w " : "700 ") + at;
     case FolderFault::NotOwned:
-        message += std::string(kNotOwned.view()) + std::to_string(check.owner);
-        return message + (check.above ? std::string(kNotOwnedAbove.view())
-                                      : std::string(kNotOwnedItself.view()) + at + " " + at + ".old");
+        message += std::string(kNotOwned) + std::to_string(check.owner);
+        return message +
+               (check.above ? std::string(kNotOwnedAbove) : std::string(kNotOwnedItself) + at + " " + at + ".old");
     case FolderFault::NotAFolder:
-        return message + std::string(kNotAFolder.view());
+        return message + std::string(kNotAFolder);
     case FolderFault::Unreadable:
     case FolderFault::Unmade:
-        return message + std::string(kUnreadable.view()) + SystemErrorText(check.error);
+        return message + std::string(kUnreadable) + SystemErrorText(check.error);
     case FolderFault::ForeignLink:
     case FolderFault::None:
         break;

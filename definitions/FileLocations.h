@@ -73,9 +73,9 @@ void SetFileLocations(const FileLocations* files);
 // The installed locations, or everything beside Host().ProgramFolder().
 FileLocations CurrentFileLocations();
 
-// The fatal message for a problem (CP932).
+// The fatal message for a problem.
 std::string LocationProblemMessage(const LocationDecision& decision);
-// What is wrong with a folder that is not the user's alone and how to mend it (CP932).
+// What is wrong with a folder that is not the user's alone and how to mend it.
 std::string UnsafeFolderMessage(const std::string& userFolder, const FolderCheck& check);
-// What the window tells once after copying the per-user install's files (CP932).
+// What the window tells once after copying the per-user install's files.
 std::string CopiedFilesMessage(const FileLocations& files);

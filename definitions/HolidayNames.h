@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-inline constexpr Cp932Literal kInBetweenHolidayName{"国民の休日（三連休）"};
-inline constexpr Cp932Literal kSubstituteHolidayName{"振り替え休日"};
+inline constexpr std::string_view kInBetweenHolidayName{"国民の休日（三連休）"};
+inline constexpr std::string_view kSubstituteHolidayName{"振り替え休日"};
 
 // Whether an extra holiday is an in-between day (otherwise a substitute), told by its name.
 inline bool IsInBetweenHoliday(std::string_view extraHolidayName)
 {
-    return extraHolidayName == kInBetweenHolidayName.view();
+    return extraHolidayName == kInBetweenHolidayName;
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-inline constexpr Cp932Literal kCannotOpen{"祝日定義ファイルが開けません"};
-inline constexpr Cp932Literal kAnnouncedMark{"公表済み"};
+inline constexpr std::string_view kCannotOpen{"祝日定義ファイルが開けません"};
+inline constexpr std::string_view kAnnouncedMark{"公表済み"};
 
 constexpr int kInBetweenFrom = 1986;
 constexpr DateTriple kFirstSubstitute{1973, 4, 12};
@@ -38,9 +38,9 @@ int AnnouncedYear(std::string_view line)
     if (!line.starts_with(';'))
         return 0;
     line.remove_prefix(std::min(line.find_first_not_of(kBlanks, 1), line.size()));
-    if (!line.starts_with(kAnnouncedMark.view()))
+    if (!line.starts_with(kAnnouncedMark))
         return 0;
-    line.remove_prefix(kAnnouncedMark.view().size());
+    line.remove_prefix(kAnnouncedMark.size());
     const std::size_t start = line.find_first_not_of(kBlanks);
     if (start == 0 || start == std::string_view::npos)
         return 0;
@@ -62,9 +62,9 @@ int Find(const DayEntry* table, int count, int year, int month, int day)
 void CCalendar::ReadHolidayFile(const char* path)
 {
     DefinitionFile file;
-    file.OpenOrFail(path, kCannotOpen.c_str());
+    file.OpenOrFail(path, kCannotOpen.data());
 
-    char line[kLineSize];
+    char line[kLineTextSize];
     int count = 0;
     m_holidaysAnnouncedThrough = 0;
     while (file.ReadLine(line)) {
@@ -77,8 +77,12 @@ void CCalendar::ReadHolidayFile(const char* path)
             continue;
         DayEntry& e = m_holidays[count++];
         ResetDayEntry(e);
-        std::sscanf(line, "%511s ( %d - %d ) / %511s %511s", e.name, &e.fromYear, &e.toYear, e.expression, e.note);
-        ParseDateRule(e.expression, e.rule);
+        char name[kLineTextSize] = {}, expression[kLineTextSize] = {}, note[kLineTextSize] = {};
+        std::sscanf(line, "%1533s ( %d - %d ) / %1533s %1533s", name, &e.fromYear, &e.toYear, expression, note);
+        e.name = name;
+        e.expression = expression;
+        e.note = note;
+        ParseDateRule(e.expression.c_str(), e.rule);
     }
     m_holidayCount = count;
 }
@@ -86,7 +90,7 @@ void CCalendar::ReadHolidayFile(const char* path)
 void CCalendar::EvaluateHolidays(const DateTriple& displayed)
 {
     for (int i = 0; i < m_holidayCount; ++i) {
-        if (InForce(m_holidays[i], m_year) && m_holidays[i].expression[0] != '\0')
+        if (InForce(m_holidays[i], m_year) && !m_holidays[i].expression.empty())
             EvaluateDateRule(*this, displayed, m_holidays[i]);
     }
     ComputeExtraHolidays();
@@ -108,7 +112,7 @@ void CCalendar::ComputeExtraHolidays()
         }
         DayEntry& e = m_extraHolidays[m_extraHolidayCount++];
         ResetDayEntry(e);
-        cp932::CopyInto(e.name, name);
+        e.name = name;
         e.month = month;
         e.day = day;
         e.fromYear = fromYear;

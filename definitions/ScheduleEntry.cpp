@@ -15,25 +15,25 @@
 
 namespace {
 
-inline constexpr Cp932Literal kHeaderTitle{"週間スケジュールファイル"};
+inline constexpr std::string_view kHeaderTitle{"週間スケジュールファイル"};
 inline constexpr std::string_view kSeparatorLine =
     ";============================================================================\n";
 inline constexpr int kTitleColumn = 20;
 
 // A body line that would end its block or lose a leading backslash is written with one
 // more backslash in front; the reader drops it again.
-bool NeedsEscape(char first, const FileText& text)
+bool NeedsEscape(char first)
 {
-    return first == '}' || (first == '\\' && !text.BackslashAsYen());
+    return first == '}' || first == '\\';
 }
 
-inline constexpr Cp932Literal kIdeographicSpace{"　"};
-inline constexpr Cp932Literal kFullWidthSlash{"／"};
-inline constexpr Cp932Literal kFullWidthMinus{"－"};
+inline constexpr std::string_view kIdeographicSpace{"　"};
+inline constexpr std::string_view kFullWidthSlash{"／"};
+inline constexpr std::string_view kFullWidthMinus{"－"};
 
 std::size_t CharacterLength(std::string_view text, std::size_t i)
 {
-    return i + 1 < text.size() && cp932::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    return std::max<std::size_t>(1, utf8::CharacterAt(text, i));
 }
 
 // The length of the blank at i: an ASCII one, or an ideographic space; 0 for anything else.
@@ -41,18 +41,18 @@ std::size_t BlankLength(std::string_view text, std::size_t i)
 {
     if (std::isspace(static_cast<unsigned char>(text[i])))
         return 1;
-    return text.substr(i).starts_with(kIdeographicSpace.view()) ? kIdeographicSpace.size() : 0;
+    return text.substr(i).starts_with(kIdeographicSpace) ? kIdeographicSpace.size() : 0;
 }
 
 // A character of the date and notice fields as an input method types it: "／" and "－" are
 // their ASCII ones, an ideographic space is a blank (full-width digits are read as digits).
 std::string_view AsFormatWrites(std::string_view character)
 {
-    if (character == kIdeographicSpace.view())
+    if (character == kIdeographicSpace)
         return " ";
-    if (character == kFullWidthSlash.view())
+    if (character == kFullWidthSlash)
         return "/";
-    if (character == kFullWidthMinus.view())
+    if (character == kFullWidthMinus)
         return "-";
     return character;
 }
@@ -70,10 +70,10 @@ int NoticeAfter(std::string_view rest)
 // line has none.
 void ParseStrictly(const char* line, CSchedule& entry)
 {
-    char title[kLineSize] = {};
+    char title[kLineTextSize] = {};
     int consumed = -1;
-    std::sscanf(line, "%511s %4d/%2d/%2d%n", title, &entry.year, &entry.month, &entry.day, &consumed);
-    cp932::CopyInto(entry.title, title);
+    std::sscanf(line, "%1533s %4d/%2d/%2d%n", title, &entry.year, &entry.month, &entry.day, &consumed);
+    entry.title = title;
     entry.noticeWeeks = consumed >= 0 ? NoticeAfter(line + consumed) : kMinNoticeWeeks;
 }
 
@@ -87,11 +87,11 @@ void ParseForgivingly(std::string_view line, CSchedule& entry)
     const std::size_t titleStart = i;
     while (i < line.size() && BlankLength(line, i) == 0)
         i += CharacterLength(line, i);
-    cp932::CopyInto(entry.title, line.substr(titleStart, i - titleStart));
+    entry.title = line.substr(titleStart, i - titleStart);
     std::string typed;
     for (; i < line.size(); i += CharacterLength(line, i))
         typed += AsFormatWrites(line.substr(i, CharacterLength(line, i)));
-    const std::string rest = digits::AsciiFromCp932(typed);
+    const std::string rest = digits::AsciiFromUtf8(typed);
     int year = 0, month = 0, day = 0, consumed = -1;
     char first = 0, second = 0;
     std::sscanf(rest.c_str(), " %4d%c%2d%c%2d%n", &year, &first, &month, &second, &day, &consumed);
@@ -103,21 +103,21 @@ void ParseForgivingly(std::string_view line, CSchedule& entry)
     entry.noticeWeeks = NoticeAfter(std::string_view(rest).substr(static_cast<std::size_t>(consumed)));
 }
 
-// Writes the body's lines with line feeds between them; a line end in the body is a line feed,
-// a carriage return or both together, as the reader takes them.
+// Writes the body's lines (in the file's encoding) with line feeds between them; a line end in
+// the body is a line feed, a carriage return or both together, as the reader takes them.
 void AppendEscapedBody(std::string& out, std::string_view body, const FileText& text)
 {
     for (;;) {
         const std::size_t end = body.find_first_of("\r\n");
         std::string_view line = body.substr(0, end);
-        if (!line.empty() && NeedsEscape(line.front(), text)) {
+        if (!line.empty() && NeedsEscape(line.front())) {
             // The escaped line must still fit one file line, or its tail would be read as a
             // line of its own; its last character gives way.
             out += '\\';
             if (line.size() > kLineSize - 2)
-                line = line.substr(0, cp932::FitLength(line, kLineSize - 2));
+                line = line.substr(0, text.Fit(line, kLineSize - 2));
         }
-        out += text.Of(line);
+        out += line;
         if (end == std::string_view::npos)
             return;
         out += '\n';
@@ -132,7 +132,7 @@ bool ReadDateToken(std::string_view token, DateTriple& date)
     std::string typed;
     for (std::size_t i = 0; i < token.size(); i += CharacterLength(token, i))
         typed += AsFormatWrites(token.substr(i, CharacterLength(token, i)));
-    const std::string ascii = digits::AsciiFromCp932(typed);
+    const std::string ascii = digits::AsciiFromUtf8(typed);
     int consumed = -1;
     char first = 0, second = 0;
     date = {};
@@ -144,7 +144,7 @@ bool ReadDateToken(std::string_view token, DateTriple& date)
 // A notice of a token of its own: digits with an optional sign.
 bool ReadNoticeToken(std::string_view token, int& notice)
 {
-    const std::string ascii = digits::AsciiFromCp932(token);
+    const std::string ascii = digits::AsciiFromUtf8(token);
     const digits::IntRead read = digits::ReadInt(ascii);
     if (read.length == 0 || read.length != ascii.size())
         return false;
@@ -156,13 +156,7 @@ bool ReadNoticeToken(std::string_view token, int& notice)
 
 bool ParseEntryLineFromEnd(std::string_view line, CSchedule& entry)
 {
-    // A lead byte takes only a trail byte with it: a blank after it stays a blank.
-    auto characterLength = [line](std::size_t i) {
-        if (CharacterLength(line, i) == 1)
-            return std::size_t{1};
-        const auto trail = static_cast<unsigned char>(line[i + 1]);
-        return trail >= 0x40 && trail != 0x7F && trail <= 0xFC ? std::size_t{2} : std::size_t{1};
-    };
+    auto characterLength = [line](std::size_t i) { return CharacterLength(line, i); };
     struct Token {
         std::size_t start, end;
     };
@@ -189,7 +183,7 @@ bool ParseEntryLineFromEnd(std::string_view line, CSchedule& entry)
     if (dateAt == tokens.size())
         return false;
     const std::string_view title = line.substr(tokens.front().start, tokens[dateAt - 1].end - tokens.front().start);
-    cp932::CopyInto(entry.title, title);
+    entry.title = title;
     entry.year = date.year;
     entry.month = date.month;
     entry.day = date.day;
@@ -221,7 +215,7 @@ std::string ScheduleHeader()
     std::string out;
     out += kSeparatorLine;
     out += ";\tTavrine Ver 1.76\t";  // fixed text: no locale can change the decimal point
-    out += kHeaderTitle.view();
+    out += kHeaderTitle;
     out += '\n';
     out += kSeparatorLine;
     return out;
@@ -232,7 +226,9 @@ void AppendEntry(std::string& out, const CSchedule& entry, const FileText& text)
     char date[64];
     const int dateLength =
         std::snprintf(date, sizeof date, "%04d/%02d/%02d\t%d", entry.year, entry.month, entry.day, entry.noticeWeeks);
-    std::string_view title = entry.title;
+    const bool titleAsRead =
+        text.bytesAsRead && !entry.fileTitle.empty() && text.Decoded(entry.fileTitle) == entry.title;
+    std::string title = titleAsRead ? entry.fileTitle : text.Of(entry.title);
     // A title read from a line that began with a blank may begin with "{"; a blank in front
     // keeps it from opening a block, and the reader skips it again.
     const int shift = !title.empty() && title.front() == '{' ? 1 : 0;
@@ -240,18 +236,43 @@ void AppendEntry(std::string& out, const CSchedule& entry, const FileText& text)
     // longer than a hand-written file may hold is cut.
     const int room = kLineSize - 1 - shift - 1 - dateLength;
     if (static_cast<int>(title.size()) > room)
-        title = title.substr(0, cp932::FitLength(title, static_cast<std::size_t>(room)));
-    int padding = std::max(1, std::abs(kTitleColumn - static_cast<int>(title.size())));
+        title.resize(text.Fit(title, static_cast<std::size_t>(room)));
+    // The title column: 20 bytes of a CP932 file, 20 display columns of a UTF-8 one, so that
+    // either lines up in a terminal.
+    const int width = text.IsCp932() ? static_cast<int>(title.size()) : utf8::Width(title);
+    int padding = std::max(1, std::abs(kTitleColumn - width));
     if (static_cast<int>(title.size()) + padding > room + 1)
         padding = 1;
     out.append(static_cast<std::size_t>(shift), ' ');
-    out += text.Of(title);
+    out += title;
     out.append(static_cast<std::size_t>(padding), ' ');
     out += date;
     out += '\n';
     out += "{\n";
-    AppendEscapedBody(out, entry.body, text);
+    const bool bodyAsRead = text.bytesAsRead && !entry.fileBody.empty() && text.Decoded(entry.fileBody) == entry.body;
+    AppendEscapedBody(out, bodyAsRead ? entry.fileBody : text.Of(entry.body), text);
     out += "\n}\n";
+}
+
+std::string FileText::Of(std::string_view text) const
+{
+    if (!IsCp932())
+        return std::string(text);
+    std::string out;
+    while (!text.empty()) {
+        std::string bytes;
+        if (cp932::FromUtf8(text, bytes)) {
+            out += bytes;
+            break;
+        }
+        const cp932::Unheld unheld = cp932::FirstUnheld(text);
+        const std::size_t at = static_cast<std::size_t>(unheld.bytes.data() - text.data());
+        cp932::FromUtf8(text.substr(0, at), bytes);
+        out += bytes;
+        out += '?';
+        text.remove_prefix(at + unheld.bytes.size());
+    }
+    return out;
 }
 
 std::string Encoded(std::string_view text, cp932::FileEncoding encoding, bool fileStart)

@@ -4,34 +4,48 @@
 
 #include "CalendarStore.h"
 #include "io/Cp932.h"
+#include "io/Utf8.h"
 
 #include <string>
 #include <string_view>
 
-// One appointment; a plain record, copied field by field.
+// One appointment; a plain record, copied field by field. Its texts are UTF-8.
 struct CSchedule {
-    char title[kTextSize] = {};  // one word
-    char body[kTextSize] = {};   // lines separated by line feeds
+    std::string title;  // one word
+    std::string body;   // lines separated by line feeds
     int year = 0;
     int month = 0;
     int day = 0;            // 0 marks an entry cancelled by an edit
     int noticeWeeks = 0;    // 1..4
     bool archived = false;  // past, and already appended to the archive file
     std::string uid;        // its key in the store, given when it is read or made
+    // The bytes the file held for the title and the body: written back as they were while the
+    // text is what they read as, so that bytes no conversion gives back are kept.
+    std::string fileTitle;
+    std::string fileBody;
 };
 
-// How CP932 text is written to a file: in its encoding, a UTF-8 file with the look-alikes it
-// was written with.
+// How UTF-8 text is written to a file of an encoding, and how it is counted there.
 struct FileText {
     cp932::FileEncoding encoding = cp932::FileEncoding::Cp932;
-    cp932::LookAlikeSet lookAlikes = 0;
+    // The entries' bytes as read are in this encoding (not so in an archive of its own).
+    bool bytesAsRead = true;
 
-    std::string Of(std::string_view text) const
+    bool IsCp932() const { return encoding == cp932::FileEncoding::Cp932; }
+    // The text in the file's encoding; in a CP932 file a character CP932 cannot hold as "?".
+    std::string Of(std::string_view text) const;
+    // Bytes of the file as the text they read as.
+    std::string Decoded(std::string_view bytes) const
     {
-        return encoding == cp932::FileEncoding::Cp932 ? std::string(text) : cp932::ToUtf8(text, lookAlikes);
+        return IsCp932() ? cp932::ToUtf8(bytes) : utf8::Repaired(bytes);
     }
-    // A backslash of the text is written as "¥", which is no escape.
-    bool BackslashAsYen() const { return encoding != cp932::FileEncoding::Cp932 && Of("\\") != "\\"; }
+    // The bytes the text takes in the file.
+    std::size_t Length(std::string_view text) const { return IsCp932() ? cp932::EncodedLength(text) : text.size(); }
+    // The longest prefix of the file's bytes, at most max of them, that ends between characters.
+    std::size_t Fit(std::string_view bytes, std::size_t max) const
+    {
+        return IsCp932() ? cp932::FitLength(bytes, max) : utf8::FitLength(bytes, max);
+    }
 };
 
 // Reads an entry line; false when it gives no date within the calendar's years. A line the
@@ -46,7 +60,8 @@ bool ParseEntryLineByFormat(const char* line, CSchedule& entry);
 bool ParseEntryLineFromEnd(std::string_view line, CSchedule& entry);
 // The file's first lines.
 std::string ScheduleHeader();
-// The entry line and the block of `entry`, in the file's text.
+// The entry line and the block of `entry`, in the file's encoding: the bytes read for a text
+// that is still what they read as.
 void AppendEntry(std::string& out, const CSchedule& entry, const FileText& text);
-// Text of the file in its encoding; the byte-order mark only where a file starts.
+// Text in a file's encoding; the byte-order mark only where a file starts.
 std::string Encoded(std::string_view text, cp932::FileEncoding encoding, bool fileStart);

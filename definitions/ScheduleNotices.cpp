@@ -8,27 +8,28 @@
 
 namespace {
 
-inline constexpr Cp932Literal kLossStart{"スケジュール定義ファイルの一部を読み込めませんでした（"};
-inline constexpr Cp932Literal kLossEnd{"）。"};
-inline constexpr Cp932Literal kComma{"、"};
-inline constexpr Cp932Literal kEntries{"513件目からの予定"};
-inline constexpr Cp932Literal kBodies{"長すぎる備考"};
-inline constexpr Cp932Literal kBlocks{"最初の予定より前の備考"};
-inline constexpr Cp932Literal kLines{"長すぎる行"};
-inline constexpr Cp932Literal kNuls{"NUL文字で切れた行"};
-inline constexpr Cp932Literal kUnreadable{"読めない予定"};
-inline constexpr Cp932Literal kAltered{"Shift_JIS（CP932）で表せない文字を含む予定"};
-inline constexpr Cp932Literal kNameStart{"「"};
-inline constexpr Cp932Literal kNameEnd{"」"};
-inline constexpr Cp932Literal kMoreNames{"など"};
-inline constexpr Cp932Literal kCount{"件"};
-inline constexpr Cp932Literal kLineCount{"行"};
-inline constexpr Cp932Literal kKeptAs{"元のファイルは"};
-inline constexpr Cp932Literal kKeptAsEnd{"に残しました。"};
-inline constexpr Cp932Literal kNotKept{"元のファイルを残せないため、スケジュール定義ファイルには書き込みません。"};
-inline constexpr Cp932Literal kUntouched{"ファイルは変更していません。"};
-inline constexpr Cp932Literal kMovedStart{"日付の過ぎた予定"};
-inline constexpr Cp932Literal kMovedEnd{"件をScheduleArchive.Defに移しました。時計が合っているか確かめてください。"};
+inline constexpr std::string_view kLossStart{"スケジュール定義ファイルの一部を読み込めませんでした（"};
+inline constexpr std::string_view kLossEnd{"）。"};
+inline constexpr std::string_view kComma{"、"};
+inline constexpr std::string_view kEntries{"513件目からの予定"};
+inline constexpr std::string_view kBodies{"長すぎる備考"};
+inline constexpr std::string_view kBlocks{"最初の予定より前の備考"};
+inline constexpr std::string_view kLines{"長すぎる行"};
+inline constexpr std::string_view kNuls{"NUL文字で切れた行"};
+inline constexpr std::string_view kUnreadable{"読めない予定"};
+inline constexpr std::string_view kAltered{"UTF-8として読めないバイトを含む予定"};
+inline constexpr std::string_view kNameStart{"「"};
+inline constexpr std::string_view kNameEnd{"」"};
+inline constexpr std::string_view kMoreNames{"など"};
+inline constexpr std::string_view kCount{"件"};
+inline constexpr std::string_view kLineCount{"行"};
+inline constexpr std::string_view kKeptAs{"元のファイルは"};
+inline constexpr std::string_view kKeptAsEnd{"に残しました。"};
+inline constexpr std::string_view kNotKept{"元のファイルを残せないため、スケジュール定義ファイルには書き込みません。"};
+inline constexpr std::string_view kUntouched{"ファイルは変更していません。"};
+inline constexpr std::string_view kMovedStart{"日付の過ぎた予定"};
+inline constexpr std::string_view kMovedEnd{
+    "件をScheduleArchive.Defに移しました。時計が合っているか確かめてください。"};
 
 using Names = char[kTextSize];
 
@@ -49,7 +50,7 @@ constexpr LossPart kLossParts[] = {
     {&ScheduleReadLoss::altered, kAltered, kCount, &ScheduleReadLoss::alteredNames},
 };
 
-// 「2030/01/01 会議〓」「…」 for the names kept, and "など" when not all of them are.
+// 「2030/01/01 会議」「…」 for the names kept, and "など" when not all of them are.
 std::string NamesOf(std::string_view names, int count)
 {
     std::string text;
@@ -107,15 +108,16 @@ std::string ArchiveMessage(int moved)
 
 namespace {
 
-inline constexpr Cp932Literal kArchiveFailed{
+inline constexpr std::string_view kArchiveFailed{
     "日付の過ぎた予定をScheduleArchive.Defに移せないため、スケジュール定義ファイルに書き込みません（"};
-inline constexpr Cp932Literal kBackupFailed{"元のファイルを残せないため、スケジュール定義ファイルに書き込みません（"};
-inline constexpr Cp932Literal kNamesTakenStart{"元のファイルを残す名前が空いていないため（"};
-inline constexpr Cp932Literal kNamesTakenMiddle{"から"};
-inline constexpr Cp932Literal kNamesTakenEnd{
+inline constexpr std::string_view kBackupFailed{
+    "元のファイルを残せないため、スケジュール定義ファイルに書き込みません（"};
+inline constexpr std::string_view kNamesTakenStart{"元のファイルを残す名前が空いていないため（"};
+inline constexpr std::string_view kNamesTakenMiddle{"から"};
+inline constexpr std::string_view kNamesTakenEnd{
     "9999まで使われています）、スケジュール定義ファイルに書き込みません。要らないものを消してください。"};
-inline constexpr Cp932Literal kNotRegular{"普通のファイルではありません"};
-inline constexpr Cp932Literal kReasonEnd{"）。"};
+inline constexpr std::string_view kNotRegular{"普通のファイルではありません"};
+inline constexpr std::string_view kReasonEnd{"）。"};
 
 }  // namespace
 
@@ -128,6 +130,6 @@ std::string WriteFailureMessage(const ScheduleWriteFailure& failure)
                std::string(kNamesTakenEnd);
     const std::string reason =
         path + ": " + (failure.error == kNotARegularFile ? std::string(kNotRegular) : SystemErrorText(failure.error));
-    const std::string_view start = failure.file == File::Archive ? kArchiveFailed.view() : kBackupFailed.view();
+    const std::string_view start = failure.file == File::Archive ? kArchiveFailed : kBackupFailed;
     return std::string(start) + reason + std::string(kReasonEnd);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the user is told when the schedule file could not be kept whole as read, and when a
-// write moved entries to the archive file. CP932 texts.
+// write moved entries to the archive file.
 
 #include "ScheduleReports.h"
 

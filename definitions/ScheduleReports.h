@@ -13,9 +13,9 @@ struct ScheduleReadLoss {
     int blocks = 0;   // note blocks before the first entry line
     int lines = 0;    // entry and block lines longer than a line holds, cut (not in a comment)
     int nuls = 0;     // block lines whose text a NUL byte ends early
-    int altered = 0;  // entries of a UTF-8 file with a character CP932 cannot hold as it stands
-    // The first of them by date and title ("2030/01/01 会議〓"), a line feed after each, as
-    // far as they fit whole.
+    int altered = 0;  // entries of a UTF-8 file with bytes that are no UTF-8 (read as U+FFFD)
+    // The first of them by date and title ("2030/01/01 会議"), a line feed after each, as far
+    // as they fit whole.
     char alteredNames[kTextSize] = {};
     // Entry lines without a date 1600-2999, with a NUL byte or cut, dropped with their blocks.
     int unreadable = 0;

@@ -11,20 +11,21 @@
 
 namespace {
 
-inline constexpr Cp932Literal kTableFull{"予定は512件までです。これ以上は登録できません。"};
-inline constexpr Cp932Literal kPastDate{"過去の日付には予定を登録できません。"};
-inline constexpr Cp932Literal kOutsideYears{"1600年から2999年までの日付にしか予定を登録できません。"};
-inline constexpr Cp932Literal kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
-inline constexpr Cp932Literal kTitleEmpty{"項目名を入力してください。"};
-inline constexpr Cp932Literal kTitleBlank{"項目名にタブや改行は使えません。"};
-inline constexpr Cp932Literal kTitleUnread{
+inline constexpr std::string_view kTableFull{"予定は512件までです。これ以上は登録できません。"};
+inline constexpr std::string_view kPastDate{"過去の日付には予定を登録できません。"};
+inline constexpr std::string_view kOutsideYears{"1600年から2999年までの日付にしか予定を登録できません。"};
+inline constexpr std::string_view kDatePassed{"この予定の日付は過ぎたため、登録できません。"};
+inline constexpr std::string_view kTitleEmpty{"項目名を入力してください。"};
+inline constexpr std::string_view kTitleBlank{"項目名にタブや改行は使えません。"};
+inline constexpr std::string_view kTitleUnread{
     "この項目名はファイルから同じに読み戻せません。前後の空白や、日付に見える語を除いてください。"};
-inline constexpr Cp932Literal kTitleMark{"項目名に「;」は使えず、「{」で始めることもできません。"};
-inline constexpr Cp932Literal kTitleLong{"項目名が長すぎます（498バイトまで）。"};
-inline constexpr Cp932Literal kBodyLong{"備考が長すぎます（511バイトまで）。"};
-inline constexpr Cp932Literal kBodyNul{"備考にNUL文字は使えません。"};
-inline constexpr Cp932Literal kNotSaved{"スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"};
-inline constexpr Cp932Literal kNotSavedYet{"変更はまだ保存されていません。"};
+inline constexpr std::string_view kTitleMark{"項目名に「;」は使えず、「{」で始めることもできません。"};
+inline constexpr std::string_view kTitleLong{"項目名が長すぎます（498バイトまで）。"};
+inline constexpr std::string_view kUnheld{"Shift_JISのSchedule.Defに保存できない文字があります。"};
+inline constexpr std::string_view kBodyLong{"備考が長すぎます（511バイトまで）。"};
+inline constexpr std::string_view kBodyNul{"備考にNUL文字は使えません。"};
+inline constexpr std::string_view kNotSaved{"スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"};
+inline constexpr std::string_view kNotSavedYet{"変更はまだ保存されていません。"};
 // A title must fit one line of the schedule file with its date: 511 - " 2009/06/20\t4".
 constexpr std::size_t kMaxTitleBytes = 498;
 constexpr std::size_t kMaxBodyBytes = kTextSize - 1;
@@ -34,11 +35,20 @@ void StoreDraft(CSchedule& s, const DateTriple& date, const AppointmentDraft& dr
     s.year = date.year;
     s.month = date.month;
     s.day = date.day;
-    cp932::CopyInto(s.title, draft.title);
-    cp932::CopyInto(s.body, draft.body);
+    s.title = draft.title;
+    s.body = draft.body;
     int notice = 0;
     const bool read = std::sscanf(draft.notice.c_str(), "%d", &notice) == 1;
     s.noticeWeeks = ScheduleNoticeWeeks(read ? notice : 0);  // as the file reader would read it back
+}
+
+// Whether a CP932 file holds the text; U+FFFD stands for bytes it already held as they were.
+bool HeldInCp932(std::string_view text)
+{
+    std::string kept(text), bytes;
+    for (std::size_t at; (at = kept.find("\xEF\xBF\xBD")) != std::string::npos;)
+        kept.erase(at, 3);
+    return cp932::FromUtf8(kept, bytes);
 }
 
 // Removes the entry at `place`; the place after the last entry is always empty.
@@ -55,10 +65,10 @@ void RemovePlace(ScheduleTable& t, int place)
 bool ReadsBack(const std::string& title)
 {
     CSchedule entry;
-    cp932::CopyInto(entry.title, title);
+    entry.title = title;
     entry.year = 2000, entry.month = 1, entry.day = 1, entry.noticeWeeks = 1;
     std::string written;
-    AppendEntry(written, entry, FileText{});
+    AppendEntry(written, entry, FileText{cp932::FileEncoding::Utf8});
     CSchedule back;
     return ParseEntryLine(written.substr(0, written.find('\n')).c_str(), back) && title == back.title &&
            back.year == 2000 && back.month == 1 && back.day == 1;
@@ -145,7 +155,15 @@ cp932::FileEncoding ScheduleStore::FileEncoding() const
 
 std::string ScheduleStore::CannotHold(std::string_view utf8, std::string_view field) const
 {
-    return cp932::RefusalText(utf8, field);  // the table's text is CP932
+    if (m_table->m_encoding != cp932::FileEncoding::Cp932)
+        return {};
+    const cp932::Unheld unheld = cp932::FirstUnheld(utf8);
+    if (unheld.bytes.empty())
+        return {};
+    char code[16];
+    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(unheld.code));
+    const std::string where = field.empty() ? std::string() : std::string(field) + "の";
+    return where + "「" + std::string(unheld.bytes) + "」（U+" + code + "）はShift_JIS（CP932）で表せない文字です。";
 }
 
 DateTriple ScheduleStore::TodayForCheck() const
@@ -159,11 +177,11 @@ DateTriple ScheduleStore::TodayForCheck() const
 const char* ScheduleStore::CannotCreate(const DateTriple& date) const
 {
     if (!IsCalendarDate(date))
-        return kOutsideYears.c_str();
+        return kOutsideYears.data();
     if (m_table->m_count >= kTableCapacity)
-        return kTableFull.c_str();
+        return kTableFull.data();
     if (DayNumber(TodayForCheck()) > DayNumber(date))
-        return kPastDate.c_str();
+        return kPastDate.data();
     return nullptr;
 }
 
@@ -171,24 +189,27 @@ const char* ScheduleStore::Check(const DateTriple& date, const AppointmentDraft&
 {
     const std::string& title = texts.title;
     if (title.empty())
-        return kTitleEmpty.c_str();
+        return kTitleEmpty.data();
     // A NUL would end the text where it stands: the title as blank, the body as well.
     if (title.find_first_of(std::string_view("\t\r\n\v\f\0", 6)) != std::string::npos)
-        return kTitleBlank.c_str();
+        return kTitleBlank.data();
     if (title.find(';') != std::string::npos || title.front() == '{')
-        return kTitleMark.c_str();
-    if (title.size() > kMaxTitleBytes)
-        return kTitleLong.c_str();
-    if (texts.body.size() > kMaxBodyBytes)
-        return kBodyLong.c_str();
+        return kTitleMark.data();
+    const FileText file{m_table->m_encoding};
+    if (file.Length(title) > kMaxTitleBytes)
+        return kTitleLong.data();
+    if (file.Length(texts.body) > kMaxBodyBytes)
+        return kBodyLong.data();
+    if (file.IsCp932() && (!HeldInCp932(title) || !HeldInCp932(texts.body)))
+        return kUnheld.data();
     if (!ReadsBack(title))
-        return kTitleUnread.c_str();
+        return kTitleUnread.data();
     if (texts.body.find('\0') != std::string::npos)
-        return kBodyNul.c_str();
+        return kBodyNul.data();
     if (!IsCalendarDate(date))
-        return kOutsideYears.c_str();
+        return kOutsideYears.data();
     if (DayNumber(TodayForCheck()) > DayNumber(date))
-        return texts.date.year != 0 ? kPastDate.c_str() : kDatePassed.c_str();
+        return texts.date.year != 0 ? kPastDate.data() : kDatePassed.data();
     return nullptr;
 }
 

@@ -39,7 +39,7 @@ public:
     const char* CannotCreate(const DateTriple& date) const override;
     // Today is read from the clock: the day may have changed while a dialog was open.
     const char* Check(const DateTriple& date, const AppointmentDraft& draft) const override;
-    // A character CP932 cannot hold (the file's text is CP932 inside).
+    // A character a CP932 file cannot hold.
     std::string CannotHold(std::string_view utf8, std::string_view field) const override;
 
     // Every change that is made is written to the file at once, so a program that is killed

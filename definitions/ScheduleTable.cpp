@@ -20,7 +20,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kScheduleFileError{"スケジュール定義ファイルが開けません."};
+inline constexpr std::string_view kScheduleFileError{"スケジュール定義ファイルが開けません."};
 
 // Adds a name to a list of names of the read-loss message, a line feed after each, as far as
 // they fit whole.
@@ -38,15 +38,15 @@ void AddAlteredName(ScheduleReadLoss& loss, const CSchedule& entry)
 {
     char date[32];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d ", entry.year, entry.month, entry.day);
-    AddName(loss.alteredNames, date + std::string(entry.title));
+    AddName(loss.alteredNames, date + entry.title);
 }
 
 // An entry line that could not be read, as the message names it: its first characters, blanks
 // as spaces.
 void AddUnreadableName(ScheduleReadLoss& loss, std::string_view line)
 {
-    constexpr std::size_t kShown = 40;
-    std::string name(line.substr(0, cp932::FitLength(line, kShown)));
+    constexpr int kShown = 40;  // columns
+    std::string name(line.substr(0, utf8::FitColumns(line, kShown)));
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c > 0 && c < ' '; }, ' ');
     if (name.size() < line.size())
@@ -54,8 +54,8 @@ void AddUnreadableName(ScheduleReadLoss& loss, std::string_view line)
     AddName(loss.unreadableNames, name);
 }
 
-// Text kept up to a body's capacity and a byte more, so that whether it was cut and how the
-// field is cut stay as with the whole text; the rest is only noted.
+// A body's bytes as the file holds them, kept up to its capacity and a byte more, so that
+// whether it was cut and how it is cut stay as with the whole text; the rest is only noted.
 struct BoundedText {
     std::string text;
     bool cut = false;
@@ -81,16 +81,17 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
     m_loss = {};
 
     DefinitionFile file;
-    file.OpenOrFail(path, kScheduleFileError.c_str());
+    file.OpenOrFail(path, kScheduleFileError.data());
     m_encoding = file.Encoding();
-    m_lookAlikes = file.LookAlikes();
+    const FileText text{m_encoding};
 
     // The entry a block belongs to: none before the first entry line, nor once the table is full.
     CSchedule* current = nullptr;
     bool currentCut = false;      // its body was already counted as cut
     bool currentAltered = false;  // it was already counted as altered
     const auto noteAltered = [&] {
-        if (current && !currentAltered && file.LineAltered()) {
+        // A CP932 file keeps its bytes as read; a UTF-8 one that is not all UTF-8 does not.
+        if (current && !currentAltered && file.LineAltered() && !text.IsCp932()) {
             currentAltered = true;
             ++m_loss.altered;
             AddAlteredName(m_loss, *current);
@@ -119,6 +120,9 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                                     AddUnreadableName(m_loss, line);
                                     return;
                                 }
+                                if (const std::size_t at = std::string_view(line).find(entry.title);
+                                    at != std::string_view::npos)
+                                    entry.fileTitle = file.RawOf(at, at + entry.title.size());
                                 current = &entry;
                                 ++m_count;
                                 noteAltered();
@@ -131,7 +135,8 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                                 noteAltered();
                                 if (faulty)
                                     ++(file.LineHasNul(Comments::None) ? m_loss.nuls : m_loss.lines);
-                                block.Append(line[0] == '\\' && file.LineStartsWithBackslash() ? line + 1 : line);
+                                const std::string_view raw = file.RawOf(0, std::string_view(line).size());  // to a NUL
+                                block.Append(line[0] == '\\' ? raw.substr(1) : raw);
                                 block.Append("\n");
                             },
                         .onBlockEnd =
@@ -139,12 +144,16 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                                 if (current && !block.text.empty()) {
                                     if (!block.cut)
                                         block.text.pop_back();  // the body does not end with the block's last line feed
-                                    const std::string body = current->body + block.text;  // further blocks are appended
-                                    if ((block.cut || body.size() >= sizeof current->body) && !currentCut) {
+                                    // Further blocks are appended; the body holds 511 bytes of the file.
+                                    std::string body = current->fileBody + block.text;
+                                    if ((block.cut || body.size() >= kTextSize) && !currentCut) {
                                         ++m_loss.bodies;
                                         currentCut = true;
                                     }
-                                    cp932::CopyInto(current->body, body);
+                                    if (body.size() >= kTextSize)
+                                        body.resize(text.Fit(body, kTextSize - 1));
+                                    current->fileBody = std::move(body);
+                                    current->body = text.Decoded(current->fileBody);
                                 } else if (beforeFirst && strayText) {
                                     ++m_loss.blocks;
                                 }
@@ -209,7 +218,7 @@ void ScheduleTable::Write(const char* path, const DateTriple& today, ScheduleArc
 {
     ScheduleWriteFailure failure;
     if (!Save(path, today, report, &failure))
-        Host().Fatal(failure.file == ScheduleWriteFailure::File::Schedule ? kScheduleFileError.c_str()
+        Host().Fatal(failure.file == ScheduleWriteFailure::File::Schedule ? kScheduleFileError.data()
                                                                           : WriteFailureMessage(failure).c_str());
 }
 
@@ -220,7 +229,7 @@ bool ScheduleTable::Save(const char* path, const DateTriple& today, ScheduleArch
     if (!BackUp(path, kept, failure))
         return false;
 
-    const FileText text{m_encoding, m_lookAlikes};
+    const FileText text{m_encoding};
     std::string out;
     std::vector<const CSchedule*> past;
     ScheduleArchiveReport moved;
@@ -242,7 +251,8 @@ bool ScheduleTable::Save(const char* path, const DateTriple& today, ScheduleArch
         const std::string archivePath = SiblingPath(path, kScheduleArchiveName);
         int error = 0;
         const auto entries = [&](cp932::FileEncoding encoding) {
-            const FileText archiveText{encoding, encoding == m_encoding ? m_lookAlikes : 0};
+            const FileText archiveText{
+                encoding, (encoding == cp932::FileEncoding::Cp932) == (m_encoding == cp932::FileEncoding::Cp932)};
             std::string bytes;
             for (const CSchedule* entry : past)
                 AppendEntry(bytes, *entry, archiveText);

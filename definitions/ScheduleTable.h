@@ -40,5 +40,4 @@ public:
     DateTriple m_lastToday{};  // today at the last read or write of the schedule file
     // The schedule file is written as it was read; the archive file too, unless it has its own.
     cp932::FileEncoding m_encoding = cp932::FileEncoding::Cp932;
-    cp932::LookAlikeSet m_lookAlikes = 0;  // kept as written in a UTF-8 file
 };

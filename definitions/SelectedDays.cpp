@@ -2,7 +2,7 @@
 
 #include "DefinitionFile.h"
 #include "calendar/Kanshi.h"
-#include "io/Cp932.h"
+#include "io/Utf8.h"
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -13,27 +13,30 @@
 
 namespace {
 
-inline constexpr Cp932Literal kCannotOpen{"暦注定義ファイルが開けません"};
-inline constexpr Cp932Literal kSeasons{"春夏秋冬"};
-inline constexpr Cp932Literal kMonthMark{"月"};
-inline constexpr Cp932Literal kOldMark{"旧"};
-inline constexpr Cp932Literal kExcept{"除く"};
-inline constexpr Cp932Literal kRunMark{"～"};
+inline constexpr std::string_view kCannotOpen{"暦注定義ファイルが開けません"};
+inline constexpr std::string_view kSeasons{"春夏秋冬"};
+inline constexpr std::string_view kMonthMark{"月"};
+inline constexpr std::string_view kOldMark{"旧"};
+inline constexpr std::string_view kExcept{"除く"};
+inline constexpr std::string_view kRunMark{"～"};
 // Besides ASCII white space, words are parted by these.
-inline constexpr Cp932Literal kWideSpace{"　"};
-inline constexpr Cp932Literal kDot{"・"};
+inline constexpr std::string_view kWideSpace{"　"};
+inline constexpr std::string_view kDot{"・"};
 
 constexpr std::uint64_t kAllPlaces = (std::uint64_t{1} << kKanshiCycle) - 1;
 constexpr int kOldDayLimit = 30;
 
-// The index of a two-byte name in a list of them, or -1.
+// One kanji in UTF-8.
+constexpr std::size_t kOne = kanshinames::kNameBytes;
+
+// The index of a one-character name in a list of them, or -1.
 int IndexIn(std::string_view names, std::string_view word)
 {
-    if (word.size() != 2)
+    if (word.size() != kOne)
         return -1;
-    for (std::size_t i = 0; i + 2 <= names.size(); i += 2) {
-        if (names.substr(i, 2) == word)
-            return static_cast<int>(i / 2);
+    for (std::size_t i = 0; i + kOne <= names.size(); i += kOne) {
+        if (names.substr(i, kOne) == word)
+            return static_cast<int>(i / kOne);
     }
     return -1;
 }
@@ -41,10 +44,10 @@ int IndexIn(std::string_view names, std::string_view word)
 // The place 0..59 of "甲子" .. "癸亥", or -1.
 int PlaceOf(std::string_view word)
 {
-    if (word.size() != 4)
+    if (word.size() != 2 * kOne)
         return -1;
-    const int stem = IndexIn(kanshinames::kStems.view(), word.substr(0, 2));
-    const int branch = IndexIn(kanshinames::kBranches.view(), word.substr(2));
+    const int stem = IndexIn(kanshinames::kStems, word.substr(0, kOne));
+    const int branch = IndexIn(kanshinames::kBranches, word.substr(kOne));
     if (stem < 0 || branch < 0 || stem % 2 != branch % 2)
         return -1;
     return ((6 * stem - 5 * branch) % kKanshiCycle + kKanshiCycle) % kKanshiCycle;
@@ -54,7 +57,7 @@ int PlaceOf(std::string_view word)
 // (both ends included, round the cycle). 0 when it is none of them.
 std::uint64_t PlacesOf(std::string_view word)
 {
-    if (const int branch = IndexIn(kanshinames::kBranches.view(), word); branch >= 0) {
+    if (const int branch = IndexIn(kanshinames::kBranches, word); branch >= 0) {
         std::uint64_t places = 0;
         for (int p = branch; p < kKanshiCycle; p += 12)
             places |= std::uint64_t{1} << p;
@@ -62,9 +65,9 @@ std::uint64_t PlacesOf(std::string_view word)
     }
     if (const int place = PlaceOf(word); place >= 0)
         return std::uint64_t{1} << place;
-    const std::size_t run = word.size() == 10 && word.substr(4, 2) == kRunMark.view() ? 4 : 0;
-    const int from = run ? PlaceOf(word.substr(0, 4)) : -1;
-    const int to = run ? PlaceOf(word.substr(6)) : -1;
+    const bool run = word.size() == 4 * kOne + kRunMark.size() && word.substr(2 * kOne, kRunMark.size()) == kRunMark;
+    const int from = run ? PlaceOf(word.substr(0, 2 * kOne)) : -1;
+    const int to = run ? PlaceOf(word.substr(2 * kOne + kRunMark.size())) : -1;
     if (from < 0 || to < 0)
         return 0;
     std::uint64_t places = 0;
@@ -93,12 +96,12 @@ int NumberOf(std::string_view word, int limit)
 // the three from its 立 term on. 0 when it is none.
 unsigned SolarMonthsOf(std::string_view word)
 {
-    if (const int season = IndexIn(kSeasons.view(), word); season >= 0) {
+    if (const int season = IndexIn(kSeasons, word); season >= 0) {
         const int first = 2 + 3 * season;  // 寅 巳 申 亥
         return 1u << first % 12 | 1u << (first + 1) % 12 | 1u << (first + 2) % 12;
     }
-    if (word.size() == 4 && word.substr(2) == kMonthMark.view()) {
-        if (const int branch = IndexIn(kanshinames::kBranches.view(), word.substr(0, 2)); branch >= 0)
+    if (word.size() == kOne + kMonthMark.size() && word.substr(kOne) == kMonthMark) {
+        if (const int branch = IndexIn(kanshinames::kBranches, word.substr(0, kOne)); branch >= 0)
             return 1u << branch;
     }
     return 0;
@@ -107,13 +110,13 @@ unsigned SolarMonthsOf(std::string_view word)
 // The old month 1..12 of "旧1月" .. "旧12月", or 0.
 int OldMonthOf(std::string_view word)
 {
-    if (!word.starts_with(kOldMark.view()) || !word.ends_with(kMonthMark.view()) || word.size() < 5)
+    if (!word.starts_with(kOldMark) || !word.ends_with(kMonthMark) ||
+        word.size() <= kOldMark.size() + kMonthMark.size())
         return 0;
-    return NumberOf(word.substr(2, word.size() - 4), 12);
+    return NumberOf(word.substr(kOldMark.size(), word.size() - kOldMark.size() - kMonthMark.size()), 12);
 }
 
-// The words after the name: parted by white space, "　" and "・" (read by character, so that
-// no trail byte is taken for a mark).
+// The words after the name: parted by white space, "　" and "・".
 class Words {
 public:
     explicit Words(std::string_view text) : m_text(text) {}
@@ -129,17 +132,14 @@ public:
     }
 
 private:
-    std::size_t Width() const
-    {
-        return cp932::IsLeadByte(static_cast<unsigned char>(m_text[m_at])) && m_at + 1 < m_text.size() ? 2 : 1;
-    }
+    std::size_t Width() const { return std::max<std::size_t>(1, utf8::CharacterAt(m_text, m_at)); }
     // The bytes of the parting mark at the position, or 0.
     std::size_t Parting() const
     {
         if (std::isspace(static_cast<unsigned char>(m_text[m_at])))
             return 1;
         const std::string_view here = m_text.substr(m_at, Width());
-        return here == kWideSpace.view() || here == kDot.view() ? 2 : 0;
+        return here == kWideSpace || here == kDot ? here.size() : 0;
     }
     void SkipParting()
     {
@@ -159,7 +159,7 @@ bool ParseRule(const char* line, SelectedDayRule& rule)
     std::string_view text(line);
     const std::size_t nameStart = std::min(text.size(), text.find_first_not_of(" \t\v\f"));
     const std::size_t nameEnd = std::min(text.size(), text.find_first_of(" \t\v\f", nameStart));
-    cp932::CopyInto(rule.name, text.substr(nameStart, nameEnd - nameStart));
+    rule.name = text.substr(nameStart, nameEnd - nameStart);
 
     unsigned solarMonths = 0, oldMonths = 0;
     std::uint64_t places = 0, left = 0;
@@ -179,7 +179,7 @@ bool ParseRule(const char* line, SelectedDayRule& rule)
             }
             part = Days;
         }
-        if (word == kExcept.view() && part == Days && (places || days)) {
+        if (word == kExcept && part == Days && (places || days)) {
             part = Exceptions;
             continue;
         }
@@ -217,7 +217,7 @@ void CCalendar::ReadSelectedDayFile(const char* path)
     if (lstat(path, &st) != 0 && errno == ENOENT)
         return;  // no file, no selected days
     DefinitionFile file;
-    file.OpenOrFail(path, kCannotOpen.c_str());
+    file.OpenOrFail(path, kCannotOpen.data());
 
     SelectedDayRule* last = nullptr;  // the rule a note block belongs to; none before the first
     ReadBlockedFile(file, {
@@ -235,7 +235,7 @@ void CCalendar::ReadSelectedDayFile(const char* path)
                                           file.Fail();
                                       rule.first = m_selectedDayCount;
                                       for (int i = 0; i < m_selectedDayCount; ++i) {
-                                          if (std::strcmp(m_selectedDays[i].name, rule.name) == 0) {
+                                          if (m_selectedDays[i].name == rule.name) {
                                               rule.first = i;
                                               break;
                                           }
@@ -248,7 +248,7 @@ void CCalendar::ReadSelectedDayFile(const char* path)
                                       if (faulty)
                                           file.Fail();
                                       if (last)
-                                          AppendNoteLine(last->note, line);
+                                          AppendNoteLine(file, last->note, line);
                                   },
                               .onBlockEnd = [] {},
                           });

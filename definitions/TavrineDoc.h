@@ -40,7 +40,7 @@ public:
     bool FollowDayChange();
 
     // Reads the selected-day file (again) without ending the program: false with the reader's
-    // message (CP932) when it cannot be read, and then no selected day is kept.
+    // message when it cannot be read, and then no selected day is kept.
     bool ReadSelectedDays(std::string& failure);
 
     // What lies on a day, for a displayed date.

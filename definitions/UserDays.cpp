@@ -1,19 +1,23 @@
 #include "CalendarStore.h"
 
 #include "DayRuleFile.h"
-#include "io/Cp932.h"
+#include "DefinitionFile.h"
 
 #include <cstdio>
 
 namespace {
 
-inline constexpr Cp932Literal kCannotOpen{"ユーザー定義ファイルが開けません"};
+inline constexpr std::string_view kCannotOpen{"ユーザー定義ファイルが開けません"};
 
 // "name fromYear / expression noticeWeeks"; a notice outside 0..4 becomes 1, a missing one 0.
 void ParseUserLine(const char* line, DayEntry& e)
 {
     int notice = 0;
-    if (std::sscanf(line, "%511s %d / %511s %d", e.name, &e.fromYear, e.expression, &notice) == 4)
+    char name[kLineTextSize] = {}, expression[kLineTextSize] = {};
+    const int read = std::sscanf(line, "%1533s %d / %1533s %d", name, &e.fromYear, expression, &notice);
+    e.name = name;
+    e.expression = expression;
+    if (read == 4)
         e.noticeWeeks = notice >= 0 && notice <= kMaxNoticeWeeks ? notice : kMinNoticeWeeks;
 }
 
@@ -21,5 +25,5 @@ void ParseUserLine(const char* line, DayEntry& e)
 
 void CCalendar::ReadUserFile(const char* path)
 {
-    m_userDayCount = ReadDayRuleFile(path, kCannotOpen.c_str(), m_userDays, ParseUserLine, NoteEnd::DropLastLineFeed);
+    m_userDayCount = ReadDayRuleFile(path, kCannotOpen.data(), m_userDays, ParseUserLine, NoteEnd::DropLastLineFeed);
 }

@@ -1,6 +1,5 @@
 #include "folders/FolderSource.h"
 
-#include "io/Cp932.h"
 #include "io/RegularFile.h"
 
 #include <libical/ical.h>
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include "io/AtomicFile.h"
 
+#include <strings.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -39,6 +39,8 @@ constexpr std::int64_t kShortSpan = 31;
 constexpr int kMaxSteps = 200000;
 // Windows of expanded occurrences a recurring event keeps.
 constexpr std::size_t kKeptWindows = 6;
+// Days whose events are kept for the next question: the window's grid and lists around them.
+constexpr std::size_t kKeptDays = 160;
 // An expansion covers this many days, aligned: a walk over the days reuses it.
 constexpr std::int64_t kWindowDays = 128;
 
@@ -71,15 +73,6 @@ std::string ValidUtf8(std::string_view bytes)
         i += length;
     }
     return out;
-}
-
-// The engine's texts are still CP932: the one place a folder's UTF-8 text becomes one. A
-// character CP932 cannot hold shows as "〓".
-std::string EngineText(std::string_view utf8)
-{
-    std::string text;
-    cp932::AppendFromUtf8(utf8, text);
-    return text;
 }
 
 std::string TextOf(icalcomponent* event, icalproperty_kind kind)
@@ -311,7 +304,7 @@ CalendarFolderSource::~CalendarFolderSource() = default;
 
 void CalendarFolderSource::Notice(std::string utf8)
 {
-    m_notices.push_back(EngineText(utf8));
+    m_notices.push_back(std::move(utf8));
 }
 
 void CalendarFolderSource::NoticeFile(const std::string& name, const std::string& stat, std::string_view why)
@@ -452,12 +445,15 @@ void CalendarFolderSource::ReadFile(const std::string& name, std::unique_ptr<Fil
         NoticeFile(name, tag, "iCalendar のファイルではない");
         return;
     }
-    Parsed calendar(icalparser_parse_string(text.c_str()));
-    if (calendar && icalcomponent_isa(calendar.get()) == ICAL_VEVENT_COMPONENT) {
-        Parsed wrapper(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-        icalcomponent_add_component(wrapper.get(), calendar.release());
-        calendar = std::move(wrapper);
+    // A file cut short (one being written in place) ends before its last line.
+    std::string_view end = text;
+    while (!end.empty() && (end.back() == '\n' || end.back() == '\r' || end.back() == ' ' || end.back() == '\t'))
+        end.remove_suffix(1);
+    if (end.size() < 13 || strncasecmp(end.substr(end.size() - 13).data(), "END:VCALENDAR", 13) != 0) {
+        NoticeFile(name, tag, "途中で切れている");
+        return;
     }
+    Parsed calendar(icalparser_parse_string(text.c_str()));
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT ||
         !icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
         NoticeFile(name, tag, calendar ? "予定 (VEVENT) を含まない" : "iCalendar として読めない");
@@ -481,6 +477,7 @@ void CalendarFolderSource::ReadFile(const std::string& name, std::unique_ptr<Fil
 
 void CalendarFolderSource::Index()
 {
+    m_days.clear();
     m_items.clear();
     m_byFirstDay.clear();
     m_longOnes.clear();
@@ -669,9 +666,9 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
     event.date = {static_cast<int>(civil.year), civil.month, civil.day};
     event.kind = KindSchedule;
     event.index = item.order;
-    event.name = EngineText(item.title);
-    event.note = EngineText(item.note);
-    event.location = EngineText(item.location);
+    event.name = item.title;
+    event.note = item.note;
+    event.location = item.location;
     event.key = {m_settings.path, item.uid, o.recurrenceId};
     if (!item.allDay) {
         const bool first = day == o.firstDay;
@@ -681,7 +678,7 @@ Event CalendarFolderSource::EventOf(const Occurrence& o, std::int64_t day) const
                 TimeSpan{first ? LocalMinute(o.start) : 0,
                          last ? (o.end == o.start ? LocalMinute(o.start) : LocalMinute(o.end - 1) + 1) : 24 * 60};
     }
-    event.calendar = EngineText(m_name);
+    event.calendar = m_name;
     event.editable = m_writable;
     return event;
 }
@@ -690,6 +687,29 @@ void CalendarFolderSource::Occurrences(const DateTriple& from, const DateTriple&
 {
     const std::int64_t first = DayNumber(from);
     const std::int64_t last = DayNumber(to);
+    // A day at a time, as the day query asks: the days asked last are kept.
+    if (first == last) {
+        auto kept = m_days.find(first);
+        if (kept == m_days.end()) {
+            if (m_days.size() >= kKeptDays) {
+                m_days.erase(std::max_element(m_days.begin(), m_days.end(), [first](auto& a, auto& b) {
+                    return std::llabs(a.first - first) < std::llabs(b.first - first);
+                }));
+            }
+            std::vector<Event> events;
+            DayEvents(first, events);
+            kept = m_days.emplace(first, std::move(events)).first;
+        }
+        out.insert(out.end(), kept->second.begin(), kept->second.end());
+        return;
+    }
+    for (std::int64_t day = first; day <= last; ++day)
+        DayEvents(day, out);
+}
+
+void CalendarFolderSource::DayEvents(std::int64_t day, std::vector<Event>& out) const
+{
+    const std::int64_t first = day, last = day;
     std::vector<Occurrence> found;
     Collect(first, last, found);
     // Each day: the whole days first, then by start, then in the folder's order.
@@ -697,12 +717,8 @@ void CalendarFolderSource::Occurrences(const DateTriple& from, const DateTriple&
         return std::tuple(!a.item->allDay, a.start, a.item->order) <
                std::tuple(!b.item->allDay, b.start, b.item->order);
     });
-    for (std::int64_t day = first; day <= last; ++day) {
-        for (const Occurrence& o : found) {
-            if (o.firstDay <= day && day <= o.lastDay)
-                out.push_back(EventOf(o, day));
-        }
-    }
+    for (const Occurrence& o : found)
+        out.push_back(EventOf(o, day));
 }
 
 const CalendarFolderSource::Item* CalendarFolderSource::ItemOf(const EventKey& key, Occurrence* occurrence) const
@@ -806,6 +822,21 @@ std::vector<std::pair<std::string, std::string>> CalendarFolderSource::Component
     return texts;
 }
 
+bool CalendarFolderSource::HoldsUid(std::string_view uid) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [uid](const Item& item) { return item.uid == uid; }) ||
+           std::any_of(m_files.begin(), m_files.end(), [uid](const auto& file) {
+               for (icalcomponent* e =
+                        icalcomponent_get_first_component(file.second->calendar.get(), ICAL_VEVENT_COMPONENT);
+                    e; e = icalcomponent_get_next_component(file.second->calendar.get(), ICAL_VEVENT_COMPONENT)) {
+                   const char* id = icalcomponent_get_uid(e);
+                   if (id && uid == id)
+                       return true;
+               }
+               return false;
+           });
+}
+
 bool CalendarFolderSource::HoldsTitle(std::string_view title) const
 {
     return std::any_of(m_items.begin(), m_items.end(), [title](const Item& item) { return item.title == title; });
@@ -869,13 +900,6 @@ bool ParseTimeText(std::string_view text, std::optional<TimeSpan>& span)
 }
 
 namespace {
-
-// The folder's texts are UTF-8, the engine's still CP932: the one place a draft's text
-// becomes a folder's.
-std::string FolderText(const std::string& engineText)
-{
-    return cp932::ToUtf8(engineText);
-}
 
 // A UID that is safe as a file name, as vdirsyncer names files: letters, digits and "-_.@".
 bool SafeFileName(std::string_view uid)
@@ -1031,8 +1055,8 @@ std::optional<EventKey> CalendarFolderSource::Write(const DateTriple& date, cons
         icalcomponent_add_property(event, icalproperty_new_dtstart(Date(day)));
         icalcomponent_add_property(event, icalproperty_new_dtend(Date(day + 1)));
     }
-    SetText(event, ICAL_SUMMARY_PROPERTY, FolderText(draft.title));
-    SetText(event, ICAL_DESCRIPTION_PROPERTY, FolderText(draft.body));
+    SetText(event, ICAL_SUMMARY_PROPERTY, ValidUtf8(draft.title));
+    SetText(event, ICAL_DESCRIPTION_PROPERTY, ValidUtf8(draft.body));
     // Named by its UID when that is safe in a file name, else by a name of its own.
     std::string name = (SafeFileName(uid) ? uid : NewUid()) + ".ics";
     struct stat st {};
@@ -1044,6 +1068,17 @@ std::optional<EventKey> CalendarFolderSource::Write(const DateTriple& date, cons
     }
     Reload();
     return EventKey{m_settings.path, uid, {}};
+}
+
+bool CalendarFolderSource::AddObject(const std::string& uid, std::string_view text)
+{
+    if (!m_writable)
+        return false;
+    std::string name = (SafeFileName(uid) ? uid : NewUid()) + ".ics";
+    struct stat st {};
+    while (::lstat((m_settings.path + "/" + name).c_str(), &st) == 0)
+        name = NewUid() + ".ics";
+    return WriteFileAtomically(m_settings.path + "/" + name, text);
 }
 
 std::optional<EventKey> CalendarFolderSource::Create(const DateTriple& date, const AppointmentDraft& draft)
@@ -1060,9 +1095,11 @@ bool CalendarFolderSource::Edit(const EventKey& key, const AppointmentDraft& dra
         return false;
     const DateTriple date = draft.date.year == 0 ? Find(key)->date : draft.date;
     if (!Unchanged(*item->file)) {
-        // Another program changed the file since it was read: theirs stays, ours is a new event.
+        // Another program changed the file since it was read: theirs stays, ours is a new event
+        // (the folder is read again: `item` goes).
+        const std::string title = item->title;
         const std::optional<EventKey> made = Write(date, draft, NewUid());
-        Notice("「" + item->title + "」は他のプログラムで変更されていたため、その変更はそのままにして、" +
+        Notice("「" + title + "」は他のプログラムで変更されていたため、その変更はそのままにして、" +
                "この変更を新しい予定として保存しました。");
         return made.has_value();
     }
@@ -1117,8 +1154,8 @@ bool CalendarFolderSource::Edit(const EventKey& key, const AppointmentDraft& dra
             SetSpan(target, allDay, start, end, day, day + (allDay && item->allDay ? lengthDays : 1));
         }
     }
-    SetText(target, ICAL_SUMMARY_PROPERTY, FolderText(draft.title));
-    SetText(target, ICAL_DESCRIPTION_PROPERTY, FolderText(draft.body));
+    SetText(target, ICAL_SUMMARY_PROPERTY, ValidUtf8(draft.title));
+    SetText(target, ICAL_DESCRIPTION_PROPERTY, ValidUtf8(draft.body));
     Stamp(target, std::time(nullptr));
     if (!WriteFileAtomically(m_settings.path + "/" + item->file->name, CalendarText(calendar.get()))) {
         Notice("カレンダー「" + m_name + "」の予定を書き換えられませんでした: " + std::strerror(errno));

@@ -59,6 +59,12 @@ public:
     // UID its VEVENTs (the master and every override) as iCalendar text, and before them each
     // VTIMEZONE they need, once, under its TZID.
     std::vector<std::pair<std::string, std::string>> Components(const DateTriple& from, const DateTriple& to) const;
+    // Whether the folder holds an event of the UID.
+    bool HoldsUid(std::string_view uid) const;
+    // A calendar object of another's (its iCalendar text) as a new file, named by its UID when
+    // that is safe; false when the folder is not written or the file could not be. The folder
+    // is read again by the caller.
+    bool AddObject(const std::string& uid, std::string_view text);
     // Whether an event of the folder is titled so (UTF-8).
     bool HoldsTitle(std::string_view title) const;
     // The start of the occurrence of the key (seconds since the epoch; an all-day one at its
@@ -102,6 +108,8 @@ private:
     // The occurrences of a recurring item whose days meet first..last (day numbers).
     void Expand(const Item& item, std::int64_t first, std::int64_t last, std::vector<Occurrence>& out) const;
     void Collect(std::int64_t first, std::int64_t last, std::vector<Occurrence>& out) const;
+    // The events of one day, in their order.
+    void DayEvents(std::int64_t day, std::vector<Event>& out) const;
     Event EventOf(const Occurrence& occurrence, std::int64_t day) const;
     const Item* ItemOf(const EventKey& key, Occurrence* occurrence) const;
 
@@ -118,4 +126,5 @@ private:
     std::map<std::string, std::string, std::less<>> m_told;  // files told about, with their stat
     std::vector<std::string> m_notices;
     bool m_folderTold = false;
+    mutable std::map<std::int64_t, std::vector<Event>> m_days;  // the events of the days asked last
 };

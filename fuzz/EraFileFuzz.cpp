@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Violated("FindEra outside the table");
         c.EraStartYear(era);
     }
-    c.EraToWesternYear(c.m_eraLast >= 0 ? c.m_eraNames[0] : "", 1);
+    c.EraToWesternYear(c.m_eraLast >= 0 ? c.m_eraNames[0].c_str() : "", 1);
     c.EraToWesternYear("", 0x7fffffff);
     c.EraToWesternYear("", -0x7fffffff);
     return 0;

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     DayEntry entry;
     CCalendar::ResetDayEntry(entry);
-    cp932::CopyInto(entry.name, "fuzz");
-    cp932::CopyInto(entry.expression, input.Rest());
-    ParseDateRule(entry.expression, entry.rule);
+    entry.name = "fuzz";
+    entry.expression = std::string(input.Rest()).substr(0, kTextSize - 1);
+    ParseDateRule(entry.expression.c_str(), entry.rule);
     try {
         EvaluateDateRule(fuzz::TablesOf(year), {year, month, day}, entry);
     } catch (const fuzz::Fatal&) {

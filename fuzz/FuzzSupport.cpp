@@ -42,9 +42,9 @@ Host::~Host()
     SetHost(nullptr);
 }
 
-void Host::Fatal(const char* cp932Message)
+void Host::Fatal(const char* message)
 {
-    throw fuzz::Fatal{cp932Message};
+    throw fuzz::Fatal{message};
 }
 
 bool Host::LocalToday(LocalDate& date)

@@ -27,7 +27,7 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    [[noreturn]] void Fatal(const char* cp932Message) override;
+    [[noreturn]] void Fatal(const char* message) override;
     bool LocalToday(LocalDate& today) override;
     std::string ProgramFolder() override;
 

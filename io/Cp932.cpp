@@ -1,15 +1,16 @@
 #include "Cp932.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <mutex>
 
 #include <iconv.h>
 
 namespace cp932 {
 namespace {
 
-// One iconv descriptor for a direction, opened at its first use in a thread and kept for the
-// thread's life: opening one costs more than converting a line.
+// One iconv descriptor for a direction, opened at its first use and kept for the process's
+// life (never closed: a store that writes its file while the program ends still converts):
+// opening one costs more than converting a line. One thread converts at a time.
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
@@ -47,15 +48,19 @@ private:
     iconv_t m_cd;
 };
 
+std::mutex g_converting;
+
 std::size_t ToUtf8Prefix(std::string_view in, std::string& out)
 {
-    thread_local Converter converter("UTF-8", "CP932");
+    const std::lock_guard<std::mutex> lock(g_converting);
+    static Converter& converter = *new Converter("UTF-8", "CP932");
     return converter.Convert(in, out);
 }
 
 std::size_t FromUtf8Prefix(std::string_view in, std::string& out)
 {
-    thread_local Converter converter("CP932", "UTF-8");
+    const std::lock_guard<std::mutex> lock(g_converting);
+    static Converter& converter = *new Converter("CP932", "UTF-8");
     return converter.Convert(in, out);
 }
 
@@ -96,40 +101,6 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string ToUtf8(std::string_view bytes, LookAlikeSet others)
-{
-    std::string out = ToUtf8(bytes);
-    for (std::size_t i = 0; i < std::size(kLookAlikes); ++i) {
-        if (!(others & 1u << i))
-            continue;
-        const LookAlike& pair = kLookAlikes[i];
-        for (std::size_t at = 0; (at = out.find(pair.usual, at)) != std::string::npos; at += pair.other.size())
-            out.replace(at, pair.usual.size(), pair.other);
-    }
-    return out;
-}
-
-void LookAlikeScan::Feed(std::string_view bytes)
-{
-    // The tail holds the bytes before this chunk, so a character across the edge is seen; a
-    // character seen twice is only counted twice.
-    // One buffer for every chunk: a file of any size is scanned without an allocation a chunk.
-    std::string& text = m_text;
-    text.assign(m_tail);
-    text.append(bytes);
-    for (std::size_t i = 0; i < std::size(kLookAlikes); ++i) {
-        const LookAlike& pair = kLookAlikes[i];
-        if (text.find(pair.other) != std::string::npos)
-            m_other |= 1u << i;
-        for (std::size_t at = 0; (at = text.find(pair.usual, at)) != std::string::npos; ++at) {
-            const bool escape = pair.usual == "\\" && at > 0 && (text[at - 1] == '\n' || text[at - 1] == '\r');
-            if (at > 0 && !escape)
-                m_usual |= 1u << i;
-        }
-    }
-    m_tail.assign(text, text.size() - std::min<std::size_t>(text.size(), 3));
-}
-
 bool FromUtf8(std::string_view utf8, std::string& out)
 {
     std::string converted;
@@ -155,33 +126,20 @@ Unheld FirstUnheld(std::string_view utf8)
     return {bytes, code};
 }
 
-std::string RefusalText(std::string_view utf8, std::string_view field)
+std::size_t EncodedLength(std::string_view utf8)
 {
-    const Unheld unheld = FirstUnheld(utf8);
-    if (unheld.bytes.empty())
-        return {};
-    char code[16];
-    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(unheld.code));
-    const std::string where = field.empty() ? std::string() : std::string(field) + "の";
-    return where + "「" + std::string(unheld.bytes) + "」（U+" + code + "）はShift_JIS（CP932）で表せない文字です。";
-}
-
-bool AppendFromUtf8(std::string_view utf8, std::string& out, LookAlikeSet others)
-{
-    if (IsAscii(utf8)) {
-        out += utf8;  // ASCII is the same in both
-        return true;
-    }
-    const std::size_t start = out.size();
-    std::string_view rest = utf8;
-    while (!rest.empty()) {
-        rest.remove_prefix(FromUtf8Prefix(rest, out));
-        if (!rest.empty()) {
-            out += kUnheld.view();
-            rest.remove_prefix(SequenceLength(rest));
+    if (IsAscii(utf8))
+        return utf8.size();
+    std::size_t length = 0;
+    std::string converted;
+    while (!utf8.empty()) {
+        utf8.remove_prefix(FromUtf8Prefix(utf8, converted));
+        if (!utf8.empty()) {
+            ++length;
+            utf8.remove_prefix(SequenceLength(utf8));
         }
     }
-    return ToUtf8(std::string_view(out).substr(start), others) == utf8;
+    return length + converted.size();
 }
 
 }  // namespace cp932

@@ -1,15 +1,12 @@
 #include "Digits.h"
 
-#include "Cp932.h"
-
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
 namespace {
 
-// "０" in each encoding; the other nine digits follow it in order, in the last byte.
-inline constexpr Cp932Literal kCp932Zero{"０"};
+// "０"; the other nine digits follow it in order, in the last byte.
 constexpr std::string_view kUtf8Zero = "０";
 
 bool IsAsciiDigit(char c)
@@ -52,11 +49,6 @@ std::string AsciiFromUtf8(std::string_view utf8)
     return Fold(utf8, kUtf8Zero, [](unsigned char c) -> std::size_t {
         return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     });
-}
-
-std::string AsciiFromCp932(std::string_view cp932)
-{
-    return Fold(cp932, kCp932Zero.view(), [](unsigned char c) -> std::size_t { return cp932::IsLeadByte(c) ? 2 : 1; });
 }
 
 IntRead ReadInt(std::string_view text, Sign sign)

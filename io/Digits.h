@@ -9,10 +9,8 @@
 namespace digits {
 
 // The text with the full-width digits ０-９ as ASCII digits; every other character stays as it
-// is (a full-width sign too). The CP932 form is walked character by character, so a trail byte
-// is never taken for the start of a character.
+// is (a full-width sign too).
 std::string AsciiFromUtf8(std::string_view utf8);
-std::string AsciiFromCp932(std::string_view cp932);
 
 enum class Sign { Allowed, No };
 

@@ -1,6 +1,5 @@
 #include "EngineHost.h"
 
-#include "Cp932.h"
 #include "TerminalText.h"
 #include "calendar/CivilDate.h"
 
@@ -13,9 +12,9 @@ namespace {
 
 class ConsoleHost final : public EngineHost {
 public:
-    [[noreturn]] void Fatal(const char* cp932Message) override
+    [[noreturn]] void Fatal(const char* message) override
     {
-        std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
+        std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(message).c_str());
         std::exit(kFatalExitCode);
     }
 

@@ -14,8 +14,8 @@ struct LocalDate {
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
-    // Shows the CP932 message (OK only, title "Tavrine") and ends the process with exit code 3.
-    [[noreturn]] virtual void Fatal(const char* cp932Message) = 0;
+    // Shows the message (OK only, title "Tavrine") and ends the process with exit code 3.
+    [[noreturn]] virtual void Fatal(const char* message) = 0;
     // Today's local date; false when the clock cannot be read.
     virtual bool LocalToday(LocalDate& today) = 0;
     // The folder of the running program with a trailing "/", where the definition files lie.

@@ -3,8 +3,8 @@
 
 #include <string>
 
-// strerror(error) in CP932; "error N" when it has no CP932 form.
+// strerror(error) as UTF-8.
 std::string SystemErrorText(int error);
 
-// A path (bytes of the file system, read as UTF-8) in CP932; "?" when it has no CP932 form.
+// A path (bytes of the file system) as UTF-8, a byte that is no part of a character as U+FFFD.
 std::string PathText(const std::string& path);

@@ -1,24 +1,12 @@
 #include "TerminalText.h"
 
-#include "Cp932.h"
+#include "Utf8.h"
 
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// The length of the UTF-8 character that starts at text[i], or 0 when no valid one does.
-std::size_t CharacterAt(std::string_view text, std::size_t i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80)
-        return 1;
-    const std::size_t length = lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
-    if (length == 0 || i + length > text.size())
-        return 0;
-    cp932::Utf8Scan scan;
-    scan.Feed(text.substr(i, length));
-    return scan.Valid() ? length : 0;
-}
+using utf8::CharacterAt;
 
 // Walks the text; each control character goes through `control` with its code, and each byte
 // that is no part of a UTF-8 character through `invalid`; every other byte is copied.

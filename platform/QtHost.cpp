@@ -48,9 +48,9 @@ bool CanShowWindows()
 
 }  // namespace
 
-void ShowMessage(const char* cp932Message)
+void ShowMessage(const char* message)
 {
-    ShowMessage(FromCp932(cp932Message));
+    ShowMessage(ToQString(message));
 }
 
 void ShowMessage(const QString& message)
@@ -80,11 +80,11 @@ int AskChoice(const QString& question, const QStringList& choices)
     return chosen == buttons.end() ? -1 : static_cast<int>(chosen - buttons.begin());
 }
 
-void FatalMessage(const char* cp932Message)
+void FatalMessage(const char* message)
 {
-    std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(cp932::ToUtf8(cp932Message)).c_str());
+    std::fprintf(stderr, "Tavrine: %s\n", EscapeControls(message).c_str());
     if (CanShowWindows() && !g_unattended) {
-        MessageBox box(QMessageBox::Critical, FromCp932(cp932Message), DialogOwner());
+        MessageBox box(QMessageBox::Critical, ToQString(message), DialogOwner());
         box.exec();
     }
     std::exit(kFatalExitCode);
@@ -95,9 +95,9 @@ void SetUnattended(bool unattended)
     g_unattended = unattended;
 }
 
-void QtHost::Fatal(const char* cp932Message)
+void QtHost::Fatal(const char* message)
 {
-    FatalMessage(cp932Message);
+    FatalMessage(message);
 }
 
 bool QtHost::LocalToday(LocalDate& today)

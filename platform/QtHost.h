@@ -14,22 +14,22 @@ public:
     QtHost(const QtHost&) = delete;
     QtHost& operator=(const QtHost&) = delete;
 
-    [[noreturn]] void Fatal(const char* cp932Message) override;
+    [[noreturn]] void Fatal(const char* message) override;
     bool LocalToday(LocalDate& today) override;
     std::string ProgramFolder() override;
 };
 
-// Shows a CP932 message with only an OK button, titled "Tavrine", and ends the process with
+// Shows a message with only an OK button, titled "Tavrine", and ends the process with
 // exit code 3. The message also goes to stderr, alone when there is no screen to show it on or
 // no one to answer it.
-[[noreturn]] void FatalMessage(const char* cp932Message);
+[[noreturn]] void FatalMessage(const char* message);
 
 // Whether the program ends without anyone there to answer a message (a signal, the end of the
 // session): a fatal message then ends the process at once.
 void SetUnattended(bool unattended);
 
-// Shows a CP932 message with only an OK button, titled "Tavrine"; returns when it is closed.
-void ShowMessage(const char* cp932Message);
+// Shows a message with only an OK button, titled "Tavrine"; returns when it is closed.
+void ShowMessage(const char* message);
 class QString;
 void ShowMessage(const QString& message);
 // Asks a yes/no question titled "Tavrine", with No as the default button; true for yes.

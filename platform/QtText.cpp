@@ -1,13 +1,11 @@
 #include "QtText.h"
 
-#include "io/Cp932.h"
-
-QString FromCp932(std::string_view bytes)
+QString ToQString(std::string_view utf8)
 {
-    return QString::fromStdString(cp932::ToUtf8(bytes));
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-bool ToCp932(const QString& text, std::string& out)
+std::string FromQString(const QString& text)
 {
-    return cp932::FromUtf8(text.toStdString(), out);
+    return text.toStdString();
 }

@@ -1,13 +1,13 @@
 #pragma once
-// The one conversion between the engine's CP932 texts and Qt's strings.
+// The one conversion between the program's UTF-8 texts and Qt's strings.
 
 #include <QString>
 
 #include <string>
 #include <string_view>
 
-// CP932 bytes as a QString; bytes that are not CP932 show as U+FFFD.
-QString FromCp932(std::string_view bytes);
+// UTF-8 text as a QString.
+QString ToQString(std::string_view utf8);
 
-// A QString as CP932 bytes; false (and out untouched) when CP932 cannot hold the text.
-bool ToCp932(const QString& text, std::string& out);
+// A QString as UTF-8.
+std::string FromQString(const QString& text);

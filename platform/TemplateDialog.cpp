@@ -22,7 +22,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kNotAnInteger{"整数を入力してください。"};
+inline constexpr std::string_view kNotAnInteger{"整数を入力してください。"};
 
 bool IsField(ControlKind kind)
 {
@@ -79,9 +79,9 @@ void SetWindowText(QWidget* control, const QString& text)
 }
 
 // The text as the control shows it: line breaks of a multi-line edit become "\n".
-QString Shown(QWidget* control, std::string_view cp932)
+QString Shown(QWidget* control, std::string_view utf8)
 {
-    QString text = FromCp932(cp932);
+    QString text = ToQString(utf8);
     if (qobject_cast<QPlainTextEdit*>(control)) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
@@ -412,9 +412,9 @@ QWidget* DataExchange::Prepare(int id)
     return control;
 }
 
-void DataExchange::Fail(QWidget* control, const char* cp932Message)
+void DataExchange::Fail(QWidget* control, const char* message)
 {
-    Fail(control, FromCp932(cp932Message));
+    Fail(control, ToQString(message));
 }
 
 void DataExchange::Fail(QWidget* control, const QString& message)
@@ -425,23 +425,19 @@ void DataExchange::Fail(QWidget* control, const QString& message)
     ShowMessage(message);
 }
 
-void DataExchange::StoreText(QWidget* control, const QString& text, std::string& cp932, const TextHold* holds)
+void DataExchange::StoreText(QWidget* control, const QString& text, std::string& stored, const TextHold* holds)
 {
-    if (text == Shown(control, cp932))
-        return;  // unchanged: the bytes stay as they were
-    // The place the text goes says whether it can be held there; by default, CP932.
-    const std::string utf8 = text.toStdString(), field = control->accessibleName().toStdString();
-    if (const std::string refusal = holds && *holds ? (*holds)(utf8, field) : cp932::RefusalText(utf8, field);
-        !refusal.empty()) {
-        Fail(control, QString::fromStdString(refusal));
-        return;
+    if (text == Shown(control, stored))
+        return;  // unchanged: the text stays as it was
+    // The place the text goes says whether it can be held there.
+    const std::string utf8 = FromQString(text);
+    if (holds && *holds) {
+        if (const std::string refusal = (*holds)(utf8, FromQString(control->accessibleName())); !refusal.empty()) {
+            Fail(control, ToQString(refusal));
+            return;
+        }
     }
-    std::string bytes;
-    if (!ToCp932(text, bytes)) {
-        Fail(control, QString::fromStdString(cp932::RefusalText(utf8, field)));
-        return;
-    }
-    cp932 = std::move(bytes);
+    stored = utf8;
 }
 
 void DataExchange::Integer(int id, int& value)
@@ -457,32 +453,32 @@ void DataExchange::Integer(int id, int& value)
     if (ParseDialogInteger(WindowText(control), read))
         value = read;
     else
-        Fail(control, kNotAnInteger.c_str());
+        Fail(control, kNotAnInteger.data());
 }
 
-void DataExchange::Text(int id, std::string& cp932)
+void DataExchange::Text(int id, std::string& text)
 {
     if (Failed())
         return;
     QWidget* control = Prepare(id);
     if (m_save)
-        StoreText(control, WindowText(control), cp932);
+        StoreText(control, WindowText(control), text);
     else
-        SetWindowText(control, Shown(control, cp932));
+        SetWindowText(control, Shown(control, text));
 }
 
-void DataExchange::Text(int id, std::string& cp932, const TextHold& holds)
+void DataExchange::Text(int id, std::string& text, const TextHold& holds)
 {
     if (Failed())
         return;
     QWidget* control = Prepare(id);
     if (m_save)
-        StoreText(control, WindowText(control), cp932, &holds);
+        StoreText(control, WindowText(control), text, &holds);
     else
-        SetWindowText(control, Shown(control, cp932));
+        SetWindowText(control, Shown(control, text));
 }
 
-void DataExchange::ComboText(int id, std::string& cp932)
+void DataExchange::ComboText(int id, std::string& text)
 {
     if (Failed())
         return;
@@ -490,14 +486,14 @@ void DataExchange::ComboText(int id, std::string& cp932)
     if (!combo)
         qFatal("Dialog data exchange: control %d is not a combo box", id);
     if (m_save) {
-        StoreText(combo, combo->currentText(), cp932);
+        StoreText(combo, combo->currentText(), text);
         return;
     }
-    const QString text = FromCp932(cp932);
-    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QString shown = ToQString(text);
+    const int index = combo->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     combo->setCurrentIndex(index);
     if (index < 0 && combo->isEditable())
-        combo->setEditText(text);
+        combo->setEditText(shown);
 }
 
 void DataExchange::Check(int id, bool& ticked)

@@ -99,8 +99,8 @@ private:
 };
 
 // One exchange between the fields and the controls. A refused field shows its message, gets
-// the focus and ends the exchange: later calls do nothing. Strings are CP932; the controls show
-// them as Unicode, line breaks of multi-line edits as "\n".
+// the focus and ends the exchange: later calls do nothing. Strings are UTF-8; line breaks of
+// multi-line edits show as "\n".
 class DataExchange {
 public:
     bool Saving() const { return m_save; }
@@ -108,18 +108,16 @@ public:
 
     // A decimal integer; text that is not one is refused with "整数を入力してください。".
     void Integer(int id, int& value);
-    // The text of an edit; text CP932 cannot hold is refused, naming the first character it
-    // cannot hold and the field (its accessible name). Text left as it was shown keeps
-    // its bytes, even ones that are not valid CP932.
-    void Text(int id, std::string& cp932);
+    // The text of an edit. Text left as it was shown keeps its bytes.
+    void Text(int id, std::string& text);
     // Why text typed into a field (UTF-8; the field's accessible name) cannot be held where it
     // goes (a UTF-8 message), or empty.
     using TextHold = std::function<std::string(std::string_view utf8, std::string_view field)>;
-    // The same, refused by the check of the place the text goes before CP932's own.
-    void Text(int id, std::string& cp932, const TextHold& holds);
+    // The same, refused by the check of the place the text goes.
+    void Text(int id, std::string& text, const TextHold& holds);
     // A combo box: opening selects the item of that text, or puts the text in the edit field;
     // saving takes the edit field's text, or the selected item's of a list-only box.
-    void ComboText(int id, std::string& cp932);
+    void ComboText(int id, std::string& text);
     // A tick box.
     void Check(int id, bool& ticked);
 
@@ -128,8 +126,8 @@ private:
     DataExchange(TemplateDialog& dialog, bool save) : m_dialog(dialog), m_save(save) {}
 
     QWidget* Prepare(int id);
-    void StoreText(QWidget* control, const QString& shown, std::string& cp932, const TextHold* holds = nullptr);
-    void Fail(QWidget* control, const char* cp932Message);
+    void StoreText(QWidget* control, const QString& shown, std::string& stored, const TextHold* holds = nullptr);
+    void Fail(QWidget* control, const char* message);
     void Fail(QWidget* control, const QString& message);
 
     TemplateDialog& m_dialog;

@@ -43,9 +43,9 @@ QFont FontOf(double pixels)
     return font;
 }
 
-QString Text(const std::string& cp932)
+QString Text(const std::string& utf8)
 {
-    return FromCp932(cp932);
+    return ToQString(utf8);
 }
 
 // Draws `text` with its top at `top`, left, centred or right of `box` by `align`.

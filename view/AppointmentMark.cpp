@@ -11,7 +11,7 @@ void ShowAppointments(Label& cell, const std::vector<std::string>& titles)
 {
     QStringList lines;
     for (const std::string& title : titles)
-        lines << FromCp932(title);
+        lines << ToQString(title);
     cell.SetBar(titles.empty() ? QColor() : ToQColor(FactsOf(KindSchedule).colour));
     cell.setToolTip(lines.join(u'\n'));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A cell's appointment mark: the bar in the appointments' colour and a tooltip of their titles
-// (CP932), or neither for a day without one.
+// A cell's appointment mark: the bar in the appointments' colour and a tooltip of their titles,
+// or neither for a day without one.
 
 #include <string>
 #include <vector>

@@ -44,15 +44,15 @@ const QColor kFormBackground(220, 225, 225);
 QString FittingText(const Label& label, const std::string& longer, const std::string& shorter)
 {
     if (!longer.empty()) {
-        const QString text = FromCp932(longer);
+        const QString text = ToQString(longer);
         if (label.Fits(text))
             return text;
     }
-    return FromCp932(shorter);
+    return ToQString(shorter);
 }
 
-inline constexpr Cp932Literal kBadDate{"日付が不正です"};
-inline constexpr Cp932Literal kInBetweenMemo{"休日と休日にはさまれた日は\n休日となる"};
+inline constexpr std::string_view kBadDate{"日付が不正です"};
+inline constexpr std::string_view kInBetweenMemo{"休日と休日にはさまれた日は\n休日となる"};
 
 constexpr int kMonthCommands[] = {ids::kNextYear, ids::kPreviousYear, ids::kNextMonth, ids::kPreviousMonth,
                                   ids::kNextDay,  ids::kPreviousDay,  ids::kNextWeek,  ids::kPreviousWeek};
@@ -131,8 +131,8 @@ void CTavrineView::OnInitialUpdate()
     for (int c = 0; c < 7; ++c) {
         m_weekdayHeaders[c] = new CLabelCtrl(this);
         m_weekdayHeaders[c]->setGeometry(ToQRect(layout.weekdays[c]));
-        m_weekdayHeaders[c]->SetText(FromCp932(WeekdayName(c)));
-        m_weekdayHeaders[c]->setAccessibleName(FromCp932(WeekdayName(c)) + QStringLiteral("曜日"));
+        m_weekdayHeaders[c]->SetText(ToQString(WeekdayName(c)));
+        m_weekdayHeaders[c]->setAccessibleName(ToQString(WeekdayName(c)) + QStringLiteral("曜日"));
         m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
     }
     for (int r = 0; r < 6; ++r) {
@@ -164,14 +164,13 @@ void CTavrineView::OnInitialUpdate()
 
     m_eventList = new CEventList(this);
     m_eventList->setGeometry(ToQRect(layout.eventList));
-    m_eventList->AddColumn(FromCp932(kEventListCaption.view()), ReportList::Align::Centre, layout.eventColumn,
+    m_eventList->AddColumn(ToQString(kEventListCaption), ReportList::Align::Centre, layout.eventColumn,
                            ReportList::Overflow::Ellipsis);
     m_scheduleList = new CEventList(this);
     m_scheduleList->setGeometry(ToQRect(layout.scheduleList));
-    m_scheduleList->AddColumn(FromCp932(kScheduleDayCaption.view()), ReportList::Align::Centre,
-                              layout.scheduleDayColumn);
-    m_scheduleList->AddColumn(FromCp932(kScheduleListCaption.view()), ReportList::Align::Centre,
-                              layout.scheduleTitleColumn, ReportList::Overflow::Ellipsis);
+    m_scheduleList->AddColumn(ToQString(kScheduleDayCaption), ReportList::Align::Centre, layout.scheduleDayColumn);
+    m_scheduleList->AddColumn(ToQString(kScheduleListCaption), ReportList::Align::Centre, layout.scheduleTitleColumn,
+                              ReportList::Overflow::Ellipsis);
     m_scheduleList->SetColumnOverflow(0, ReportList::Overflow::Squeeze);  // "12/31" stays whole
     m_eventList->setAccessibleName(m_eventList->headerItem()->data(0, Qt::AccessibleTextRole).toString());
     m_scheduleList->setAccessibleName(m_scheduleList->headerItem()->data(1, Qt::AccessibleTextRole).toString());
@@ -233,7 +232,7 @@ void CTavrineView::RefreshView()
 void CTavrineView::FillDayGrid(const DayGrid& grid)
 {
     for (std::size_t i = 0; i < grid.size(); ++i) {
-        m_dayCells[i]->ShowDay(FromCp932(grid[i].text), grid[i].style, grid[i].date, FromCp932(grid[i].name));
+        m_dayCells[i]->ShowDay(ToQString(grid[i].text), grid[i].style, grid[i].date, ToQString(grid[i].name));
         ShowAppointments(*m_dayCells[i], grid[i].appointments);
     }
 }
@@ -243,33 +242,33 @@ void CTavrineView::FillWeekCells(const WeekRow& week)
     for (std::size_t i = 0; i < week.size(); ++i) {
         ShowAppointments(*m_weekCells[i], week[i].appointments);
         // The mark where the text leaves room for it below.
-        const QString text = FromCp932(week[i].text);
-        const QString mark = FromCp932(week[i].mark);
+        const QString text = ToQString(week[i].text);
+        const QString mark = ToQString(week[i].mark);
         const bool room = !mark.isEmpty() && m_weekCells[i]->Fits(text, mark);
         m_weekCells[i]->SetText(text);
         m_weekCells[i]->SetMark(room ? mark : QString(), ToQColor(kWeekMarkColour));
         m_weekCells[i]->ApplyStyle(week[i].style);
-        m_weekCells[i]->setAccessibleName(FromCp932(week[i].name));
+        m_weekCells[i]->setAccessibleName(ToQString(week[i].name));
     }
 }
 
 void CTavrineView::FillInfoPanel(const InfoPanel& panel)
 {
-    m_yearAndMonth->SetText(FromCp932(panel.header));
-    m_japanese->SetText(FromCp932(panel.japanese));
+    m_yearAndMonth->SetText(ToQString(panel.header));
+    m_japanese->SetText(ToQString(panel.japanese));
     m_oldDate->SetText(FittingText(*m_oldDate, panel.oldDateKanshi, panel.oldDate));
-    m_moon->SetText(FromCp932(panel.moon));
+    m_moon->SetText(ToQString(panel.moon));
     m_eventList->ClearRows();
     for (const EventRow& event : panel.events)
-        m_eventList->AddRow({FromCp932(event.text)}, event.event);
+        m_eventList->AddRow({ToQString(event.text)}, event.event);
     m_scheduleList->ClearRows();
     for (const ScheduleRow& schedule : panel.schedules) {
         // An event of another calendar in its calendar's colour, when it has one.
         const AppointmentSource* source =
             schedule.event.calendar.empty() ? nullptr : Doc().SourceOf(schedule.event.key);
         const std::string colour = source ? source->Color() : std::string();
-        m_scheduleList->AddRow({FromCp932(schedule.dayText), FromCp932(schedule.text)}, schedule.event,
-                               FromCp932(schedule.name),
+        m_scheduleList->AddRow({ToQString(schedule.dayText), ToQString(schedule.text)}, schedule.event,
+                               ToQString(schedule.name),
                                colour.empty() ? QColor() : QColor(QString::fromStdString(colour)));
     }
 }
@@ -290,7 +289,7 @@ void CTavrineView::SetKoyomi(bool shown)
 void CTavrineView::UpdateTitle()
 {
     if (QWidget* frame = window())
-        frame->setWindowTitle(FromCp932(Caption(Doc().m_calendar)));
+        frame->setWindowTitle(ToQString(Caption(Doc().m_calendar)));
 }
 
 void CTavrineView::paintEvent(QPaintEvent* event)
@@ -416,10 +415,10 @@ void CTavrineView::ShowDetails(const Event& event)
     CMemoDlg dialog;
     // Every extra holiday is explained as the in-between day.
     const bool extra = event.kind == KindExtraHoliday;
-    dialog.m_strTitle = extra ? kInBetweenHolidayName.c_str() : event.name.c_str();
-    dialog.m_strMemo = extra ? kInBetweenMemo.c_str() : event.note.c_str();
+    dialog.m_strTitle = extra ? kInBetweenHolidayName.data() : event.name.c_str();
+    dialog.m_strMemo = extra ? kInBetweenMemo.data() : event.note.c_str();
     if (!event.calendar.empty())
-        dialog.m_strMemo = CalendarEventDetails(event).c_str();
+        dialog.m_strMemo = CalendarEventDetails(event);
     dialog.DoModal();
 }
 
@@ -434,7 +433,7 @@ std::optional<EventKey> CTavrineView::WhichOccurrences(const Event& event, const
     if (event.key.recurrenceId.empty())
         return event.key;
     const int chosen =
-        AskChoice(QStringLiteral("「%1」は繰り返しの予定です。どれを%2しますか？").arg(FromCp932(event.name), action),
+        AskChoice(QStringLiteral("「%1」は繰り返しの予定です。どれを%2しますか？").arg(ToQString(event.name), action),
                   {QStringLiteral("この予定だけ"), QStringLiteral("すべての予定")});
     if (chosen < 0)
         return std::nullopt;
@@ -444,7 +443,7 @@ std::optional<EventKey> CTavrineView::WhichOccurrences(const Event& event, const
     return key;
 }
 
-void CTavrineView::EditSchedule(const Event& event)
+void CTavrineView::EditSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
@@ -456,7 +455,7 @@ void CTavrineView::EditSchedule(const Event& event)
     RefreshView();
 }
 
-void CTavrineView::DeleteSchedule(const Event& event)
+void CTavrineView::DeleteSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
@@ -466,7 +465,7 @@ void CTavrineView::DeleteSchedule(const Event& event)
     Commands().UpdateAll();
 }
 
-void CTavrineView::AskAndDeleteSchedule(const Event& event)
+void CTavrineView::AskAndDeleteSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
@@ -485,7 +484,7 @@ void CTavrineView::AskAndDeleteSchedule(const Event& event)
                                                  .arg(event.date.year)
                                                  .arg(event.date.month)
                                                  .arg(event.date.day)
-                                                 .arg(FromCp932(event.name))))
+                                                 .arg(ToQString(event.name))))
         return;
     DeleteSchedule(event);
 }
@@ -592,7 +591,7 @@ void CTavrineView::OnIndirectDate()
         return;
     DateTriple to;
     if (!MoveByDistance(m_cursor.Displayed(), dialog.m_nAmount, dialog.m_strUnit.c_str(), to)) {
-        ShowMessage(kBadDate.c_str());
+        ShowMessage(kBadDate.data());
         return;
     }
     Show(to);
@@ -631,9 +630,9 @@ void CTavrineView::OnPrint()
 
 void CTavrineView::OnHelp()
 {
-    static constexpr Cp932Literal kHelpNotOpened{"ヘルプのページを開けません: "};
+    static constexpr std::string_view kHelpNotOpened{"ヘルプのページを開けません: "};
     if (!OpenDocument(m_helpPath))  // a missing page, or nothing on the desktop that opens it
-        ShowMessage((std::string(kHelpNotOpened.view()) + PathText(m_helpPath)).c_str());
+        ShowMessage((std::string(kHelpNotOpened) + PathText(m_helpPath)).c_str());
 }
 
 void CTavrineView::OnStartupRegistration()

@@ -10,16 +10,16 @@
 
 namespace {
 
-inline constexpr Cp932Literal kDateFormat{"%04d/%02d/%02d(%s)"};
-inline constexpr Cp932Literal kYearFormat{"%d年"};
+inline constexpr std::string_view kDateFormat{"%04d/%02d/%02d(%s)"};
+inline constexpr std::string_view kYearFormat{"%d年"};
 
 AppointmentListRow RowOf(const Event& e, bool archived)
 {
     AppointmentListRow row{e, archived, {}, {}, {}};
     const std::string weekday(WeekdayName(DayOfWeek(e.date.year, e.date.month, e.date.day)));
-    row.date = FormatText(kDateFormat.c_str(), e.date.year, e.date.month, e.date.day, weekday.c_str());
+    row.date = FormatText(kDateFormat.data(), e.date.year, e.date.month, e.date.day, weekday.c_str());
     row.firstLine = e.note.substr(0, e.note.find_first_of("\r\n"));
-    row.name = FormatText(kYearFormat.c_str(), e.date.year) + DateWithWeekday(e.date) + ' ' + e.name;
+    row.name = FormatText(kYearFormat.data(), e.date.year) + DateWithWeekday(e.date) + ' ' + e.name;
     return row;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The rows of 予定一覧 and of 検索…: every appointment, the archived ones apart, and for the
-// search the days' events of two years, each with its whole date. Plain data; texts are CP932.
+// search the days' events of two years, each with its whole date. Plain data.
 
 #include "definitions/Event.h"
 

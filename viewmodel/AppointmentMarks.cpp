@@ -8,7 +8,7 @@
 
 namespace {
 
-inline constexpr Cp932Literal kCountFormat{" 予定 %d件"};
+inline constexpr std::string_view kCountFormat{" 予定 %d件"};
 
 template <typename Cell>
 void Mark(Cell& cell, const std::map<std::int64_t, std::vector<std::string>>& titles)
@@ -24,7 +24,7 @@ void Mark(Cell& cell, const std::map<std::int64_t, std::vector<std::string>>& ti
 
 std::string AppointmentCount(std::size_t count)
 {
-    return count == 0 ? std::string() : FormatText(kCountFormat.c_str(), static_cast<int>(count));
+    return count == 0 ? std::string() : FormatText(kCountFormat.data(), static_cast<int>(count));
 }
 
 void MarkAppointments(DayGrid& grid, WeekRow& week, const DayQuery& query, const DateTriple& displayed)

@@ -1,6 +1,6 @@
 #pragma once
 // The appointment mark of the grid and the week row: a day with appointments carries their
-// titles (the mark and its tooltip) and says 「予定 N件」 after its spoken name. Texts are CP932.
+// titles (the mark and its tooltip) and says 「予定 N件」 after its spoken name.
 
 #include "viewmodel/DayGridModel.h"
 

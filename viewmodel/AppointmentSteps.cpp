@@ -5,8 +5,8 @@
 
 namespace {
 
-inline constexpr Cp932Literal kGone{"この予定は見つかりません。ファイルが変更された可能性があります。"};
-inline constexpr Cp932Literal kReadOnly{"この予定は変更できません。"};
+inline constexpr std::string_view kGone{"この予定は見つかりません。ファイルが変更された可能性があります。"};
+inline constexpr std::string_view kReadOnly{"この予定は変更できません。"};
 
 ScheduleCheck ChecksOf(const AppointmentSource& source, const DateTriple& date)
 {
@@ -22,9 +22,9 @@ std::optional<Event> Editable(AppointmentSource& source, ScheduleEditor& editor,
 {
     std::optional<Event> event = source.Find(key);
     if (!event)
-        editor.ShowMessage(kGone.c_str());
+        editor.ShowMessage(kGone.data());
     else if (!event->editable)
-        editor.ShowMessage(kReadOnly.c_str());
+        editor.ShowMessage(kReadOnly.data());
     return event && event->editable ? event : std::nullopt;
 }
 

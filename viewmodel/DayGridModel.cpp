@@ -65,14 +65,14 @@ DayGrid FillDayGrid(const CCalendar& c, const DateTriple& displayed)
 WeekRow FillWeekCells(const CCalendar& c, const DateTriple& displayed)
 {
     const int weekday = DayOfWeek(displayed.year, displayed.month, displayed.day);
-    static constexpr Cp932Literal kWeekCellFormat{"%2d%s"};
+    static constexpr std::string_view kWeekCellFormat{"%2d%s"};
     WeekRow row;
     for (int i = 0; i < kGridColumns; ++i) {
         WeekCell& cell = row[static_cast<std::size_t>(i)];
         cell.date = {displayed.year, displayed.month, displayed.day - weekday + i};
         NormalizeDate(cell.date);
         const std::string label(RokuyoName(RokuyoOf(c.OldDateOf(cell.date))));
-        cell.text = FormatText(kWeekCellFormat.c_str(), cell.date.day, label.c_str());
+        cell.text = FormatText(kWeekCellFormat.data(), cell.date.day, label.c_str());
         cell.tone = ToneOf(c, i, cell.date.month, cell.date.day);  // by the displayed year's holidays
         cell.style = kWeekCellStyles[static_cast<int>(cell.tone)];
         cell.today = cell.date.day == c.m_todayDay;  // by the day of the month alone

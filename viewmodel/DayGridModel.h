@@ -1,7 +1,7 @@
 #pragma once
 // The month grid (42 day cells) and the week row (7 cells) exactly as the window fills them
 // for a displayed date, from the store as the day query has seen it for that date
-// (DayQuery::Seen). Plain data; texts are CP932.
+// (DayQuery::Seen). Plain data.
 
 #include "calendar/CivilDate.h"
 #include "viewmodel/ViewStyles.h"

@@ -6,11 +6,11 @@
 
 namespace {
 
-inline constexpr Cp932Literal kDateFormat{"%d月%d日 %s曜日"};
-inline constexpr Cp932Literal kPreviousMonth{"前月"};
-inline constexpr Cp932Literal kNextMonth{"翌月"};
-inline constexpr Cp932Literal kToday{"今日"};
-inline constexpr Cp932Literal kShown{"表示中"};
+inline constexpr std::string_view kDateFormat{"%d月%d日 %s曜日"};
+inline constexpr std::string_view kPreviousMonth{"前月"};
+inline constexpr std::string_view kNextMonth{"翌月"};
+inline constexpr std::string_view kToday{"今日"};
+inline constexpr std::string_view kShown{"表示中"};
 
 void Add(std::string& name, std::string_view word)
 {
@@ -36,11 +36,11 @@ std::string NameOf(const CCalendar& c, const DateTriple& date, bool today, bool 
 {
     std::string name = DateWithWeekday(date);
     if (otherMonth != 0)
-        Add(name, otherMonth < 0 ? kPreviousMonth.view() : kNextMonth.view());
+        Add(name, otherMonth < 0 ? kPreviousMonth : kNextMonth);
     if (today)
-        Add(name, kToday.view());
+        Add(name, kToday);
     else if (shown)
-        Add(name, kShown.view());
+        Add(name, kShown);
     Add(name, HolidayOf(c, date));
     Add(name, RokuyoName(RokuyoOf(c.OldDateOf(date))));
     return name;
@@ -51,7 +51,7 @@ std::string NameOf(const CCalendar& c, const DateTriple& date, bool today, bool 
 std::string DateWithWeekday(const DateTriple& date)
 {
     const std::string weekday(WeekdayName(DayOfWeek(date.year, date.month, date.day)));
-    return FormatText(kDateFormat.c_str(), date.month, date.day, weekday.c_str());
+    return FormatText(kDateFormat.data(), date.month, date.day, weekday.c_str());
 }
 
 std::string DayCellName(const CCalendar& c, const DateTriple& displayed, const DayCell& cell)

@@ -1,7 +1,7 @@
 #pragma once
 // What a screen reader says for a day cell: "12月15日 火曜日 今日 大安", with the month before
 // or after, the holiday and the displayed-day mark where they apply; a week cell also names
-// the selected days its mark stands for ("… 先負 天赦日"). CP932.
+// the selected days its mark stands for ("… 先負 天赦日").
 
 #include "viewmodel/DayGridModel.h"
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-inline constexpr Cp932Literal kTitleFormat{"%d月%d日(%s)"};
-inline constexpr Cp932Literal kAheadFormat{"あと%d週間: "};
-inline constexpr Cp932Literal kAheadDateFormat{" (%d/%d)"};
+inline constexpr std::string_view kTitleFormat{"%d月%d日(%s)"};
+inline constexpr std::string_view kAheadFormat{"あと%d週間: "};
+inline constexpr std::string_view kAheadDateFormat{" (%d/%d)"};
 
 constexpr DateTriple kLastDate{kLastCalendarYear, 12, 31};
 
@@ -32,7 +32,7 @@ DayNotice NoticeOf(const DayQuery& query, const DateTriple& day)
 {
     const DayFacts facts = query.Facts(day, day);
     DayNotice notice{
-        day, FormatText(kTitleFormat.c_str(), day.month, day.day, std::string(WeekdayName(facts.weekday)).c_str()), {}};
+        day, FormatText(kTitleFormat.data(), day.month, day.day, std::string(WeekdayName(facts.weekday)).c_str()), {}};
     const std::string_view rokuyo = RokuyoName(facts.rokuyo);
     if (!rokuyo.empty()) {
         notice.title += ' ';
@@ -52,8 +52,8 @@ DayNotice NoticeOf(const DayQuery& query, const DateTriple& day)
     for (const Event& e : query.Events(day, AddDays(day, 1), last)) {
         if (e.kind == KindSchedule && DayNumber(e.date) - first == std::int64_t{kDaysPerWeek} * e.noticeWeeks)
             notice.items.push_back({NoticeItemKind::Ahead, e,
-                                    FormatText(kAheadFormat.c_str(), e.noticeWeeks) + e.name +
-                                        FormatText(kAheadDateFormat.c_str(), e.date.month, e.date.day)});
+                                    FormatText(kAheadFormat.data(), e.noticeWeeks) + e.name +
+                                        FormatText(kAheadDateFormat.data(), e.date.month, e.date.day)});
     }
     return notice;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The day's notice: what the desktop's notification tells at start and at each change of day,
-// and what `tavrine-cal agenda` prints. Plain data; texts are CP932.
+// and what `tavrine-cal agenda` prints. Plain data.
 
 #include "definitions/Event.h"
 

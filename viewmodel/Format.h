@@ -1,5 +1,5 @@
 #pragma once
-// printf-style formatting into a string, for the CP932 formats of the view. Numbers are
+// printf-style formatting into a string, for the formats of the view. Numbers are
 // integers only, so the locale never changes a text.
 
 #include <cstdio>

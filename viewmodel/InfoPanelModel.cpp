@@ -14,18 +14,18 @@
 
 namespace {
 
-inline constexpr Cp932Literal kHeaderFormat{" %4d / %s%2d年%2d月"};
-inline constexpr Cp932Literal kJapaneseFormat{" %s年 %s"};
-inline constexpr Cp932Literal kOldDateFormat{" 旧 %2d月%2d日 %s"};
-inline constexpr Cp932Literal kLeapOldDateFormat{" 旧 閏%2d月%2d日 %s"};
-inline constexpr Cp932Literal kMoonAgeLabel{" 月齢:"};
+inline constexpr std::string_view kHeaderFormat{" %4d / %s%2d年%2d月"};
+inline constexpr std::string_view kJapaneseFormat{" %s年 %s"};
+inline constexpr std::string_view kOldDateFormat{" 旧 %2d月%2d日 %s"};
+inline constexpr std::string_view kLeapOldDateFormat{" 旧 閏%2d月%2d日 %s"};
+inline constexpr std::string_view kMoonAgeLabel{" 月齢:"};
 
 constexpr int kScheduleDays = 28;
 
-inline constexpr Cp932Literal kAllDay{"終日"};
-inline constexpr Cp932Literal kTimeLabel{"時間: "};
-inline constexpr Cp932Literal kPlaceLabel{"場所: "};
-inline constexpr Cp932Literal kCalendarLabel{"カレンダー: "};
+inline constexpr std::string_view kAllDay{"終日"};
+inline constexpr std::string_view kTimeLabel{"時間: "};
+inline constexpr std::string_view kPlaceLabel{"場所: "};
+inline constexpr std::string_view kCalendarLabel{"カレンダー: "};
 
 // " 月齢:", the age with one decimal (to_chars: no locale decides the decimal point) and the
 // day's phase in brackets.
@@ -33,7 +33,7 @@ std::string MoonLine(const DayFacts& facts)
 {
     char number[32];
     const auto end = std::to_chars(number, number + sizeof number, facts.moonAge, std::chars_format::fixed, 1).ptr;
-    std::string line(kMoonAgeLabel.view());
+    std::string line(kMoonAgeLabel);
     line.append(number, end);
     const std::string_view phase = MoonPhaseName(facts.moonPhase);
     if (!phase.empty()) {
@@ -96,7 +96,7 @@ std::string TimedTitle(const Event& e)
     if (!e.time)
         return e.name;
     if (e.time->startMinute == 0 && e.time->endMinute >= 24 * 60)
-        return std::string(kAllDay.view()) + ' ' + e.name;
+        return std::string(kAllDay) + ' ' + e.name;
     return FormatText("%d:%02d ", e.time->startMinute / 60, e.time->startMinute % 60) + e.name;
 }
 
@@ -113,12 +113,12 @@ std::string TimeText(const std::optional<TimeSpan>& time)
 std::string CalendarEventDetails(const Event& e)
 {
     const std::string time = TimeText(e.time);
-    std::string text(kTimeLabel.view());
-    text += time.empty() ? std::string(kAllDay.view()) : time;
+    std::string text(kTimeLabel);
+    text += time.empty() ? std::string(kAllDay) : time;
     text += '\n';
     if (!e.location.empty())
-        text += std::string(kPlaceLabel.view()) + e.location + '\n';
-    text += std::string(kCalendarLabel.view()) + e.calendar + '\n';
+        text += std::string(kPlaceLabel) + e.location + '\n';
+    text += std::string(kCalendarLabel) + e.calendar + '\n';
     if (!e.note.empty())
         text += '\n' + e.note;
     return text;
@@ -126,15 +126,15 @@ std::string CalendarEventDetails(const Event& e)
 
 std::string Caption(const CCalendar& c)
 {
-    static constexpr Cp932Literal kCaptionFormat{"Tavrine [ %4d/%2d/%2d(%s) ]"};
+    static constexpr std::string_view kCaptionFormat{"Tavrine [ %4d/%2d/%2d(%s) ]"};
     const std::string weekday(WeekdayName(c.m_todayWeekday));
-    return FormatText(kCaptionFormat.c_str(), c.m_todayYear, c.m_todayMonth, c.m_todayDay, weekday.c_str());
+    return FormatText(kCaptionFormat.data(), c.m_todayYear, c.m_todayMonth, c.m_todayDay, weekday.c_str());
 }
 
 std::string HeaderLine(const DayFacts& displayed)
 {
     const DateTriple& d = displayed.date;
-    return FormatText(kHeaderFormat.c_str(), d.year, displayed.eraName, displayed.eraYear, d.month);
+    return FormatText(kHeaderFormat.data(), d.year, displayed.eraName, displayed.eraYear, d.month);
 }
 
 std::vector<EventRow> DayEvents(const DayFacts& facts, const ViewOptions& options)
@@ -159,11 +159,11 @@ InfoPanel FillInfoPanel(const DayQuery& query, const DateTriple& displayed, cons
     panel.header = HeaderLine(facts);
     const std::string branch(BranchName((displayed.year + 8) % 12));
     const std::string month(MonthName(displayed.month));
-    panel.japanese = FormatText(kJapaneseFormat.c_str(), branch.c_str(), month.c_str());
+    panel.japanese = FormatText(kJapaneseFormat.data(), branch.c_str(), month.c_str());
     const std::string label(RokuyoName(facts.rokuyo));
     const OldDate old = facts.oldDate;
-    panel.oldDate = old.Leap() ? FormatText(kLeapOldDateFormat.c_str(), old.MonthNumber(), old.day, label.c_str())
-                               : FormatText(kOldDateFormat.c_str(), old.month, old.day, label.c_str());
+    panel.oldDate = old.Leap() ? FormatText(kLeapOldDateFormat.data(), old.MonthNumber(), old.day, label.c_str())
+                               : FormatText(kOldDateFormat.data(), old.month, old.day, label.c_str());
     if (options.koyomi)
         panel.oldDateKanshi = KanshiOldDateLine(panel.oldDate, facts.kanshi);
     panel.moon = MoonLine(facts);

@@ -1,7 +1,7 @@
 #pragma once
 // The texts around the grid exactly as the window shows them: the frame caption, the four
 // information lines, the displayed day's events and the schedule list of the coming four
-// weeks. Plain data; texts are CP932.
+// weeks. Plain data.
 
 #include "viewmodel/ViewOptions.h"
 #include "viewmodel/ViewStyles.h"

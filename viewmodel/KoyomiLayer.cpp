@@ -13,10 +13,10 @@ struct WeekMark {
     std::string_view mark;
 };
 
-inline constexpr Cp932Literal kTenshanichi{"天赦日"};
-inline constexpr Cp932Literal kTenshanichiMark{"天"};
-inline constexpr Cp932Literal kIchiryuManbaibi{"一粒万倍日"};
-inline constexpr Cp932Literal kIchiryuManbaibiMark{"万"};
+inline constexpr std::string_view kTenshanichi{"天赦日"};
+inline constexpr std::string_view kTenshanichiMark{"天"};
+inline constexpr std::string_view kIchiryuManbaibi{"一粒万倍日"};
+inline constexpr std::string_view kIchiryuManbaibiMark{"万"};
 
 // The days to begin things on, the strongest first: a day with both shows the first mark.
 inline constexpr WeekMark kWeekMarks[] = {

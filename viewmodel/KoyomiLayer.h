@@ -1,6 +1,6 @@
 #pragma once
 // The 暦注 layer of the window: what it adds to the panel and the week row when the user shows
-// it. Texts are CP932.
+// it.
 
 #include "viewmodel/DayGridModel.h"
 

@@ -34,13 +34,12 @@ constexpr Move kMoves[] = {
 };
 
 struct Unit {
-    Cp932Literal<7> text;
+    std::string_view text;
     int days, months, years;  // per amount
 };
 constexpr Unit kUnits[] = {
-    {Cp932Literal{"日前"}, -1, 0, 0}, {Cp932Literal{"日後"}, 1, 0, 0},  {Cp932Literal{"週前"}, -7, 0, 0},
-    {Cp932Literal{"週後"}, 7, 0, 0},  {Cp932Literal{"月前"}, 0, -1, 0}, {Cp932Literal{"月後"}, 0, 1, 0},
-    {Cp932Literal{"年前"}, 0, 0, -1}, {Cp932Literal{"年後"}, 0, 0, 1},
+    {"日前", -1, 0, 0}, {"日後", 1, 0, 0}, {"週前", -7, 0, 0}, {"週後", 7, 0, 0},
+    {"月前", 0, -1, 0}, {"月後", 0, 1, 0}, {"年前", 0, 0, -1}, {"年後", 0, 0, 1},
 };
 
 }  // namespace
@@ -64,7 +63,7 @@ bool NavigateDate(int command, const DateTriple& from, DateTriple& to)
 bool MoveByDistance(const DateTriple& from, int amount, const char* unit, DateTriple& to)
 {
     for (const Unit& u : kUnits) {
-        if (std::strcmp(unit, u.text.c_str()) != 0)
+        if (unit != u.text)
             continue;
         // Wide arithmetic: an amount far beyond the calendar must not overflow.
         const long long years = from.year + static_cast<long long>(u.years) * amount;
@@ -85,6 +84,5 @@ bool MoveByDistance(const DateTriple& from, int amount, const char* unit, DateTr
 
 bool IsDistanceUnit(const char* unit)
 {
-    return std::any_of(std::begin(kUnits), std::end(kUnits),
-                       [unit](const Unit& u) { return std::strcmp(unit, u.text.c_str()) == 0; });
+    return std::any_of(std::begin(kUnits), std::end(kUnits), [unit](const Unit& u) { return unit == u.text; });
 }

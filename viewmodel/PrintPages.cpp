@@ -13,15 +13,15 @@
 
 namespace {
 
-inline constexpr Cp932Literal kEraYearFormat{"%s%d年"};
-inline constexpr Cp932Literal kEraJoin{"・"};
-inline constexpr Cp932Literal kYearLineFormat{"%d / %s / %s年"};
-inline constexpr Cp932Literal kMonthLineFormat{"%d月 %s"};
-inline constexpr Cp932Literal kOldMonthStartFormat{"旧%d月%d日"};
-inline constexpr Cp932Literal kLeapOldMonthStartFormat{"旧閏%d月%d日"};
-inline constexpr Cp932Literal kHolidayLegendFormat{"%d/%d %s"};
-inline constexpr Cp932Literal kRedLegend{"日曜・祝日"};
-inline constexpr Cp932Literal kBlueLegend{"土曜"};
+inline constexpr std::string_view kEraYearFormat{"%s%d年"};
+inline constexpr std::string_view kEraJoin{"・"};
+inline constexpr std::string_view kYearLineFormat{"%d / %s / %s年"};
+inline constexpr std::string_view kMonthLineFormat{"%d月 %s"};
+inline constexpr std::string_view kOldMonthStartFormat{"旧%d月%d日"};
+inline constexpr std::string_view kLeapOldMonthStartFormat{"旧閏%d月%d日"};
+inline constexpr std::string_view kHolidayLegendFormat{"%d/%d %s"};
+inline constexpr std::string_view kRedLegend{"日曜・祝日"};
+inline constexpr std::string_view kBlueLegend{"土曜"};
 
 constexpr int kSunday = 0;
 constexpr int kSaturday = 6;
@@ -52,9 +52,9 @@ std::array<WeekdayHeading, kDaysPerWeek> Headings(bool mondayFirst)
 // "令和9年", or both era years when the era of `last` is another than that of `first`.
 std::string EraYears(const DayFacts& first, const DayFacts& last)
 {
-    std::string text = FormatText(kEraYearFormat.c_str(), first.eraName, first.eraYear);
+    std::string text = FormatText(kEraYearFormat.data(), first.eraName, first.eraYear);
     if (last.era != first.era)
-        text += std::string(kEraJoin.view()) + FormatText(kEraYearFormat.c_str(), last.eraName, last.eraYear);
+        text += std::string(kEraJoin) + FormatText(kEraYearFormat.data(), last.eraName, last.eraYear);
     return text;
 }
 
@@ -62,7 +62,7 @@ std::string YearLine(const DayQuery& query, int year, const DateTriple& first, c
 {
     const std::string era = EraYears(query.Facts(first, first), query.Facts(last, last));
     const std::string branch(BranchName((year + 8) % 12));
-    return FormatText(kYearLineFormat.c_str(), year, era.c_str(), branch.c_str());
+    return FormatText(kYearLineFormat.data(), year, era.c_str(), branch.c_str());
 }
 
 std::string MonthLine(int month)
@@ -70,7 +70,7 @@ std::string MonthLine(int month)
     std::string name(MonthName(month));
     name.erase(0, name.find_first_not_of(' '));
     name.erase(name.find_last_not_of(' ') + 1);
-    return FormatText(kMonthLineFormat.c_str(), month, name.c_str());
+    return FormatText(kMonthLineFormat.data(), month, name.c_str());
 }
 
 // Columns before the 1st, and the weeks the month takes.
@@ -120,7 +120,7 @@ PrintDay DayOf(const DayFacts& facts, const PrintOptions& options)
     const OldDate old = facts.oldDate;
     if (old.day == 1)
         add(PrintLineRank::OldMonthStart,
-            FormatText(old.Leap() ? kLeapOldMonthStartFormat.c_str() : kOldMonthStartFormat.c_str(), old.MonthNumber(),
+            FormatText(old.Leap() ? kLeapOldMonthStartFormat.data() : kOldMonthStartFormat.data(), old.MonthNumber(),
                        old.day),
             ColourOf(KindAlmanacDay));
     if (const std::string_view phase = MoonPhaseName(facts.moonPhase); !phase.empty())
@@ -163,7 +163,7 @@ YearPage BuildYearPage(const DayQuery& query, int year, const PrintOptions& opti
     page.year = year;
     page.yearLine = YearLine(query, year, {year, 1, 1}, {year, 12, 31});
     page.weekdays = Headings(options.mondayFirst);
-    page.legend = {{std::string(kRedLegend.view()), CellTone::Red}, {std::string(kBlueLegend.view()), CellTone::Blue}};
+    page.legend = {{std::string(kRedLegend), CellTone::Red}, {std::string(kBlueLegend), CellTone::Blue}};
     for (int m = 1; m <= 12; ++m) {
         YearMonth& month = page.months[static_cast<std::size_t>(m - 1)];
         month.month = m;
@@ -178,7 +178,7 @@ YearPage BuildYearPage(const DayQuery& query, int year, const PrintOptions& opti
                 YearDay{date, std::to_string(d), ToneOf(facts)};
             if (const Event* holiday = facts.Holiday())
                 page.legend.push_back(
-                    {FormatText(kHolidayLegendFormat.c_str(), m, d, holiday->name.c_str()), CellTone::Red});
+                    {FormatText(kHolidayLegendFormat.data(), m, d, holiday->name.c_str()), CellTone::Red});
         }
     }
     return page;

@@ -1,7 +1,6 @@
 #pragma once
 // The printed month and year pages as plain data, from the day query: what each day's cell
 // says, in what colour, and which line gives way first. A painter lays them out on paper.
-// Texts are CP932.
 
 #include "calendar/CivilDate.h"
 #include "viewmodel/ViewStyles.h"
@@ -27,7 +26,7 @@ enum class PrintLineRank { Holiday, OldMonthStart, Almanac, MoonPhase, UserDay, 
 // the painter keeps as many as the cell holds from the first, so the last gives way first.
 struct PrintLine {
     PrintLineRank rank = PrintLineRank::Holiday;
-    std::string text;    // CP932
+    std::string text;
     Rgb colour;          // the event kind's colour, as in the window's lists
     int moonPhase = -1;  // 0, 90, 180, 270: the phase's symbol goes before the text
 };

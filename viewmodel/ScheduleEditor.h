@@ -12,7 +12,7 @@
 // The source's checks of what the user confirms, for the dialog to refuse what cannot be
 // stored where the appointment goes.
 struct ScheduleCheck {
-    // Why the texts cannot be stored (a CP932 message), or nullptr.
+    // Why the texts cannot be stored (a UTF-8 message), or nullptr.
     std::function<const char*(const AppointmentDraft&)> draft;
     // Why the text typed into a field (UTF-8, the field's name) cannot be held (a UTF-8
     // message), or empty.
@@ -33,6 +33,6 @@ public:
     // them for the user to change or to cancel.
     virtual bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,
                               const ScheduleCheck& check, AppointmentDraft& result) = 0;
-    // Tells the user why an appointment was not made or not saved (a CP932 message).
-    virtual void ShowMessage(const char* cp932Message) = 0;
+    // Tells the user why an appointment was not made or not saved (a UTF-8 message).
+    virtual void ShowMessage(const char* message) = 0;
 };

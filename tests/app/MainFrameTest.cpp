@@ -212,7 +212,7 @@ TEST_F(MainFrameTest, SettingsEndingAtTheSectionAreFatal)
         CMainFrame frame;
         FAIL() << "opened";
     } catch (const FatalCalled& fatal) {
-        EXPECT_EQ(fatal.message, Sjis("初期化ファイルエラー"));
+        EXPECT_EQ(fatal.message, "初期化ファイルエラー");
     }
 }
 

@@ -336,7 +336,7 @@ TEST_F(ProgramTest, EveryConfirmedChangeSurvivesAKill)
             titles.push_back(e.name);
         std::vector<std::string> expected;
         for (const std::string& title : run.titles)
-            expected.push_back(Sjis(title));
+            expected.push_back(title);
         EXPECT_EQ(titles, expected);
     }
 
@@ -344,11 +344,11 @@ TEST_F(ProgramTest, EveryConfirmedChangeSurvivesAKill)
     const std::vector<Event> entries = ReadSchedule();
     ASSERT_EQ(entries.size(), 2u);
     const Event& edited = entries[0];
-    EXPECT_EQ(edited.note, Sjis("議題\n追加"));
+    EXPECT_EQ(edited.note, "議題\n追加");
     EXPECT_EQ(edited.noticeWeeks, 3);
     EXPECT_EQ(Date(edited.date), Date(tomorrow));
     const Event& created = entries[1];
-    EXPECT_EQ(created.note, Sjis("資料\n二行目"));
+    EXPECT_EQ(created.note, "資料\n二行目");
     EXPECT_EQ(created.noticeWeeks, 2);
     EXPECT_EQ(Date(created.date), Date(today));
 }
@@ -527,7 +527,7 @@ std::vector<std::string> EntriesOf(const std::string& path)
 {
     std::vector<std::string> entries;
     for (const Event& e : ReadScheduleFile(*std::make_unique<CCalendar>(), path).entries)
-        entries.push_back(cp932::ToUtf8(e.name) + " " + Date(e.date));
+        entries.push_back(e.name + " " + Date(e.date));
     return entries;
 }
 
@@ -808,7 +808,7 @@ TEST_F(ProgramTest, ASystemInstallKeepsTheUsersFilesInTheirOwnFolder)
     EXPECT_EQ(home.Read(".local/lib/tavrine/Schedule.Def"), Sjis(schedule)) << "the original was touched";
     const std::vector<Event> copied = ReadScheduleFile(*std::make_unique<CCalendar>(), mine + "Schedule.Def").entries;
     ASSERT_EQ(copied.size(), 1u);
-    EXPECT_EQ(cp932::ToUtf8(copied[0].name), "会議");
+    EXPECT_EQ(copied[0].name, "会議");
     struct stat st {};
     ASSERT_EQ(stat(mine.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

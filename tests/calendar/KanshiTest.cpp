@@ -28,20 +28,19 @@ bool Before(const DateTriple& a, const DateTriple& b)
     return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
 }
 
-// The day's sign as almanacs print it (CP932 names compared as UTF-8 literals' bytes).
+// The day's sign as almanacs print it.
 TEST(Kanshi, PublishedDays)
 {
     const struct {
         DateTriple date;
-        Cp932Literal<7> name;
+        std::string_view name;
     } cases[] = {
-        {{2024, 1, 1}, Cp932Literal{"甲子"}},   {{2000, 1, 1}, Cp932Literal{"戊午"}},
-        {{2026, 1, 1}, Cp932Literal{"乙亥"}},   {{2026, 2, 19}, Cp932Literal{"甲子"}},
-        {{2026, 12, 31}, Cp932Literal{"己卯"}}, {{1970, 1, 1}, Cp932Literal{"辛巳"}},
+        {{2024, 1, 1}, "甲子"},  {{2000, 1, 1}, "戊午"},   {{2026, 1, 1}, "乙亥"},
+        {{2026, 2, 19}, "甲子"}, {{2026, 12, 31}, "己卯"}, {{1970, 1, 1}, "辛巳"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.utf8());
-        EXPECT_EQ(KanshiName(KanshiOf(c.date)), c.name.view());
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KanshiName(KanshiOf(c.date)), c.name);
     }
     EXPECT_EQ(KanshiName(60), "");
 }

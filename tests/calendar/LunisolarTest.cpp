@@ -116,7 +116,7 @@ TEST(Lunisolar, InconsistentTableIsFatal)
         t->NumberLunarMonths();
         FAIL() << "no fatal message";
     } catch (const FatalCalled& fatal) {
-        EXPECT_EQ(fatal.message, "\x8b\x8c\x97\xef\x8c\x76\x8e\x5a\x83\x47\x83\x89\x81\x5b");  // 旧暦計算エラー
+        EXPECT_EQ(fatal.message, "旧暦計算エラー");
     }
 }
 

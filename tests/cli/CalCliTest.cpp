@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,14 +16,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,9 +47,12 @@ struct Result {
 // Where a run's standard output goes.
 enum class Output { File, DevFull, ClosedPipe };
 
+// The variables that choose the language of the messages.
+constexpr std::array<std::string_view, 3> kLocaleVariables = {"LC_ALL=", "LC_MESSAGES=", "LANG="};
+
 // One run with stdout and stderr caught in files of a folder of their own; env holds
 // "NAME=value" entries that replace this process's. The clock is the test clock unless env
-// sets one.
+// sets one; the locale is env's alone, C.UTF-8 unless env names one.
 Result RunCal(const std::vector<std::string>& args, Output output = Output::File, std::vector<std::string> env = {},
               const std::string& program = TAVRINE_CAL)
 {
@@ -52,6 +60,12 @@ Result RunCal(const std::vector<std::string>& args, Output output = Output::File
         for (std::string& entry : TestClockEnvironment(TAVRINE_FAKETIME_LIB))
             env.push_back(std::move(entry));
     }
+    const auto isLocale = [](std::string_view entry) {
+        return std::any_of(kLocaleVariables.begin(), kLocaleVariables.end(),
+                           [&](std::string_view name) { return entry.starts_with(name); });
+    };
+    if (std::none_of(env.begin(), env.end(), isLocale))
+        env.emplace_back("LANG=C.UTF-8");
     TempFolder capture;
     const std::string outPath = capture.Path("out"), errPath = capture.Path("err");
     std::vector<std::string> words = {program};
@@ -64,7 +78,8 @@ Result RunCal(const std::vector<std::string>& args, Output output = Output::File
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
         const auto name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(env.begin(), env.end(), [&](const std::string& own) { return own.starts_with(name); }))
+        if (!isLocale(entry) &&
+            std::none_of(env.begin(), env.end(), [&](const std::string& own) { return own.starts_with(name); }))
             entries.emplace_back(entry);
     }
     std::vector<char*> envp;
@@ -259,7 +274,7 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
         SCOPED_TRACE(date);
         EXPECT_EQ(j["date"], date);
         EXPECT_EQ(j["weekday"], DayOfWeek(d.year, d.month, d.day));
-        EXPECT_EQ(j["era"], cp932::ToUtf8(c.EraName(era)));
+        EXPECT_EQ(j["era"], c.EraName(era));
         EXPECT_EQ(j["era_year"], d.year - c.EraStartYear(era) + 1);
         EXPECT_EQ(j["old_month"], std::abs(old.month));
         EXPECT_EQ(j["old_day"], old.day);
@@ -272,10 +287,10 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
 
         const int h = c.FindHoliday(d.month, d.day), e = c.FindExtraHoliday(d.month, d.day);
         if (h >= 0) {
-            EXPECT_EQ(j["holiday"]["name"], cp932::ToUtf8(c.m_holidays[h].name));
+            EXPECT_EQ(j["holiday"]["name"], c.m_holidays[h].name);
             EXPECT_EQ(j["holiday"]["kind"], "holiday");
         } else if (e >= 0) {
-            const std::string name = cp932::ToUtf8(c.m_extraHolidays[e].name);
+            const std::string name = c.m_extraHolidays[e].name;
             EXPECT_EQ(j["holiday"]["name"], name);
             EXPECT_EQ(j["holiday"]["kind"], name == "振り替え休日" ? "substitute" : "between");
         } else {
@@ -292,7 +307,7 @@ TEST_F(CalCliTest, DumpAgreesWithTheEngine)
                                              : e.kind == KindSchedule    ? &schedules
                                                                          : nullptr;
             if (list)
-                list->push_back(cp932::ToUtf8(e.name));
+                list->push_back(e.name);
         }
         EXPECT_EQ(j["almanac"], almanac);
         EXPECT_EQ(j["selected_days"], selected);
@@ -625,6 +640,8 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"publish", "/tmp/x", "--include=holiday,calendars"},
          "tavrine-cal: publish writes the calendar's own days: --include=calendars goes with ics"},
         {{"day", "--calendar="}, "tavrine-cal: --calendar needs a folder"},
+        {{"import"}, "tavrine-cal: import needs an iCalendar FILE"},
+        {{"day", "--into", "/tmp"}, "tavrine-cal: --into goes with import"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=Holiday"}, "tavrine-cal: --include takes"},
         {{"ics", "2009-01-01", "2009-01-02", "--include="}, "tavrine-cal: --include needs a list of items"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=holiday,,moon"},
@@ -669,7 +686,7 @@ TEST_F(CalCliTest, DefinitionFileFailureEndsWithThree)
     std::filesystem::remove(folder.Path("暦日.Def"));
     const Result r = RunCal(With({"day", "2009-01-01"}));
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tavrine-cal: 暦日定義ファイルが開けません\n");
+    EXPECT_EQ(r.err, "tavrine-cal: a definition file cannot be read or holds an error: 暦日定義ファイルが開けません\n");
     EXPECT_EQ(r.out, "");
 
     folder.Write("暦日.Def", "壊れた 1/1+\n");
@@ -685,7 +702,8 @@ TEST_F(CalCliTest, IcsDefinitionFileFailureEndsWithThree)
     std::filesystem::remove(folder.Path("Usr.Def"));
     const Result r = RunCal(With({"ics", "2009-01-01", "2009-12-31"}));
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tavrine-cal: ユーザー定義ファイルが開けません\n");
+    EXPECT_EQ(r.err,
+              "tavrine-cal: a definition file cannot be read or holds an error: ユーザー定義ファイルが開けません\n");
     EXPECT_EQ(r.out, "");
 
     folder.Write("Usr.Def", "壊れた 2000 / 1/1+ 1\n");
@@ -780,7 +798,8 @@ TEST_F(CalCliTest, AScheduleFileCutOnReadingIsToldOnce)
     const Result r = RunCal(With({"day", "2009-07-03"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
-              "tavrine-cal: スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定2件）。"
+              "tavrine-cal: Schedule.Def cannot be read whole: "
+              "スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定2件）。"
               "ファイルは変更していません。\n");
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(folder.Folder()), std::filesystem::directory_iterator()), 5);
@@ -796,9 +815,9 @@ TEST_F(CalCliTest, ADefinitionFileThatIsNotARegularFileEndsWithThree)
         const char* message;
     } cases[] = {
         {"暦日.Def", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
-         "tavrine-cal: 暦日定義ファイルが開けません\n"},
+         "tavrine-cal: a definition file cannot be read or holds an error: 暦日定義ファイルが開けません\n"},
         {"Schedule.Def", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
-         "tavrine-cal: スケジュール定義ファイルが開けません.\n"},
+         "tavrine-cal: a definition file cannot be read or holds an error: スケジュール定義ファイルが開けません.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1041,10 +1060,174 @@ TEST_F(CalCliTest, ADirThatIsNoFolderIsNamed)
         SCOPED_TRACE(k.dir);
         const Result r = RunCal({"--dir", k.dir, "day", "2009-07-01"});
         EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(r.err,
-                  "tavrine-cal: 定義ファイルのフォルダーを開けません: " + k.dir + ": " + std::strerror(k.error) + "\n");
+        EXPECT_EQ(r.err, "tavrine-cal: cannot open the folder of the definition files: " + k.dir + ": " +
+                             std::strerror(k.error) + "\n");
         EXPECT_EQ(r.out, "");
     }
+}
+
+// The system's words for an error under a run's environment: those of its locale where that
+// is installed (LOCPATH included), the C locale's otherwise. Asked in a child process, which
+// keeps the C library's loading of a LOCPATH locale (and what it never frees) out of this one.
+std::string ReasonUnder(const std::vector<std::string>& env, int error)
+{
+    std::string name, path;
+    for (const char* variable : {"LANG=", "LC_MESSAGES=", "LC_ALL="}) {
+        for (const std::string& e : env) {
+            if (e.starts_with(variable) && e.size() > std::strlen(variable))
+                name = e.substr(std::strlen(variable));
+        }
+    }
+    for (const std::string& e : env) {
+        if (e.starts_with("LOCPATH="))
+            path = e.substr(8);
+    }
+    int ends[2];
+    if (pipe(ends) != 0)
+        return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        path.empty() ? unsetenv("LOCPATH") : setenv("LOCPATH", path.c_str(), 1);
+        locale_t locale = newlocale(LC_ALL_MASK, name.empty() ? "C" : name.c_str(), nullptr);
+        const char* reason = locale ? strerror_l(error, locale) : std::strerror(error);
+        const ssize_t written = write(ends[1], reason, std::strlen(reason));
+        _exit(written < 0 ? 1 : 0);
+    }
+    close(ends[1]);
+    std::string reason;
+    char buffer[256];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+        reason.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    return reason;
+}
+
+// Each message in the language of the locale: Japanese when LC_ALL, else LC_MESSAGES, else LANG
+// is Japanese, whether or not that locale is installed; English otherwise. What goes to
+// stdout and the exit status are the same in every locale.
+TEST_F(CalCliTest, MessagesFollowTheLocale)
+{
+    TempFolder installed;  // ja_JP.UTF-8 made with localedef, for the runs that name it
+    const std::string made = installed.Path("ja_JP.UTF-8");
+    const std::string localedef = "localedef -i ja_JP -f UTF-8 '" + made + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(localedef.c_str()), 0) << "localedef (package locales) could not make ja_JP.UTF-8";
+    const struct {
+        std::vector<std::string> env;
+        bool japanese;
+    } locales[] = {
+        {{"LANG=C.UTF-8"}, false},
+        {{"LANG=en_US.UTF-8"}, false},
+        {{"LANG="}, false},  // empty is unset: no variable at all
+        {{"LANG=C"}, false},
+        {{"LANG=ja_JP.UTF-8"}, true},  // not installed here: the language all the same
+        {{"LANG=ja_JP.UTF-8", "LOCPATH=" + installed.Folder()}, true},
+        {{"LANG=ja"}, true},
+        {{"LANG=ja_JP.UTF-8", "LC_ALL=C"}, false},
+        {{"LANG=C.UTF-8", "LC_ALL=ja_JP.UTF-8"}, true},
+        {{"LANG=en_US.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"}, true},
+        {{"LANG=ja_JP.UTF-8", "LC_MESSAGES=en_US.UTF-8"}, false},
+        {{"LC_MESSAGES=ja_JP.UTF-8", "LC_ALL=C.UTF-8"}, false},
+        {{"LC_MESSAGES=C", "LC_ALL=ja_JP.UTF-8"}, true},
+        {{"LANG=ja_JP.UTF-8", "LC_ALL="}, true},  // an empty LC_ALL does not hide LANG
+    };
+    TempFolder empty;
+    // The message in both languages; {} stands for the system's reason.
+    const struct {
+        std::vector<std::string> args;
+        Output output;
+        int status;
+        std::string english, japanese;
+        int error = 0;
+    } cases[] = {
+        {{"week"}, Output::File, 2, "unknown command 'week'", "「week」というコマンドはありません"},
+        {{"day", "2009-02-29"}, Output::File, 2, "no such date '2009-02-29'", "「2009-02-29」という日付はありません"},
+        {{"day", "2009-7-01"},
+         Output::File,
+         2,
+         "malformed date '2009-7-01' (expected YYYY-MM-DD)",
+         "日付「2009-7-01」の形が正しくありません（YYYY-MM-DD の形で）"},
+        {{"month", "1599-12"},
+         Output::File,
+         2,
+         "'1599-12' is outside 1600-01-01 to 2999-12-31",
+         "「1599-12」は 1600-01-01 から 2999-12-31 の範囲の外です"},
+        {{"--color=sometimes"},
+         Output::File,
+         2,
+         "--color takes auto, always or never, not 'sometimes'",
+         "--color に使えるのは auto、always、never です（「sometimes」は使えません）"},
+        {{"--dir"}, Output::File, 2, "option '--dir' needs an argument", "オプション「--dir」には引数が要ります"},
+        {{"dump", "2009-01-02", "2009-01-01"},
+         Output::File,
+         2,
+         "FROM 2009-01-02 is after TO 2009-01-01",
+         "FROM の 2009-01-02 が TO の 2009-01-01 より後です"},
+        {With({"find", "2009-01-01", "2009-01-31", "大安", "大安"}), Output::File, 2,
+         "find names the condition '大安' twice", "find の条件「大安」が2回あります"},
+        {{"--dir", "/nonexistent", "day"},
+         Output::File,
+         3,
+         "cannot open the folder of the definition files: /nonexistent: {}",
+         "定義ファイルのフォルダーを開けません: /nonexistent: {}",
+         ENOENT},
+        {{"--dir", empty.Folder(), "day"},
+         Output::File,
+         3,
+         "a definition file cannot be read or holds an error: 元号定義ファイルが開けません",
+         "元号定義ファイルが開けません"},
+        {With({"day", "2009-07-03"}), Output::DevFull, 1, "cannot write the output: {}", "出力を書き込めません: {}",
+         ENOSPC},
+        {With({"day", "2009-07-03"}), Output::File, 0, "", ""},
+        {With({"dump", "2009-07-01", "2009-07-03"}), Output::File, 0, "", ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.english);
+        std::optional<Result> first;
+        for (const auto& l : locales) {
+            SCOPED_TRACE(l.env.back());
+            const Result r = RunCal(k.args, k.output, l.env);
+            std::string message = l.japanese ? k.japanese : k.english;
+            if (const std::size_t at = message.find("{}"); at != std::string::npos)
+                message.replace(at, 2, ReasonUnder(l.env, k.error));
+            EXPECT_EQ(r.err, message.empty() ? "" : "tavrine-cal: " + message + "\n");
+            if (!first) {
+                first = r;
+                continue;
+            }
+            EXPECT_EQ(r.status, first->status);
+            EXPECT_EQ(r.out, first->out);
+        }
+        EXPECT_EQ(first->status, k.status) << first->err;
+    }
+    // The reason is the installed locale's own.
+    EXPECT_NE(ReasonUnder({"LANG=ja_JP.UTF-8", "LOCPATH=" + installed.Folder()}, ENOENT), std::strerror(ENOENT));
+
+    // The help is the one message on stdout; both list the same commands and options.
+    const auto synopses = [](const std::string& help) {
+        std::vector<std::string> words;
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("  ") || line.size() < 3 || !(std::isalpha(line[2]) || line[2] == '-'))
+                continue;
+            const std::string word = line.substr(2, line.find("  ", 2) - 2);
+            if (!word.ends_with(':'))
+                words.push_back(word);
+        }
+        return words;
+    };
+    std::vector<std::string> english;
+    for (const auto& l : locales) {
+        SCOPED_TRACE(l.env.back());
+        const Result help = RunCal({"--help"}, Output::File, l.env);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind(l.japanese ? "使い方: tavrine-cal" : "Usage: tavrine-cal", 0), 0u) << help.out;
+        if (english.empty())
+            english = synopses(help.out);
+        EXPECT_EQ(synopses(help.out), english);
+    }
+    EXPECT_GT(english.size(), 20u);
 }
 
 // tavrine-cal writes nothing, so it reads from a user's folder that others may write, and
@@ -1068,7 +1251,9 @@ TEST_F(CalCliTest, AnUnsafeUsersFolderIsReadAndToldOnce)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("  共有の日\n"), std::string::npos) << r.out;
         EXPECT_EQ(r.err, mode == 0700 ? ""
-                                      : "tavrine-cal: 予定を保存するフォルダー " + mine +
+                                      : "tavrine-cal: the user's folder is not safe (read all the same): "
+                                        "予定を保存するフォルダー " +
+                                            mine +
                                             " は他のユーザーも書き込めるため安全ではありません。"
                                             "自分だけが書き込めるようにしてください: chmod 700 " +
                                             mine + "\n");
@@ -1099,11 +1284,11 @@ TEST_F(CalCliTest, Utf8FilesShowTheirNames)
         EXPECT_NE(r.out.find("  私の誕生日\n"), std::string::npos);
     }
 
-    // A character CP932 cannot hold shows as "〓".
-    folder.WriteBytes("Usr.Def", "\xF0\xA0\xAE\xB7野家の日 2000 / 7/1 1\n");
+    // A character CP932 cannot hold shows as it is.
+    folder.WriteBytes("Usr.Def", "\xF0\xA0\xAE\xB7野家の日🎂 2000 / 7/1 1\n");
     const Result r = RunCal(With({"dump", "2009-07-01", "2009-07-01", "--json"}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"〓野家の日\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"𠮷野家の日🎂\""), std::string::npos) << r.out;
 }
 
 // An entry typed as an input method types it is read; one whose date cannot be read, or that a
@@ -1120,7 +1305,8 @@ TEST_F(CalCliTest, AnEntryWhoseDateCannotBeReadIsToldByItsLine)
     EXPECT_NE(r.out.find(" 3  打合せ\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("誤り"), std::string::npos) << r.out;
     EXPECT_EQ(r.err,
-              "tavrine-cal: スケジュール定義ファイルの一部を読み込めませんでした（読めない予定2件「誤り "
+              "tavrine-cal: Schedule.Def cannot be read whole: "
+              "スケジュール定義ファイルの一部を読み込めませんでした（読めない予定2件「誤り "
               "2009/06/31 1」「前」）。ファイルは変更していません。\n");
 }
 
@@ -1230,4 +1416,27 @@ TEST_F(CalCliTest, CalendarFolderInEveryOutput)
     folder.WriteBytes("Tavrine.Ini", "[Frame]\n1,1,0\n\n[Calendars]\nw*\t\t" + calendar.string() + "\n");
     const Result set = RunCal(With({"--color=never", "day", "2009-07-01"}), Output::File, zone);
     EXPECT_NE(set.out.find("\n 3  10:00 歯医者\n"), std::string::npos) << set.out;
+}
+
+// import copies a file's events into a folder once; the second run skips them all.
+TEST_F(CalCliTest, ImportIntoACalendarFolder)
+{
+    const std::string calendar = folder.Path("cal");
+    std::filesystem::create_directory(calendar);
+    folder.WriteBytes("in.ics",
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:x-1\r\n"
+                      "DTSTAMP:20090601T000000Z\r\nDTSTART;VALUE=DATE:20090703\r\nSUMMARY:花火\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:x-2\r\nDTSTAMP:20090601T000000Z\r\nDTSTART;VALUE=DATE:20090704\r\n"
+                      "SUMMARY:祭り\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    Result r = RunCal(With({"import", folder.Path("in.ics"), "--into", calendar}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2件を追加しました。\n");
+    EXPECT_TRUE(std::filesystem::exists(calendar + "/x-1.ics"));
+    r = RunCal(With({"import", folder.Path("in.ics"), "--into", calendar}));
+    EXPECT_EQ(r.out, "0件を追加しました。2件は既にあるので飛ばしました。\n");
+    EXPECT_NE(RunCal(With({"--calendar", calendar, "day", "2009-07-01"})).out.find("花火"), std::string::npos);
+    // Without --into, the settings' folder for new appointments; without one, a usage error.
+    r = RunCal(With({"import", folder.Path("in.ics")}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--into"), std::string::npos);
 }

@@ -17,7 +17,7 @@ import unittest
 
 CAL, DATA, FAKETIME_LIB = map(os.path.abspath, sys.argv[1:4])
 ENV = dict(os.environ, LD_PRELOAD=FAKETIME_LIB, FAKETIME="@2026-12-01 12:00:00", FAKETIME_DONT_FAKE_MONOTONIC="1",
-           TZ="Asia/Tokyo",
+           TZ="Asia/Tokyo", LC_ALL="C.UTF-8",  # the messages read below are the English ones
            ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
 PHASES = {0: "新月", 90: "上弦", 180: "満月", 270: "下弦"}
 GRID = (128, 128, 128)  # the painter's grid colour; no text has it

@@ -21,7 +21,7 @@ UID_FILE = re.compile(r"^(\d{8})-[0-9a-f]{16}@tavrine\.ics$")
 
 
 def run(data, *args, clock=None, status=0):
-    env = dict(os.environ)
+    env = dict(os.environ, LC_ALL="C.UTF-8")  # the messages read below are the English ones
     if clock:
         # libfaketime comes before the sanitizers' runtime in a sanitizer build: let it.
         env.update(LD_PRELOAD=FAKETIME, FAKETIME=clock,

@@ -104,7 +104,7 @@ protected:
         try {
             return std::make_unique<CTavrineDoc>();
         } catch (const FatalCalled& fatal) {
-            ADD_FAILURE() << "fatal while reading: " << cp932::ToUtf8(fatal.message);
+            ADD_FAILURE() << "fatal while reading: " << fatal.message;
             return nullptr;
         }
     }
@@ -118,7 +118,7 @@ protected:
                 return doc.Query().Facts({y, m, d}, {y, m, d});
             ADD_FAILURE() << "date refused: " << IsoDate(y, m, d);
         } catch (const FatalCalled& fatal) {
-            ADD_FAILURE() << IsoDate(y, m, d) << ": " << cp932::ToUtf8(fatal.message);
+            ADD_FAILURE() << IsoDate(y, m, d) << ": " << fatal.message;
         }
         return std::nullopt;
     }
@@ -132,7 +132,7 @@ bool Lies(const CTavrineDoc& doc, const DateTriple& shown, const DateTriple& dat
           const std::string& utf8Name)
 {
     for (const Event& e : doc.Query().Facts(shown, date).events) {
-        if (e.kind == kind && cp932::ToUtf8(e.name) == utf8Name)
+        if (e.kind == kind && e.name == utf8Name)
             return true;
     }
     return false;
@@ -143,9 +143,9 @@ bool Lies(const CTavrineDoc& doc, const DateTriple& shown, const DateTriple& dat
 std::string ShownHoliday(const CCalendar& c, int month, int day)
 {
     if (const int i = c.FindHoliday(month, day); i >= 0)
-        return "holiday " + cp932::ToUtf8(c.m_holidays[i].name);
+        return "holiday " + c.m_holidays[i].name;
     if (const int i = c.FindExtraHoliday(month, day); i >= 0)
-        return "extra " + cp932::ToUtf8(c.m_extraHolidays[i].name);
+        return "extra " + c.m_extraHolidays[i].name;
     return "";
 }
 
@@ -206,15 +206,15 @@ TEST_F(ShippedFilesTest, HolidayRulesCarryTheirMeaningAndWholeNotes)
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
             line.pop_back();
         if (!line.empty())
-            entryLines.push_back(line);
+            entryLines.push_back(cp932::ToUtf8(line));
     }
     ASSERT_EQ(static_cast<int>(entryLines.size()), c.m_holidayCount);
     for (int i = 0; i < c.m_holidayCount; ++i) {
         const DayEntry& e = c.m_holidays[i];
-        const std::string name = cp932::ToUtf8(e.name);
-        EXPECT_GT(std::strlen(e.note), 0u) << name;
-        EXPECT_TRUE(entryLines[i].ends_with(e.note)) << cp932::ToUtf8(entryLines[i]);
-        EXPECT_GT(std::strlen(e.expression), 0u) << name;
+        const std::string name = e.name;
+        EXPECT_GT(e.note.size(), 0u) << name;
+        EXPECT_TRUE(entryLines[i].ends_with(e.note)) << entryLines[i];
+        EXPECT_GT(e.expression.size(), 0u) << name;
         EXPECT_GE(e.fromYear, 1948) << name;
         EXPECT_LT(e.fromYear, e.toYear) << name;
         EXPECT_LE(e.toYear, 3000) << name;
@@ -230,23 +230,23 @@ TEST_F(ShippedFilesTest, EraBoundariesFallOnTheirFirstDays)
     // Every era once, newest first.
     ASSERT_EQ(c.m_eraLast + 1, static_cast<int>(eras.size()));
     for (std::size_t i = 0; i < eras.size(); ++i)
-        EXPECT_EQ(cp932::ToUtf8(c.m_eraNames[c.m_eraLast - i]), eras[i][0]);
+        EXPECT_EQ(c.m_eraNames[c.m_eraLast - i], eras[i][0]);
 
     DateTriple previousFirst{};
     for (std::size_t i = 0; i < eras.size(); ++i) {
         const std::string& name = eras[i][0];
         // The official first day where there is one (from 明治), else the proclamation.
         const DateTriple first = ParseIsoDate(eras[i][4].empty() ? eras[i][3] : eras[i][4]);
-        EXPECT_EQ(c.EraToWesternYear(Sjis(name).c_str(), 1), first.year) << name;
+        EXPECT_EQ(c.EraToWesternYear(name.c_str(), 1), first.year) << name;
         if (i > 0 && first.year >= kFirstCalendarYear) {
             const auto onFirst = MoveTo(*doc, first.year, first.month, first.day);
             ASSERT_TRUE(onFirst);
-            EXPECT_EQ(cp932::ToUtf8(onFirst->eraName), name) << name;
+            EXPECT_EQ(onFirst->eraName, name) << name;
             EXPECT_EQ(onFirst->eraYear, 1) << name;
             const DateTriple last = AddDays(first, -1);
             const auto before = MoveTo(*doc, last.year, last.month, last.day);
             ASSERT_TRUE(before);
-            EXPECT_EQ(cp932::ToUtf8(before->eraName), eras[i - 1][0]) << "the day before " << name;
+            EXPECT_EQ(before->eraName, eras[i - 1][0]) << "the day before " << name;
             EXPECT_EQ(before->eraYear, last.year - previousFirst.year + 1) << "the day before " << name;
         }
         previousFirst = first;
@@ -267,7 +267,7 @@ TEST_F(ShippedFilesTest, EraBoundariesFallOnTheirFirstDays)
     for (const auto& k : days) {
         const auto f = MoveTo(*doc, k.y, k.m, k.d);
         ASSERT_TRUE(f);
-        EXPECT_EQ(cp932::ToUtf8(f->eraName), k.name) << k.y;
+        EXPECT_STREQ(f->eraName, k.name) << k.y;
         EXPECT_EQ(f->eraYear, k.eraYear) << k.y;
     }
 }
@@ -331,11 +331,10 @@ void CheckLandings(const DayEntry* table, int count, int year, const OldDates& o
             lands = IsValidDate(year, e.month, e.day);
         }
         landings.perRule[i] += lands;
-        if (std::strchr(e.expression, '|'))
+        if (e.expression.find('|') != std::string::npos)
             lands = lands || e.day == 0;
         if (!lands) {
-            ADD_FAILURE() << year << ": " << cp932::ToUtf8(e.name) << " " << cp932::ToUtf8(e.expression) << " gives "
-                          << e.month << '/' << e.day;
+            ADD_FAILURE() << year << ": " << e.name << " " << e.expression << " gives " << e.month << '/' << e.day;
             ++landings.failures;
         }
     }
@@ -362,7 +361,7 @@ TEST_F(ShippedFilesTest, EveryRuleLandsOnADayOfEveryYear)
         for (int i = 0; i < c.m_holidayCount; ++i) {
             const DayEntry& e = c.m_holidays[i];
             if (InForce(e, y) && !IsValidDate(y, e.month, e.day)) {
-                ADD_FAILURE() << y << ": holiday " << cp932::ToUtf8(e.name) << " on " << e.month << '/' << e.day;
+                ADD_FAILURE() << y << ": holiday " << e.name << " on " << e.month << '/' << e.day;
                 ++holidayFailures;
             }
         }
@@ -376,9 +375,9 @@ TEST_F(ShippedFilesTest, EveryRuleLandsOnADayOfEveryYear)
     const int years = kLastCalendarYear - kFirstCalendarYear + 1;
     for (const auto& [table, landings] : {std::pair{c.m_almanacDays, &almanac}, std::pair{c.m_userDays, &user}}) {
         for (std::size_t i = 0; i < landings->perRule.size(); ++i) {
-            if (std::strchr(table[i].expression, '|')) {
-                EXPECT_GT(landings->perRule[i], 0) << cp932::ToUtf8(table[i].name);
-                EXPECT_LT(landings->perRule[i], years) << cp932::ToUtf8(table[i].name);
+            if (table[i].expression.find('|') != std::string::npos) {
+                EXPECT_GT(landings->perRule[i], 0) << table[i].name;
+                EXPECT_LT(landings->perRule[i], years) << table[i].name;
             }
         }
     }
@@ -428,9 +427,9 @@ TEST_F(ShippedFilesTest, NoteBlocksAndEntryLinesLoseNothing)
                 tokens.push_back(w);
             if (inBlock) {
                 ++blockLines;
-                EXPECT_EQ(tokens.size(), 1u) << name << ": " << cp932::ToUtf8(line);
+                EXPECT_EQ(tokens.size(), 1u) << name << ": " << line;
             } else {
-                EXPECT_EQ(tokens.size(), 2u) << name << ": " << cp932::ToUtf8(line);
+                EXPECT_EQ(tokens.size(), 2u) << name << ": " << line;
             }
         }
         EXPECT_FALSE(inBlock) << name;
@@ -442,7 +441,7 @@ TEST_F(ShippedFilesTest, NoteBlocksAndEntryLinesLoseNothing)
     ASSERT_TRUE(doc);
     const CCalendar& c = doc->m_calendar;
     for (int i = 0; i < c.m_almanacCount; ++i)
-        EXPECT_GT(std::strlen(c.m_almanacDays[i].note), 1u) << cp932::ToUtf8(c.m_almanacDays[i].name);
+        EXPECT_GT(c.m_almanacDays[i].note.size(), 1u) << c.m_almanacDays[i].name;
 }
 
 TEST_F(ShippedFilesTest, UserFileShowsNothingUntilItsExamplesAreUncommented)
@@ -458,7 +457,7 @@ TEST_F(ShippedFilesTest, UserFileShowsNothingUntilItsExamplesAreUncommented)
     ASSERT_GE(c.m_userDayCount, 15);
     auto entry = [&](const char* name) -> const DayEntry* {
         for (int i = 0; i < c.m_userDayCount; ++i) {
-            if (cp932::ToUtf8(c.m_userDays[i].name) == name)
+            if (c.m_userDays[i].name == name)
                 return &c.m_userDays[i];
         }
         ADD_FAILURE() << "no example " << name;
@@ -466,17 +465,17 @@ TEST_F(ShippedFilesTest, UserFileShowsNothingUntilItsExamplesAreUncommented)
     };
     // Every field is read, the notes too.
     for (int i = 0; i < c.m_userDayCount; ++i) {
-        EXPECT_GT(std::strlen(c.m_userDays[i].expression), 0u) << i;
+        EXPECT_GT(c.m_userDays[i].expression.size(), 0u) << i;
         EXPECT_GE(c.m_userDays[i].fromYear, 0) << i;
     }
     const DayEntry* birthday = entry("誕生日");
     ASSERT_TRUE(birthday);
     EXPECT_EQ(birthday->fromYear, 2000);
     EXPECT_EQ(birthday->noticeWeeks, 2);
-    EXPECT_EQ(birthday->note, Sjis("花を贈る"));
+    EXPECT_EQ(birthday->note, "花を贈る");
     const DayEntry* anniversary = entry("結婚記念日");
     ASSERT_TRUE(anniversary);
-    EXPECT_EQ(anniversary->note, Sjis("食事の予約\n家族写真"));
+    EXPECT_EQ(anniversary->note, "食事の予約\n家族写真");
 
     // The examples mean what their comments say, with 2024-06-15 (a Saturday) displayed.
     ASSERT_TRUE(MoveTo(*doc, 2024, 6, 15));
@@ -505,7 +504,7 @@ TEST_F(ShippedFilesTest, UserFileShowsNothingUntilItsExamplesAreUncommented)
         const DayEntry* e = entry(k.name);
         ASSERT_TRUE(e) << k.name;
         EXPECT_TRUE(Lies(*doc, {2024, 6, 15}, {2024, k.month, k.day}, KindUserDay, k.name))
-            << k.name << " " << cp932::ToUtf8(e->expression);
+            << k.name << " " << e->expression;
     }
     // No fifth Sunday in May 2024: cancelled.
     ASSERT_TRUE(entry("五月の第五日曜"));
@@ -533,7 +532,7 @@ TEST_F(ShippedFilesTest, FilesAreCp932TextWithinTheLineLimit)
         EXPECT_EQ(cp932::ToUtf8(bytes).find("\xEF\xBF\xBD"), std::string::npos) << name << " is not CP932";
         EXPECT_EQ(bytes.back(), '\n') << name;
         for (const std::string& line : Lines(bytes))
-            EXPECT_LT(line.size(), static_cast<std::size_t>(kLineSize)) << name << ": " << cp932::ToUtf8(line);
+            EXPECT_LT(line.size(), static_cast<std::size_t>(kLineSize)) << name << ": " << line;
     }
 }
 

@@ -20,7 +20,7 @@ TEST(CalendarStore, StartsEmpty)
 
     for (const DayEntry* table : {cal->m_holidays, cal->m_almanacDays, cal->m_userDays}) {
         for (int i = 0; i < kTableCapacity; i += 97) {
-            EXPECT_STREQ(table[i].name, "");
+            EXPECT_EQ(table[i].name, "");
             EXPECT_EQ(table[i].fromYear, -1);
             EXPECT_EQ(table[i].toYear, -1);
             EXPECT_EQ(table[i].month, 0);
@@ -29,17 +29,18 @@ TEST(CalendarStore, StartsEmpty)
     }
     EXPECT_EQ(cal->m_extraHolidays[kExtraHolidayCapacity - 1].toYear, -1);
     EXPECT_EQ(schedules->m_entries[kTableCapacity - 1].day, 0);
-    EXPECT_STREQ(schedules->m_entries[0].title, "");
+    EXPECT_EQ(schedules->m_entries[0].title, "");
 }
 
 TEST(CalendarStore, ResetDayEntryClearsEveryField)
 {
     DayEntry entry;
-    std::memset(&entry, 'x', sizeof entry);
+    entry.name = entry.note = entry.expression = "x";
+    entry.fromYear = entry.toYear = entry.month = entry.day = entry.lunar = entry.noticeWeeks = 7;
     CCalendar::ResetDayEntry(entry);
-    EXPECT_STREQ(entry.name, "");
-    EXPECT_STREQ(entry.note, "");
-    EXPECT_STREQ(entry.expression, "");
+    EXPECT_EQ(entry.name, "");
+    EXPECT_EQ(entry.note, "");
+    EXPECT_EQ(entry.expression, "");
     EXPECT_EQ(entry.fromYear, -1);
     EXPECT_EQ(entry.toYear, -1);
     EXPECT_EQ(entry.month, 0);
@@ -51,16 +52,16 @@ TEST(CalendarStore, ResetDayEntryClearsEveryField)
 TEST(CalendarStore, ScheduleAssignmentCopiesEveryField)
 {
     CSchedule a;
-    std::strcpy(a.title, "title");
-    std::strcpy(a.body, "line1\nline2");
+    a.title = "title";
+    a.body = "line1\nline2";
     a.year = 2024;
     a.month = 2;
     a.day = 29;
     a.noticeWeeks = 3;
     CSchedule b;
     b = a;
-    EXPECT_STREQ(b.title, "title");
-    EXPECT_STREQ(b.body, "line1\nline2");
+    EXPECT_EQ(b.title, "title");
+    EXPECT_EQ(b.body, "line1\nline2");
     EXPECT_EQ(b.year, 2024);
     EXPECT_EQ(b.month, 2);
     EXPECT_EQ(b.day, 29);
@@ -73,9 +74,6 @@ TEST(CalendarStore, CapacitiesAndFieldSizes)
     static_assert(sizeof cal->m_holidays / sizeof cal->m_holidays[0] == 512);
     static_assert(sizeof cal->m_extraHolidays / sizeof cal->m_extraHolidays[0] == 16);
     static_assert(sizeof ScheduleTable::m_entries / sizeof ScheduleTable::m_entries[0] == 512);
-    static_assert(sizeof cal->m_eraNames[0] == 128);
-    static_assert(sizeof(DayEntry::name) == 512 && sizeof(DayEntry::expression) == 512);
-    static_assert(sizeof(CSchedule::title) == 512 && sizeof(CSchedule::body) == 512);
     SUCCEED();
 }
 

@@ -15,13 +15,6 @@ namespace {
 // The displayed date the rules are evaluated from, a Monday.
 constexpr DateTriple kShown{2009, 6, 15};
 
-std::string Cp932(const char* utf8)
-{
-    std::string bytes;
-    EXPECT_TRUE(cp932::FromUtf8(utf8, bytes)) << utf8;
-    return bytes;
-}
-
 std::string Keyword(const DayKeyword& k)
 {
     static constexpr const char* kKinds = "WSBP";  // weekday, stem, branch, moon phase
@@ -76,10 +69,9 @@ std::string Describe(const DateRule& r)
 
 std::string Parsed(const char* utf8)
 {
-    char expression[kTextSize] = {};
-    cp932::CopyInto(expression, Cp932(utf8));
+    const std::string expression = utf8;
     auto rule = std::make_unique<DateRule>();
-    ParseDateRule(expression, *rule);
+    ParseDateRule(expression.c_str(), *rule);
     return Describe(*rule);
 }
 
@@ -126,8 +118,8 @@ TEST(DateRule, EachConstructParsesIntoItsValue)
         {"Deg", "deg0 !base@-"},
         {"旧", "old m0 !base@-"},
         {"13/1", "m0 !base@0"},
-        {"旧13/1", "old m0 !base@2"},
-        {"旧/1", "old m1 !day@-"},  // the month is the 1, and no "/" follows it
+        {"旧13/1", "old m0 !base@3"},  // the byte after "旧"
+        {"旧/1", "old m1 !day@-"},     // the month is the 1, and no "/" follows it
         {"3", "m3 !day@-"},
         {"3/", "m3 !day@-"},
         {"3/Xyz", "m3 !day@-"},
@@ -166,9 +158,9 @@ protected:
     {
         DayEntry& e = s_cal->m_almanacDays[0];
         CCalendar::ResetDayEntry(e);
-        std::strcpy(e.name, "N");
-        cp932::CopyInto(e.expression, expression);
-        ParseDateRule(e.expression, e.rule);
+        e.name = "N";
+        e.expression = expression;
+        ParseDateRule(e.expression.c_str(), e.rule);
         return e;
     }
 
@@ -191,13 +183,13 @@ std::unique_ptr<CCalendar> DateRuleEvaluation::s_cal;
 
 TEST_F(DateRuleEvaluation, EvaluationNeverReadsTheText)
 {
-    DayEntry& e = Read(Cp932("1/Mon2+3<十二支・丑|Deg90"));
+    DayEntry& e = Read("1/Mon2+3<十二支・丑|Deg90");
     ASSERT_EQ(Evaluate(), "");
     const int month = e.month, day = e.day;
     EXPECT_EQ(month, 1);
     EXPECT_GT(day, 15);  // January 12, then 15, then the next 丑 day
 
-    std::memset(e.expression, 'x', sizeof e.expression - 1);  // "xxx…" reads as month 0 without "/"
+    e.expression.assign(kTextSize - 1, 'x');  // "xxx…" reads as month 0 without "/"
     e.month = e.day = 0;
     EXPECT_EQ(Evaluate(), "");
     EXPECT_EQ(e.month, month);
@@ -221,7 +213,7 @@ TEST_F(DateRuleEvaluation, AFaultIsReportedOnlyWhenTheEvaluationReachesIt)
     };
     for (const auto& c : cases) {
         Read(c.expression);
-        EXPECT_EQ(Evaluate(), Cp932(c.message)) << c.expression;
+        EXPECT_EQ(Evaluate(), c.message) << c.expression;
     }
 }
 

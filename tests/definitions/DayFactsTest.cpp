@@ -96,7 +96,7 @@ TEST_F(DocumentTest, FactsOfDays)
         EXPECT_EQ(f.weekday, k.weekday);
         EXPECT_EQ(f.oldDate, k.oldDate) << f.oldDate.month << '/' << f.oldDate.day;
         EXPECT_EQ(f.rokuyo, RokuyoOf(k.oldDate));
-        EXPECT_EQ(cp932::ToUtf8(f.eraName), k.era);
+        EXPECT_STREQ(f.eraName, k.era);
         EXPECT_EQ(f.eraYear, k.eraYear);
         EXPECT_EQ(Of(f, KindHoliday), k.holiday);
         EXPECT_EQ(Of(f, KindExtraHoliday), k.extraHoliday);

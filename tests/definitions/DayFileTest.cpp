@@ -37,10 +37,10 @@ TEST_F(AlmanacTest, RulesAndNoteBlocks)
                                 "{\n閉じない ブロック\n"});
     const CCalendar& c = doc->m_calendar;
     ASSERT_EQ(c.m_almanacCount, 6);
-    EXPECT_EQ(c.m_almanacDays[0].note, Sjis("立春の前日\n\n"));
-    EXPECT_EQ(c.m_almanacDays[1].note, Sjis("a\n二つ目\n"));
-    EXPECT_EQ(c.m_almanacDays[2].expression, Sjis("Deg315+87"));
-    EXPECT_EQ(c.m_almanacDays[5].note, Sjis("閉じない\n"));
+    EXPECT_EQ(c.m_almanacDays[0].note, "立春の前日\n\n");
+    EXPECT_EQ(c.m_almanacDays[1].note, "a\n二つ目\n");
+    EXPECT_EQ(c.m_almanacDays[2].expression, "Deg315+87");
+    EXPECT_EQ(c.m_almanacDays[5].note, "閉じない\n");
 
     EXPECT_EQ(AlmanacOn(*doc, 2009, 2, 3), "節分");
     EXPECT_EQ(AlmanacOn(*doc, 2009, 2, 4), "立春");
@@ -77,8 +77,8 @@ TEST_F(UserDayTest, EntriesNoticeAndNotes)
     const int notices[] = {2, 1, 1, 0, 0};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(c.m_userDays[i].noticeWeeks, notices[i]) << i;
-    EXPECT_EQ(c.m_userDays[0].note, Sjis("花\n買う"));
-    EXPECT_STREQ(c.m_userDays[4].expression, "");
+    EXPECT_EQ(c.m_userDays[0].note, "花\n買う");
+    EXPECT_EQ(c.m_userDays[4].expression, "");
 
     const DateTriple shown{2009, 4, 27};
     EXPECT_TRUE(UserDayOn(*doc, shown, 0, {2009, 5, 10}));

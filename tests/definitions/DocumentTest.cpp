@@ -61,7 +61,7 @@ TEST_F(DocumentTest, TodayAndTheFactsOfADisplayedDate)
     EXPECT_EQ(f.weekday, 6);
     EXPECT_EQ(f.oldDate, (OldDate{1, 1}));
     EXPECT_EQ(f.rokuyo, 0);
-    EXPECT_EQ(f.eraName, Sjis("令和"));
+    EXPECT_STREQ(f.eraName, "令和");
     EXPECT_EQ(f.eraYear, 6);
 }
 
@@ -93,7 +93,7 @@ TEST_F(DocumentTest, EachMissingFileIsFatalWithItsMessage)
             CTavrineDoc doc;
             ADD_FAILURE() << "opened without " << k.file;
         } catch (const FatalCalled& fatal) {
-            EXPECT_EQ(fatal.message, Sjis(k.message));
+            EXPECT_EQ(fatal.message, k.message);
         }
     }
 }
@@ -107,10 +107,10 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     const DateTriple shown{2009, 6, 20};
 
     // A new entry takes the displayed date.
-    editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
+    editor.answers.push_back({true, {"会議", "資料", "2"}});
     ASSERT_EQ(NewAppointment(store, editor, shown), 1);
     EXPECT_EQ(store.All().size(), 1u);
-    EXPECT_EQ(store.All()[0].name, Sjis("会議"));
+    EXPECT_EQ(store.All()[0].name, "会議");
     EXPECT_EQ(store.All()[0].noticeWeeks, 2);
     EXPECT_EQ(NamesOn(*doc, shown, shown, KindSchedule), "会議");
     EXPECT_EQ(NamesOn(*doc, shown, {2009, 6, 21}, KindSchedule), "");
@@ -118,23 +118,23 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
 
     // Cancelling changes nothing; the dialog saw the entry's texts.
     ASSERT_EQ(EditAppointment(store, editor, first), 0);
-    EXPECT_EQ(editor.shown.back().title, Sjis("会議"));
+    EXPECT_EQ(editor.shown.back().title, "会議");
     EXPECT_EQ(editor.shown.back().notice, "2");
 
     // Creating while the displayed date is past stores nothing, and is refused before the dialog.
     const DateTriple past{2009, 6, 14};
-    EXPECT_EQ(store.CannotCreate(past), Sjis("過去の日付には予定を登録できません。"));
+    EXPECT_EQ(store.CannotCreate(past), "過去の日付には予定を登録できません。");
     editor.answers.push_back({true, {"past", "", "1"}});
     const std::size_t dialogs = editor.shown.size();
     EXPECT_EQ(NewAppointment(store, editor, past), 0);
     EXPECT_EQ(editor.shown.size(), dialogs);
-    EXPECT_EQ(editor.messages.back(), Sjis("過去の日付には予定を登録できません。"));
+    EXPECT_EQ(editor.messages.back(), "過去の日付には予定を登録できません。");
     EXPECT_EQ(store.All().size(), 1u);
     EXPECT_FALSE(Titled(store.All(), "past"));
     // A key no entry has is no entry to edit: no dialog, and the user is told.
     EXPECT_EQ(EditAppointment(store, editor, KeyAt(store, 1)), 0);
     EXPECT_EQ(editor.shown.size(), dialogs);
-    EXPECT_EQ(editor.messages.back(), Sjis("この予定は見つかりません。ファイルが変更された可能性があります。"));
+    EXPECT_EQ(editor.messages.back(), "この予定は見つかりません。ファイルが変更された可能性があります。");
     editor.answers.clear();
 
     // Editing an entry whose date has passed keeps the entry as it was and says why.
@@ -147,7 +147,7 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
     doc->ReadToday();
     editor.answers.push_back({true, {"late", "", "1"}});
     EXPECT_EQ(EditAppointment(store, editor, KeyAt(store, 1)), 0);
-    EXPECT_EQ(editor.refusals.back(), Sjis("この予定の日付は過ぎたため、登録できません。"));
+    EXPECT_EQ(editor.refusals.back(), "この予定の日付は過ぎたため、登録できません。");
     EXPECT_EQ(store.All()[1].date.day, 20);
     EXPECT_EQ(store.All()[1].name, "second");
 
@@ -193,11 +193,11 @@ TEST_F(DocumentTest, KeysOfEntriesAndAReadOfAChangedFile)
     folder.WriteBytes("Schedule.Def", Sjis("旅行 2009/06/22 1\n出張 2009/06/21 3\n"));
     store.Reload();
     ScriptedEditor editor;
-    editor.answers.push_back({true, {Sjis("変更"), "", "1"}});
+    editor.answers.push_back({true, {"変更", "", "1"}});
     EXPECT_EQ(EditAppointment(store, editor, before[0].key), 0);
     EXPECT_TRUE(editor.shown.empty());
     EXPECT_EQ(editor.messages,
-              std::vector<std::string>{Sjis("この予定は見つかりません。ファイルが変更された可能性があります。")});
+              std::vector<std::string>{"この予定は見つかりません。ファイルが変更された可能性があります。"});
     EXPECT_FALSE(store.Find(before[2].key));  // changed on disk: another entry
     EXPECT_FALSE(DeleteAppointment(store, editor, before[2].key));
     EXPECT_EQ(Titles(store.All()), (std::vector<std::string>{"旅行", "出張"}));
@@ -215,7 +215,7 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
         std::string title, body, message;
     } cases[] = {
         {"", "", "項目名を入力してください。"},
-        {Sjis("会議\t午後"), "", "項目名にタブや改行は使えません。"},
+        {"会議\t午後", "", "項目名にタブや改行は使えません。"},
         {"line\nbreak", "", "項目名にタブや改行は使えません。"},
         // Blanks inside are kept; around it, or before a last word that reads as a date, they
         // would not come back from the file.
@@ -233,13 +233,13 @@ TEST_F(DocumentTest, TextsThatTheFileCannotKeepAreRefused)
     for (const auto& k : cases) {
         const char* refusal = doc->Schedules().Check(shown, {k.title, k.body, "1"});
         ASSERT_NE(refusal, nullptr) << k.title;
-        EXPECT_EQ(refusal, Sjis(k.message)) << k.title;
+        EXPECT_EQ(refusal, k.message) << k.title;
     }
     EXPECT_EQ(doc->Schedules().Check(shown, {std::string(498, 't'), std::string(511, 'b'), "1"}), nullptr);
     EXPECT_EQ(doc->Schedules().Check(shown, {"{}x", "", "1"}) != nullptr, true);
     EXPECT_EQ(doc->Schedules().Check(shown, {"x{", "} body", "1"}), nullptr);
     for (const char* spaced : {"two words", "歯医者 髙橋", "歯医者　髙橋", "会議 2 回目", "A  B"})
-        EXPECT_EQ(doc->Schedules().Check(shown, {Sjis(spaced), "", "1"}), nullptr) << spaced;
+        EXPECT_EQ(doc->Schedules().Check(shown, {spaced, "", "1"}), nullptr) << spaced;
 }
 
 // The day query asks each source it is given, in order; an event's key names its source.
@@ -253,7 +253,7 @@ TEST_F(DocumentTest, TheDayQueryAsksEverySourceInOrder)
     std::vector<std::string> names, sources;
     for (const Event& e : query.Events({2009, 6, 15}, {2009, 6, 20}, {2009, 6, 21})) {
         if (e.kind == KindSchedule) {
-            names.push_back(cp932::ToUtf8(e.name));
+            names.push_back(e.name);
             sources.push_back(e.key.source);
         }
     }
@@ -290,11 +290,11 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     ASSERT_EQ(doc->Schedules().All().size(), 512u);
     ScriptedEditor editor;
     const DateTriple shown{2009, 7, 1};
-    EXPECT_EQ(doc->Schedules().CannotCreate(shown), Sjis("予定は512件までです。これ以上は登録できません。"));
+    EXPECT_EQ(doc->Schedules().CannotCreate(shown), "予定は512件までです。これ以上は登録できません。");
     editor.answers.push_back({true, {"more", "", "1"}});
     EXPECT_EQ(NewAppointment(doc->Schedules(), editor, shown), 0);
     EXPECT_TRUE(editor.shown.empty());
-    EXPECT_EQ(editor.messages, std::vector<std::string>{Sjis("予定は512件までです。これ以上は登録できません。")});
+    EXPECT_EQ(editor.messages, std::vector<std::string>{"予定は512件までです。これ以上は登録できません。"});
     EXPECT_EQ(doc->Schedules().All().size(), 512u);
     const EventKey last = KeyAt(doc->Schedules(), 511);
     DeleteAppointment(doc->Schedules(), editor, last);
@@ -313,11 +313,11 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
         return folder.Read("Schedule.Def").find(Sjis(title)) != std::string::npos;
     };
 
-    editor.answers.push_back({true, {Sjis("会議"), Sjis("資料"), "2"}});
+    editor.answers.push_back({true, {"会議", "資料", "2"}});
     ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
     EXPECT_TRUE(fileHas("会議"));
 
-    editor.answers.push_back({true, {Sjis("打合せ"), "", "1"}});
+    editor.answers.push_back({true, {"打合せ", "", "1"}});
     ASSERT_EQ(EditAppointment(doc->Schedules(), editor, KeyAt(doc->Schedules(), 1)), 1);
     EXPECT_TRUE(fileHas("打合せ"));
     EXPECT_FALSE(fileHas("会議"));
@@ -333,15 +333,15 @@ TEST_F(DocumentTest, EveryConfirmedChangeIsWrittenAtOnce)
 
     // A write that fails says so; the change stays in the table and the old file stays whole,
     // until a later write takes both.
-    editor.answers.push_back({true, {Sjis("出張"), Sjis("大阪"), "3"}});
+    editor.answers.push_back({true, {"出張", "大阪", "3"}});
     {
         FileSizeLimit limit(64);
         ASSERT_EQ(NewAppointment(doc->Schedules(), editor, shown), 1);
     }
-    EXPECT_EQ(editor.messages.back(), Sjis("スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。"));
+    EXPECT_EQ(editor.messages.back(), "スケジュール定義ファイルに書き込めません。変更はまだ保存されていません。");
     EXPECT_EQ(doc->Schedules().All().size(), 2u);
     EXPECT_EQ(folder.Read("Schedule.Def"), before);
-    editor.answers.push_back({true, {Sjis("打合せ"), Sjis("議題"), "1"}});
+    editor.answers.push_back({true, {"打合せ", "議題", "1"}});
     ASSERT_EQ(EditAppointment(doc->Schedules(), editor, KeyAt(doc->Schedules(), 0)), 1);
     EXPECT_TRUE(fileHas("出張"));
     EXPECT_TRUE(fileHas("議題"));
@@ -409,7 +409,7 @@ TEST_F(DocumentTest, AFileReadWithALossIsToldOnceAndKept)
         const std::vector<std::string> told = doc->Schedules().TakeNotices();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(
-            cp932::ToUtf8(told[0]),
+            told[0],
             std::string("スケジュール定義ファイルの一部を読み込めませんでした（513件目からの予定1件）。") + c.told);
         EXPECT_TRUE(doc->Schedules().TakeNotices().empty());
         if (c.backup) {
@@ -423,7 +423,7 @@ TEST_F(DocumentTest, AFileReadWithALossIsToldOnceAndKept)
     TellNotices(doc->Schedules(), editor);
     TellNotices(doc->Schedules(), editor);
     ASSERT_EQ(editor.messages.size(), 1u);
-    EXPECT_NE(cp932::ToUtf8(editor.messages[0]).find("Schedule.Def.bakに残しました"), std::string::npos);
+    EXPECT_NE(editor.messages[0].find("Schedule.Def.bakに残しました"), std::string::npos);
 }
 
 TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
@@ -440,10 +440,10 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
         auto doc = Open({});
         ScriptedEditor editor;
         ASSERT_EQ(doc->Schedules().All().size(), 1u);
-        editor.answers.push_back({true, {Sjis("母の誕生日"), Sjis("花を買う\n電話する"), "3"}});
+        editor.answers.push_back({true, {"母の誕生日", "花を買う\n電話する", "3"}});
         ASSERT_EQ(EditAppointment(doc->Schedules(), editor, KeyAt(doc->Schedules(), 0)), 1);
-        EXPECT_EQ(editor.shown.back().title, Sjis("母の誕生日"));
-        EXPECT_EQ(editor.shown.back().body, Sjis("花を買う"));
+        EXPECT_EQ(editor.shown.back().title, "母の誕生日");
+        EXPECT_EQ(editor.shown.back().body, "花を買う");
         EXPECT_EQ(folder.Read("Schedule.Def"),
                   mark + header + "母の誕生日" + std::string(10, ' ') + "2009/07/01\t3\n{\n花を買う\n電話する\n}\n");
         EXPECT_TRUE(doc->Schedules().TakeNotices().empty());
@@ -451,22 +451,17 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
     }
 }
 
-TEST_F(DocumentTest, AUtf8ScheduleFileWithCharactersOutsideCp932IsKeptAndTold)
+TEST_F(DocumentTest, AUtf8ScheduleFileKeepsCharactersOutsideCp932)
 {
     host.today = {2009, 6, 15, 1};
-    const std::string file = "\xF0\xA0\xAE\xB7野家 2009/07/01 1\n{\n牛丼\n}\n会議 2009/07/02 1\n";
+    const std::string file = "\xF0\xA0\xAE\xB7野家🎂 2009/07/01 1\n{\n牛丼\n}\n会議 2009/07/02 1\n";
     bytesOf["Schedule.Def"] = file;
     auto doc = Open({});
-    EXPECT_EQ(doc->Schedules().All()[0].name, Sjis("〓野家"));
-    const std::vector<std::string> told = doc->Schedules().TakeNotices();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(cp932::ToUtf8(told[0]),
-              "スケジュール定義ファイルの一部を読み込めませんでした（Shift_JIS（CP932）で表せない"
-              "文字を含む予定1件「2009/07/01 〓野家」）。元のファイルはSchedule.Def.bakに残しました。");
-    EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
-    doc.reset();  // the write at the end keeps UTF-8
-    EXPECT_NE(folder.Read("Schedule.Def").find("〓野家"), std::string::npos);
-    EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
+    EXPECT_EQ(doc->Schedules().All()[0].name, "𠮷野家🎂");
+    EXPECT_TRUE(doc->Schedules().TakeNotices().empty());
+    doc.reset();  // the write at the end keeps UTF-8, and there is nothing to back up
+    EXPECT_NE(folder.Read("Schedule.Def").find("𠮷野家🎂"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("Schedule.Def.bak")));
 }
 
 }  // namespace
@@ -481,7 +476,7 @@ TEST_F(DocumentTest, UndoPutsBackInPlaceUntilTheFileIsReadAgain)
     auto titles = [&store] {
         std::string out;
         for (const Event& e : store.All())
-            out += cp932::ToUtf8(e.name);
+            out += e.name;
         return out;
     };
     EXPECT_FALSE(store.CanUndo());
@@ -491,16 +486,16 @@ TEST_F(DocumentTest, UndoPutsBackInPlaceUntilTheFileIsReadAgain)
     EXPECT_EQ(titles(), "一二三");
     EXPECT_FALSE(store.Undo());
 
-    ASSERT_TRUE(store.Create({2009, 6, 30}, {Sjis("四"), "", "1"}));
+    ASSERT_TRUE(store.Create({2009, 6, 30}, {"四", "", "1"}));
     store.Reload();
     EXPECT_FALSE(store.CanUndo());
     EXPECT_EQ(titles(), "一二三四");
 
     for (std::size_t i = 0; i < ScheduleStore::kUndoSteps + 5; ++i)
-        ASSERT_TRUE(store.Edit(store.All()[0].key, {Sjis("一" + std::to_string(i)), "", "1"}));
+        ASSERT_TRUE(store.Edit(store.All()[0].key, {"一" + std::to_string(i), "", "1"}));
     std::size_t undone = 0;
     while (store.Undo())
         ++undone;
     EXPECT_EQ(undone, ScheduleStore::kUndoSteps);
-    EXPECT_EQ(cp932::ToUtf8(store.All()[0].name), "一4");  // the five oldest edits stay
+    EXPECT_EQ(store.All()[0].name, "一4");  // the five oldest edits stay
 }

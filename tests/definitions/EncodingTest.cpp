@@ -26,7 +26,7 @@ const std::string kBom = "\xEF\xBB\xBF";
 
 struct ReadResult {
     FileEncoding encoding;
-    std::vector<std::string> lines;  // CP932
+    std::vector<std::string> lines;  // UTF-8
     std::vector<bool> altered;
     int cutLines;
 };
@@ -37,21 +37,13 @@ ReadResult ReadAll(const TempFolder& folder, const std::string& bytes)
     DefinitionFile file;
     EXPECT_TRUE(file.Open(path.c_str()));
     ReadResult result{file.Encoding(), {}, {}, 0};
-    char line[kLineSize];
+    char line[kLineTextSize];
     while (file.ReadLine(line)) {
         result.lines.emplace_back(line);
         result.altered.push_back(file.LineAltered());
     }
     result.cutLines = file.CutLines();
     return result;
-}
-
-std::vector<std::string> SjisLines(const std::vector<std::string>& utf8)
-{
-    std::vector<std::string> lines;
-    for (const std::string& line : utf8)
-        lines.push_back(Sjis(line));
-    return lines;
 }
 
 std::string Repeat(const std::string& text, int times)
@@ -93,64 +85,35 @@ TEST(Utf8Scan, DecidesOverChunksSplitAnywhere)
     }
 }
 
-TEST(Cp932, Utf8IsReadLossily)
-{
-    const struct {
-        const char* what;
-        std::string utf8;
-        std::string cp932;  // as UTF-8 text
-        bool exact;
-    } cases[] = {
-        {"ASCII", "abc\\~", "abc\\~", true},
-        {"kanji and kana", "母の誕生日ｶﾅ", "母の誕生日ｶﾅ", true},
-        {"a character outside CP932", "吉\xF0\xA0\xAE\xB7野家", "吉〓野家", false},
-        {"an emoji at the end", "会議\xF0\x9F\x98\x80", "会議〓", false},
-        {"a look-alike", "〜", "～", false},
-        {"〓 itself", "〓", "〓", true},
-        {"each byte that is not UTF-8",
-         "a\xFF\xFE"
-         "b",
-         "a〓〓b", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string out = "x";
-        EXPECT_EQ(cp932::AppendFromUtf8(c.utf8, out), c.exact);
-        EXPECT_EQ(out, "x" + Sjis(c.cp932));
-    }
-    // Look-alikes a file holds only as written read back as they were.
-    std::string out;
-    EXPECT_TRUE(cp932::AppendFromUtf8("〜¥", out, 1u << 0 | 1u << 6));
-    EXPECT_EQ(out, Sjis("～\\"));
-    EXPECT_EQ(cp932::ToUtf8(out, 1u << 0 | 1u << 6), "〜¥");
-}
-
 class DefinitionEncodingTest : public testing::Test {
 protected:
     FakeHost host;
     TempFolder folder;
 };
 
-TEST_F(DefinitionEncodingTest, TheEncodingIsDecidedAndTheLinesAreCp932)
+TEST_F(DefinitionEncodingTest, TheEncodingIsDecidedAndTheLinesAreUtf8)
 {
     const std::string birthday = "母の誕生日 1950 / 5/10 2";
     const struct {
         const char* what;
         std::string bytes;
         FileEncoding encoding;
-        std::vector<std::string> lines;  // CP932
+        std::vector<std::string> lines;
     } cases[] = {
-        {"UTF-8 with a byte-order mark", kBom + birthday + "\n{\nメモ\n}\n", FileEncoding::Utf8WithBom,
-         SjisLines({birthday, "{", "メモ", "}"})},
-        {"UTF-8 without one", birthday + "\r\nメモ\r二行目", FileEncoding::Utf8,
-         SjisLines({birthday, "メモ", "二行目"})},
+        {"UTF-8 with a byte-order mark",
+         kBom + birthday + "\n{\nメモ\n}\n",
+         FileEncoding::Utf8WithBom,
+         {birthday, "{", "メモ", "}"}},
+        {"UTF-8 without one", birthday + "\r\nメモ\r二行目", FileEncoding::Utf8, {birthday, "メモ", "二行目"}},
+        {"UTF-8 beyond CP932", "𠮷野家🎂 葛󠄀飾\n", FileEncoding::Utf8, {"𠮷野家🎂 葛󠄀飾"}},
         {"a mark before ASCII only", kBom + "a\n\nb\n", FileEncoding::Utf8WithBom, {"a", "", "b"}},
         {"the mark alone", kBom, FileEncoding::Utf8WithBom, {}},
         {"ASCII only, read as CP932", "a 2000 / 5/10\r\n\nb", FileEncoding::Cp932, {"a 2000 / 5/10", "", "b"}},
-        {"CP932, not UTF-8", Sjis(birthday) + "\n", FileEncoding::Cp932, {Sjis(birthday)}},
-        {"CP932 after a first UTF-8 line", "é\n" + Sjis("元日") + "\n", FileEncoding::Cp932, {"é", Sjis("元日")}},
-        {"UTF-8 cut inside its last character", "母\xE3\x81", FileEncoding::Cp932, {"母\xE3\x81"}},
-        {"a mark in the middle is no mark", "a" + kBom, FileEncoding::Utf8, {"a" + Sjis("〓")}},
+        {"CP932, not UTF-8", Sjis(birthday) + "\n", FileEncoding::Cp932, {birthday}},
+        {"CP932 half-width kana", Sjis("ｶﾚｰ 1/1") + "\n", FileEncoding::Cp932, {"ｶﾚｰ 1/1"}},
+        {"CP932 after a first UTF-8 line", "é\n" + Sjis("元日") + "\n", FileEncoding::Cp932, {"ﾃｩ", "元日"}},
+        {"UTF-8 cut inside its last character", "母\xE3\x81", FileEncoding::Cp932, {"豈阪\xEF\xBF\xBD"}},
+        {"a mark in the middle is a character", "a" + kBom, FileEncoding::Utf8, {"a" + kBom}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,56 +142,47 @@ TEST_F(DefinitionEncodingTest, TheDecisionSpansTheScanChunks)
         SCOPED_TRACE(c.what);
         const ReadResult read = ReadAll(folder, c.bytes);
         EXPECT_EQ(read.encoding, c.encoding);
-        // The first line is cut as a CP932 line of the same bytes would be.
         ASSERT_FALSE(read.lines.empty());
-        EXPECT_EQ(read.lines[0].size(), kLineSize - 1u);
+        EXPECT_EQ(read.cutLines, 1);
     }
 }
 
-TEST_F(DefinitionEncodingTest, LongUtf8LinesAreCutBetweenCharacters)
+TEST_F(DefinitionEncodingTest, LongLinesAreCutAt511BytesOfTheirFile)
 {
-    // A line is given up to what a line holds; its rest is skipped, never a line of its own.
+    // A line is given up to what a line holds in its own encoding; its rest is skipped, never a
+    // line of its own. A UTF-8 line is cut between characters.
     const struct {
         const char* what;
-        std::string utf8;
-        std::vector<std::size_t> pieces;  // CP932 bytes
+        std::string bytes;
+        std::vector<std::string> lines;
         int cutLines;
     } cases[] = {
-        {"255 kanji fit", Repeat("あ", 255) + "\nb", {510, 1}, 0},
-        {"a byte and 255 kanji fill a line", "a" + Repeat("あ", 255), {511}, 0},
-        {"the 256th kanji goes on", Repeat("あ", 256), {510}, 1},
-        {"after a byte, the 256th goes on", "a" + Repeat("あ", 256) + "\nb", {511, 1}, 1},
-        {"ASCII as in CP932", Repeat("x", 600), {511}, 1},
-        {"a line over many chunks", Repeat("あ", 2000) + "\n" + Repeat("い", 300), {510, 510}, 2},
-        {"half-width kana, a byte each", Repeat("ｱ", 600), {511}, 1},
+        {"170 kanji of UTF-8 fit", kBom + Repeat("あ", 170) + "\nb", {Repeat("あ", 170), "b"}, 0},
+        {"the 171st goes on", kBom + Repeat("あ", 171), {Repeat("あ", 170)}, 1},
+        {"an emoji is not split", kBom + Repeat("a", 509) + "🎂", {Repeat("a", 509)}, 1},
+        {"255 kanji of CP932 fit", Sjis(Repeat("あ", 255) + "\nb"), {Repeat("あ", 255), "b"}, 0},
+        {"511 half-width kana of CP932", Sjis(Repeat("ｱ", 600)), {Repeat("ｱ", 511)}, 1},
+        {"ASCII alike", Repeat("x", 600), {Repeat("x", 511)}, 1},
+        {"a line over many chunks",
+         kBom + Repeat("あ", 2000) + "\n" + Repeat("い", 300),
+         {Repeat("あ", 170), Repeat("い", 170)},
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReadResult read = ReadAll(folder, kBom + c.utf8);
-        std::vector<std::size_t> pieces;
-        std::istringstream lines(Sjis(c.utf8));
-        for (const std::string& line : read.lines) {
-            pieces.push_back(line.size());
-            // Every piece is whole CP932 characters, the start of its line.
-            EXPECT_EQ(cp932::FitLength(line, line.size()), line.size());
-            std::string whole;
-            std::getline(lines, whole);
-            EXPECT_TRUE(whole.starts_with(line));
-        }
-        EXPECT_EQ(pieces, c.pieces);
+        const ReadResult read = ReadAll(folder, c.bytes);
+        EXPECT_EQ(read.lines, c.lines);
         EXPECT_EQ(read.cutLines, c.cutLines);
     }
 }
 
-TEST_F(DefinitionEncodingTest, ACharacterOutsideCp932IsReadAsGetaAndMarksItsLine)
+TEST_F(DefinitionEncodingTest, AByteThatIsNoCharacterMarksItsLine)
 {
-    const ReadResult read =
-        ReadAll(folder, "\xF0\xA0\xAE\xB7野家の日 2000 / 5/10 0\n会議\n〜" + Repeat("a", 600) + "\n");
-    EXPECT_EQ(read.encoding, FileEncoding::Utf8);
+    const ReadResult read = ReadAll(folder, kBom + "a\xFF\n会議\n" + Sjis("元") + "\n");
     ASSERT_EQ(read.lines.size(), 3u);
-    EXPECT_EQ(read.lines[0], Sjis("〓野家の日 2000 / 5/10 0"));
-    EXPECT_EQ(read.lines[2], Sjis("～") + std::string(509, 'a'));
-    EXPECT_EQ(read.altered, (std::vector<bool>{true, false, false}));  // "〜" alone goes back as it was
+    EXPECT_EQ(read.lines[0], "a\xEF\xBF\xBD");
+    EXPECT_EQ(read.lines[2], "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(read.altered, (std::vector<bool>{true, false, true}));
 }
 
 // The schedule file and its archive keep their encodings.
@@ -272,7 +226,7 @@ TEST_F(ScheduleEncodingTest, TheFileIsWrittenBackInItsEncoding)
         const ReadSchedule read = ReadScheduleFile(*cal, path);
         EXPECT_EQ(read.encoding, c.encoding);
         ASSERT_EQ(read.entries.size(), 1u);
-        EXPECT_EQ(read.entries[0].name, Sjis("会議"));
+        EXPECT_EQ(read.entries[0].name, "会議");
         EXPECT_FALSE(read.loss.Any());
         table.Read(path.c_str(), cal->Today());
         ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
@@ -316,77 +270,69 @@ TEST_F(ScheduleEncodingTest, TheArchiveFollowsUnlessItHasAnEncodingOfItsOwn)
     }
 }
 
-TEST_F(ScheduleEncodingTest, CharactersCp932CannotHoldAreALossNamedByEntry)
+// A UTF-8 file keeps every character it was written with, look-alikes that CP932 folds together
+// too, and a "¥" that begins a body line is text, not the escape.
+TEST_F(ScheduleEncodingTest, AUtf8FileKeepsEveryCharacter)
 {
-    const std::string file =
-        "; 𠮷 in a comment line is no entry's\n"
-        "誕生日 2009/07/01 1\n{\n𠮷野家で\n}\n"
-        "会議 2009/07/02 1\n{\n資料～\n}\n"
-        "旅行〜 2009/07/03 1\n{\n😀\n😀\n}\n";
-    folder.WriteBytes("Schedule.Def", file);
-    const ReadSchedule read = ReadScheduleFile(*cal, path);
-    ASSERT_EQ(read.entries.size(), 3u);
-    EXPECT_EQ(read.entries[0].note, Sjis("〓野家で"));
-    EXPECT_EQ(read.entries[2].name, Sjis("旅行～"));
-    EXPECT_EQ(read.loss.altered, 2);
-    table.Read(path.c_str(), cal->Today());
-    EXPECT_TRUE(table.m_backupDue);
-    EXPECT_EQ(cp932::ToUtf8(ReadLossMessage(read.loss, ReadLossKept::Backup, "Schedule.Def.bak")),
-              "スケジュール定義ファイルの一部を読み込めませんでした（Shift_JIS（CP932）で表せない文字を含む予定2件"
-              "「2009/07/01 誕生日」「2009/07/03 旅行～」）。元のファイルはSchedule.Def.bakに残しました。");
-
-    // The backup is the file as it was; what is written has "〓" and reads back without a loss.
-    std::string kept;
-    ASSERT_TRUE(table.BackUp(path.c_str(), kept));
-    EXPECT_EQ(folder.Read("Schedule.Def.bak"), file);
-    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
-    EXPECT_NE(folder.Read("Schedule.Def").find("〓野家で"), std::string::npos);
-    EXPECT_FALSE(ReadScheduleFile(*cal, path).loss.Any());
-}
-
-// A UTF-8 file keeps the characters it was written with: the look-alikes CP932 folds together
-// go back as written, and a "¥" that begins a body line is text, not the escape.
-TEST_F(ScheduleEncodingTest, LookAlikesGoBackAsWritten)
-{
-    const std::string entries = "会議〜" + std::string(14, ' ') +
-                                "2009/07/01\t2\n{\n¥100〜200\n‖ − ¢ £ ¬ — ‾\n\\}\n}\n" + "¥}" + std::string(18, ' ') +
-                                "2009/07/02\t1\n{\n¥}\n}\n";
+    const std::string entries = "誕生日🎂" + std::string(12, ' ') + "2009/07/01\t1\n{\n𠮷野家で 葛󠄀飾\n}\n" +
+                                "会議〜" + std::string(14, ' ') +
+                                "2009/07/02\t2\n{\n¥100〜200 ～\n‖ − ¢ £ ¬ — ‾ é ü ñ 한국어 中文\n\\}\n}\n" + "¥}" +
+                                std::string(18, ' ') + "2009/07/03\t1\n{\n¥}\n}\n";
     for (const std::string& mark : {std::string(), kBom}) {
         SCOPED_TRACE(mark.empty() ? "without a mark" : "with one");
         folder.WriteBytes("Schedule.Def", Header(mark) + entries);
         const ReadSchedule read = ReadScheduleFile(*cal, path);
-        ASSERT_EQ(read.entries.size(), 2u);
-        EXPECT_EQ(read.entries[0].name, Sjis("会議～"));
-        EXPECT_EQ(read.entries[0].note, Sjis("\\100～200\n∥ － ￠ ￡ ￢ ― ~\n}"));
-        EXPECT_EQ(read.entries[1].note, Sjis("\\}"));
+        ASSERT_EQ(read.entries.size(), 3u);
+        EXPECT_EQ(read.entries[0].name, "誕生日🎂");
+        EXPECT_EQ(read.entries[0].note, "𠮷野家で 葛󠄀飾");
+        EXPECT_EQ(read.entries[1].name, "会議〜");
+        EXPECT_EQ(read.entries[1].note, "¥100〜200 ～\n‖ − ¢ £ ¬ — ‾ é ü ñ 한국어 中文\n}");
+        EXPECT_EQ(read.entries[2].note, "¥}");
         EXPECT_FALSE(read.loss.Any());
         table.Read(path.c_str(), cal->Today());
         ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
         EXPECT_EQ(folder.Read("Schedule.Def"), Header(mark) + entries);
     }
-
-    // What is typed goes in as the file writes it; a file that uses both of a pair keeps the loss.
-    folder.WriteBytes("Schedule.Def", "会議 2009/07/01 2\n{\n〜\n}\n");
-    table.Read(path.c_str(), cal->Today());
-    cp932::CopyInto(table.m_entries[0].body, Sjis("午前～午後"));
-    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
-    EXPECT_NE(folder.Read("Schedule.Def").find("{\n午前〜午後\n}"), std::string::npos);
-    folder.WriteBytes("Schedule.Def", "会議 2009/07/01 2\n{\n〜～\n}\n");
-    EXPECT_EQ(ReadScheduleFile(*cal, path).loss.altered, 1);
 }
 
-TEST_F(ScheduleEncodingTest, NamesAreKeptAsFarAsTheyFitWhole)
+// A CP932 file keeps its bytes: ones that are not CP932, and the second codes of characters
+// CP932 has twice (NEC and IBM ones), which no conversion gives back.
+TEST_F(ScheduleEncodingTest, ACp932FileKeepsBytesNoConversionGivesBack)
 {
-    std::string file;
+    const std::string title = "\x89\xEF\x8B\x63\xFA\x40\x88";  // 会議, ⅰ by its IBM code, a lone lead byte
+    const std::string body = "\xEE\xEF\xFF\n\x81\x60";         // ⅰ by its NEC code, a byte not CP932, ～
+    const std::string file = Sjis(Header()) + title + std::string(13, ' ') + "2009/07/01\t1\n{\n" + body + "\n}\n";
+    folder.WriteBytes("Schedule.Def", file);
+    const ReadSchedule read = ReadScheduleFile(*cal, path);
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_EQ(read.entries[0].name, "会議ⅰ\xEF\xBF\xBD");
+    EXPECT_EQ(read.entries[0].note, "ⅰ\xEF\xBF\xBD\n～");
+    EXPECT_FALSE(read.loss.Any());
+    table.Read(path.c_str(), cal->Today());
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
+    EXPECT_EQ(folder.Read("Schedule.Def"), file);
+
+    // A changed notice writes the texts' bytes as they were read.
+    table.m_entries[0].noticeWeeks = 3;
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
+    EXPECT_EQ(folder.Read("Schedule.Def"),
+              Sjis(Header()) + title + std::string(13, ' ') + "2009/07/01\t3\n{\n" + body + "\n}\n");
+}
+
+TEST_F(ScheduleEncodingTest, EntriesOfBytesThatAreNotUtf8AreNamedAsFarAsTheyFitWhole)
+{
+    std::string file = kBom;
     for (int i = 0; i < 40; ++i)
-        file += "予定" + std::string(20, 'x') + std::to_string(i) + "\xF0\x9F\x98\x80 2009/07/01 1\n";
+        file += "予定" + std::string(20, 'x') + std::to_string(i) + "\xFF 2009/07/01 1\n";
     folder.WriteBytes("Schedule.Def", file);
     const ReadSchedule read = ReadScheduleFile(*cal, path);
     EXPECT_EQ(read.loss.altered, 40);
-    const std::string message = cp932::ToUtf8(ReadLossMessage(read.loss, ReadLossKept::Untouched, ""));
-    EXPECT_NE(message.find("予定40件「2009/07/01 予定" + std::string(20, 'x') + "0〓」"), std::string::npos);
-    EXPECT_NE(message.find("〓」など）。"), std::string::npos);
-    EXPECT_EQ(message.find("x39〓"), std::string::npos);
+    const std::string message = ReadLossMessage(read.loss, ReadLossKept::Untouched, "");
+    EXPECT_NE(message.find("UTF-8として読めないバイトを含む予定40件「2009/07/01 予定" + std::string(20, 'x') +
+                           "0\xEF\xBF\xBD」"),
+              std::string::npos);
+    EXPECT_NE(message.find("」など）。"), std::string::npos);
+    EXPECT_EQ(message.find("x39"), std::string::npos);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(EraTest, FindsTheEraOfADate)
     };
     for (const auto& c2 : cases) {
         const int i = c.FindEra(c2.y, c2.m, c2.d);
-        EXPECT_EQ(c.EraName(i), Sjis(c2.name)) << c2.y << '-' << c2.m << '-' << c2.d;
+        EXPECT_STREQ(c.EraName(i), c2.name) << c2.y << '-' << c2.m << '-' << c2.d;
         EXPECT_EQ(c2.y - c.EraStartYear(i) + 1, c2.eraYear);
     }
 }
@@ -35,16 +35,16 @@ TEST_F(EraTest, FindsTheEraOfADate)
 TEST_F(EraTest, WesternYearOfAnEraYear)
 {
     const CCalendar& c = doc->m_calendar;
-    EXPECT_EQ(c.EraToWesternYear(Sjis("昭和").c_str(), 64), 1989);
-    EXPECT_EQ(c.EraToWesternYear(Sjis("平成").c_str(), 31), 2019);
-    EXPECT_EQ(c.EraToWesternYear(Sjis("不明").c_str(), 10), 1877);  // unlisted: the last entry
-    EXPECT_EQ(c.EraToWesternYear(Sjis("明治").c_str(), 10), 1877);
+    EXPECT_EQ(c.EraToWesternYear("昭和", 64), 1989);
+    EXPECT_EQ(c.EraToWesternYear("平成", 31), 2019);
+    EXPECT_EQ(c.EraToWesternYear("不明", 10), 1877);  // unlisted: the last entry
+    EXPECT_EQ(c.EraToWesternYear("明治", 10), 1877);
 }
 
 TEST_F(EraTest, DisplayedDateCarriesItsEra)
 {
     const DayFacts f = doc->Query().Facts({1989, 1, 8}, {1989, 1, 8});
-    EXPECT_EQ(f.eraName, Sjis("平成"));
+    EXPECT_STREQ(f.eraName, "平成");
     EXPECT_EQ(f.eraYear, 1);
 }
 
@@ -55,7 +55,7 @@ TEST_F(DocumentTest, EraFileLinesAreEntriesEvenWhenEmptyOrOverlong)
     auto doc = Open({.eras = "平成 1989/01/07\n昭和 1926/12/24\n大正 1912/07/29\n\n"});
     const CCalendar& c = doc->m_calendar;
     EXPECT_EQ(c.m_eraLast, 3);
-    EXPECT_EQ(c.EraName(c.FindEra(1900, 1, 1)), Sjis("大正"));
+    EXPECT_STREQ(c.EraName(c.FindEra(1900, 1, 1)), "大正");
 
     // A name longer than the field is cut at a character boundary; lines past 512 are dropped.
     std::string many = std::string(200, 'N') + "長 2000/01/01\n";
@@ -74,7 +74,7 @@ TEST_F(DocumentTest, MissingEraFileIsFatal)
         CTavrineDoc doc;
         FAIL() << "opened without an era file";
     } catch (const FatalCalled& fatal) {
-        EXPECT_EQ(fatal.message, Sjis("元号定義ファイルが開けません"));
+        EXPECT_EQ(fatal.message, "元号定義ファイルが開けません");
     }
 }
 

@@ -18,26 +18,18 @@ namespace {
 // The displayed date the rules are evaluated from, a Monday.
 constexpr DateTriple kShown{2009, 6, 15};
 
-// The bytes of a Cp932Literal in a fixed-size buffer, so that cases share one table.
-// Literals sit only in static constexpr tables and constants: Clang 14 crashes generating a
-// function that evaluates more than one of them at run time.
+// A literal of a case table.
 struct Text {
-    template <std::size_t N>
-    constexpr Text(const Cp932Literal<N>& literal) : utf8(literal.utf8()), size(literal.size())
-    {
-        static_assert(N <= sizeof bytes);
-        for (std::size_t i = 0; i < size; ++i)
-            bytes[i] = literal.c_str()[i];
-    }
+    constexpr Text(std::string_view text) : utf8(text.data()), size(text.size()) {}
+    constexpr Text(const char* text) : Text(std::string_view(text)) {}
 
-    std::string_view view() const { return {bytes, size}; }
+    std::string_view view() const { return {utf8, size}; }
 
     const char* utf8;
-    char bytes[128] = {};
     std::size_t size;
 };
 
-constexpr Text kName = Cp932Literal{"テスト日"};
+constexpr Text kName = "テスト日";
 constexpr int kIndex = 3;
 
 struct Outcome {
@@ -64,9 +56,9 @@ protected:
     {
         DayEntry& e = Entry();
         CCalendar::ResetDayEntry(e);
-        cp932::CopyInto(e.name, kName.view());
-        cp932::CopyInto(e.expression, expression);
-        ParseDateRule(e.expression, e.rule);
+        e.name = kName.view();
+        e.expression = expression;
+        ParseDateRule(e.expression.c_str(), e.rule);
         e.month = earlier.month;
         e.day = earlier.day;
         e.lunar = earlier.lunar;
@@ -111,16 +103,11 @@ std::unique_ptr<CCalendar> Expression::s_cal;
 TEST_F(Expression, CalendarBases)
 {
     static constexpr Case kCases[] = {
-        {Cp932Literal{"1/1"}, {1, 1, 0}},
-        {Cp932Literal{"0/15"}, {6, 15, 0}},  // the displayed month
-        {Cp932Literal{"3月/21日"}, {3, 21, 0}},
-        {Cp932Literal{"x3/21"}, {6, 21, 0}},  // the month must stand at the start
-        {Cp932Literal{"旧8/15"}, {8, 15, 1}},
-        {Cp932Literal{"旧2/30"}, {3, 2, 1}},     // normalised like a civil date
-        {Cp932Literal{"12/31+1"}, {12, 32, 0}},  // 2010: kept unnormalised
-        {Cp932Literal{"1/1-1"}, {1, 0, 0}},
-        {Cp932Literal{"2/29"}, {3, 1, 0}},
-        {Cp932Literal{"2/30-90"}, {2, -60, 0}},  // 2008: kept unnormalised
+        {"1/1", {1, 1, 0}},       {"0/15", {6, 15, 0}},                             // the displayed month
+        {"3月/21日", {3, 21, 0}}, {"x3/21", {6, 21, 0}},                            // the month must stand at the start
+        {"旧8/15", {8, 15, 1}},   {"旧2/30", {3, 2, 1}},                            // normalised like a civil date
+        {"12/31+1", {12, 32, 0}},                                                   // 2010: kept unnormalised
+        {"1/1-1", {1, 0, 0}},     {"2/29", {3, 1, 0}},   {"2/30-90", {2, -60, 0}},  // 2008: kept unnormalised
     };
     ExpectCases(kCases);
 }
@@ -128,21 +115,14 @@ TEST_F(Expression, CalendarBases)
 TEST_F(Expression, OrdinalDays)
 {
     static constexpr Case kCases[] = {
-        {Cp932Literal{"1/Mon2"}, {1, 12, 0}},
-        {Cp932Literal{"9/Mon3"}, {9, 21, 0}},
-        {Cp932Literal{"10/Mon99"}, {10, 26, 0}},
-        {Cp932Literal{"5/Sun99"}, {5, 31, 0}},  // the last day of the month itself
-        {Cp932Literal{"2/Sat99"}, {2, 28, 0}},
-        {Cp932Literal{"2/Sun5"}, {3, 1, 0}},  // no check against the month's length
-        {Cp932Literal{"11/Thr4"}, {11, 26, 0}},
-        {Cp932Literal{"1/Mon+1"}, {1, 5, 0}},  // +1 is the ordinal
-        {Cp932Literal{"1/Mon-1"}, {1, 7, 0}},  // a negative ordinal leaves the day
-        {Cp932Literal{"6/Mon0"}, {6, 15, 0}},  // the displayed day is a Monday
-        {Cp932Literal{"7/十二支・丑99"}, {7, 31, 0}},
-        {Cp932Literal{"7/十二支・寅2"}, {7, 20, 0}},
-        {Cp932Literal{"7/十干・己3"}, {7, 23, 0}},
-        {Cp932Literal{"6/十干・己1"}, {6, 3, 0}},
-        {Cp932Literal{"6/十干・癸99"}, {6, 27, 0}},
+        {"1/Mon2", {1, 12, 0}},         {"9/Mon3", {9, 21, 0}},        {"10/Mon99", {10, 26, 0}},
+        {"5/Sun99", {5, 31, 0}},                                 // the last day of the month itself
+        {"2/Sat99", {2, 28, 0}},        {"2/Sun5", {3, 1, 0}},   // no check against the month's length
+        {"11/Thr4", {11, 26, 0}},       {"1/Mon+1", {1, 5, 0}},  // +1 is the ordinal
+        {"1/Mon-1", {1, 7, 0}},                                  // a negative ordinal leaves the day
+        {"6/Mon0", {6, 15, 0}},                                  // the displayed day is a Monday
+        {"7/十二支・丑99", {7, 31, 0}}, {"7/十二支・寅2", {7, 20, 0}}, {"7/十干・己3", {7, 23, 0}},
+        {"6/十干・己1", {6, 3, 0}},     {"6/十干・癸99", {6, 27, 0}},
     };
     ExpectCases(kCases);
 }
@@ -150,18 +130,13 @@ TEST_F(Expression, OrdinalDays)
 TEST_F(Expression, Operations)
 {
     static constexpr Case kCases[] = {
-        {Cp932Literal{"6/15<Sun"}, {6, 21, 0}},
-        {Cp932Literal{"6/14<Sun"}, {6, 14, 0}},
-        {Cp932Literal{"6/15>Sat"}, {6, 13, 0}},
-        {Cp932Literal{"6/15=Thr"}, {6, 18, 0}},
-        {Cp932Literal{"6/15=Fri"}, {6, 12, 0}},
-        {Cp932Literal{"6/3=十干・甲"}, {5, 29, 0}},    // five days either way: the earlier
-        {Cp932Literal{"6/3=十二支・酉"}, {5, 28, 0}},  // six days either way: the earlier
-        {Cp932Literal{"12/25>Sun+1"}, {12, 21, 0}},
-        {Cp932Literal{"5/1+10-3<Mon"}, {5, 11, 0}},
-        {Cp932Literal{"Deg315-1"}, {2, 3, 1}},
-        {Cp932Literal{"Deg117<十二支・丑"}, {7, 19, 1}},
-        {Cp932Literal{"1/31+1>十二支・亥"}, {1, 30, 0}},
+        {"6/15<Sun", {6, 21, 0}},          {"6/14<Sun", {6, 14, 0}},
+        {"6/15>Sat", {6, 13, 0}},          {"6/15=Thr", {6, 18, 0}},
+        {"6/15=Fri", {6, 12, 0}},          {"6/3=十干・甲", {5, 29, 0}},  // five days either way: the earlier
+        {"6/3=十二支・酉", {5, 28, 0}},                                   // six days either way: the earlier
+        {"12/25>Sun+1", {12, 21, 0}},      {"5/1+10-3<Mon", {5, 11, 0}},
+        {"Deg315-1", {2, 3, 1}},           {"Deg117<十二支・丑", {7, 19, 1}},
+        {"1/31+1>十二支・亥", {1, 30, 0}},
     };
     ExpectCases(kCases);
 }
@@ -169,12 +144,10 @@ TEST_F(Expression, Operations)
 TEST_F(Expression, CutOffs)
 {
     static constexpr Case kCases[] = {
-        {Cp932Literal{"3/20|3"}, {3, 0, 0}},      {Cp932Literal{"2/20|3"}, {2, 20, 0}},
-        {Cp932Literal{"6/10|Deg90"}, {6, 10, 0}}, {Cp932Literal{"6/20|Deg90"}, {6, 20, 0}},
-        {Cp932Literal{"6/21|Deg90"}, {6, 0, 0}},  // the solstice day itself
-        {Cp932Literal{"6/30|Deg90"}, {6, 0, 0}},  {Cp932Literal{"7/1|Deg90"}, {7, 0, 0}},
-        {Cp932Literal{"5/31|Deg90"}, {5, 31, 0}}, {Cp932Literal{"6/10+1|7"}, {6, 11, 0}},
-        {Cp932Literal{"1/31+1|2"}, {2, 0, 0}},  // applied to the normalised date
+        {"3/20|3", {3, 0, 0}},      {"2/20|3", {2, 20, 0}},    {"6/10|Deg90", {6, 10, 0}},
+        {"6/20|Deg90", {6, 20, 0}}, {"6/21|Deg90", {6, 0, 0}},  // the solstice day itself
+        {"6/30|Deg90", {6, 0, 0}},  {"7/1|Deg90", {7, 0, 0}},  {"5/31|Deg90", {5, 31, 0}},
+        {"6/10+1|7", {6, 11, 0}},   {"1/31+1|2", {2, 0, 0}},  // applied to the normalised date
     };
     ExpectCases(kCases);
 }
@@ -185,9 +158,8 @@ TEST_F(Expression, DegreesMatchTheSunsLongitude)
         Text expression;
         double degrees;
     } cases[] = {
-        {Cp932Literal{"Deg0"}, 0},     {Cp932Literal{"Deg22.5"}, 22.5},   {Cp932Literal{"Deg90"}, 90},
-        {Cp932Literal{"Deg315"}, 315}, {Cp932Literal{"Deg359.9"}, 359.9}, {Cp932Literal{"Deg360"}, 0},
-        {Cp932Literal{"Deg400"}, 40},  {Cp932Literal{"Deg-15"}, 15},
+        {"Deg0", 0},         {"Deg22.5", 22.5}, {"Deg90", 90},  {"Deg315", 315},
+        {"Deg359.9", 359.9}, {"Deg360", 0},     {"Deg400", 40}, {"Deg-15", 15},
     };
     for (const auto& c : cases) {
         int month = 0, day = 0;
@@ -197,15 +169,15 @@ TEST_F(Expression, DegreesMatchTheSunsLongitude)
         EXPECT_EQ(got.day, day) << c.expression.utf8;
         EXPECT_EQ(got.lunar, kEarlier.lunar) << c.expression.utf8;  // a Deg base keeps the flag
     }
-    static constexpr Cp932Literal kEquinox{"Deg0"};
-    EXPECT_EQ(Evaluate(kEquinox.view()).day, 20);  // the vernal equinox, 2009-03-20
+    static constexpr std::string_view kEquinox{"Deg0"};
+    EXPECT_EQ(Evaluate(kEquinox).day, 20);  // the vernal equinox, 2009-03-20
 }
 
 TEST_F(Expression, MoonPhasesFromTheirDay)
 {
     // 3/1<満月: the first full-moon day from March 1 on.
-    static constexpr Cp932Literal kFullFrom{"3/1<満月"};
-    const Outcome full = Evaluate(kFullFrom.view());
+    static constexpr std::string_view kFullFrom{"3/1<満月"};
+    const Outcome full = Evaluate(kFullFrom);
     ASSERT_EQ(full.month, 3);
     EXPECT_EQ(Phase(3, full.day), 180);
     for (int d = 1; d < full.day; ++d)
@@ -213,8 +185,8 @@ TEST_F(Expression, MoonPhasesFromTheirDay)
     EXPECT_EQ(full.day, 11);
 
     // 3/31>新月: the last new-moon day on or before March 31.
-    static constexpr Cp932Literal kNewBefore{"3/31>新月"};
-    const Outcome newMoon = Evaluate(kNewBefore.view());
+    static constexpr std::string_view kNewBefore{"3/31>新月"};
+    const Outcome newMoon = Evaluate(kNewBefore);
     ASSERT_EQ(newMoon.month, 3);
     EXPECT_EQ(Phase(3, newMoon.day), 0);
     for (int d = newMoon.day + 1; d <= 31; ++d)
@@ -222,8 +194,8 @@ TEST_F(Expression, MoonPhasesFromTheirDay)
     EXPECT_EQ(newMoon.day, 27);
 
     // 3/15=上弦: the nearest first-quarter day.
-    static constexpr Cp932Literal kQuarterNearest{"3/15=上弦"};
-    const Outcome quarter = Evaluate(kQuarterNearest.view());
+    static constexpr std::string_view kQuarterNearest{"3/15=上弦"};
+    const Outcome quarter = Evaluate(kQuarterNearest);
     ASSERT_EQ(quarter.month, 3);
     EXPECT_EQ(Phase(3, quarter.day), 90);
     const int distance = std::abs(quarter.day - 15);
@@ -237,11 +209,11 @@ TEST_F(Expression, MoonPhasesFromTheirDay)
     EXPECT_EQ(quarter.day, 4);
 
     // A phase keyword as the day part selects by its number: the first day 0..31 with that code.
-    static constexpr Text kFull180 = Cp932Literal{"3/満月180"};
-    static constexpr Text kLast270 = Cp932Literal{"3/下弦270"};
-    static constexpr Text kFullNoNumber = Cp932Literal{"3/満月"};
-    static constexpr Text kFull45 = Cp932Literal{"3/満月45"};
-    static constexpr Text kQuarterDec = Cp932Literal{"12/20=上弦"};
+    static constexpr Text kFull180 = "3/満月180";
+    static constexpr Text kLast270 = "3/下弦270";
+    static constexpr Text kFullNoNumber = "3/満月";
+    static constexpr Text kFull45 = "3/満月45";
+    static constexpr Text kQuarterDec = "12/20=上弦";
     const Case byCode[] = {
         {kFull180, {3, full.day, 0}},         {kLast270, {3, 19, 0}},
         {kFullNoNumber, {3, newMoon.day, 0}},  // no number seeks code 0
@@ -257,13 +229,11 @@ TEST_F(Expression, MoonSearchesFromBeyondTheMonth)
     // A start past the month's end is the day it names: the searches walk on from there.
     // Past the end of the year the entry keeps its unnormalised day.
     static constexpr Case kCases[] = {
-        {Cp932Literal{"3/31+20<満月"}, {5, 9, 0}},    // from April 20: the full moon of May 9
-        {Cp932Literal{"12/31+5<新月"}, {12, 46, 0}},  // January 15 of the next year
-        {Cp932Literal{"Deg284<新月"}, {13, 15, 1}},
-        {Cp932Literal{"1/31+5>満月"}, {1, 11, 0}},  // from February 5 back to January 11
-        {Cp932Literal{"1/31+5>満月|1"}, {1, 0, 0}},
-        {Cp932Literal{"2/28+3=新月"}, {2, 25, 0}},  // from March 3, nearer back than ahead
-        {Cp932Literal{"1/31+3=新月"}, {1, 26, 0}},
+        {"3/31+20<満月", {5, 9, 0}},                                 // from April 20: the full moon of May 9
+        {"12/31+5<新月", {12, 46, 0}},                               // January 15 of the next year
+        {"Deg284<新月", {13, 15, 1}},  {"1/31+5>満月", {1, 11, 0}},  // from February 5 back to January 11
+        {"1/31+5>満月|1", {1, 0, 0}},  {"2/28+3=新月", {2, 25, 0}},  // from March 3, nearer back than ahead
+        {"1/31+3=新月", {1, 26, 0}},
     };
     ExpectCases(kCases);
     EXPECT_EQ(Phase(5, 9), 180);
@@ -282,8 +252,7 @@ TEST_F(Expression, MoonSearchesFromBeyondTheMonth)
 TEST_F(Expression, OrdinalZeroOnAnotherDayLeavesTheEntry)
 {
     // 2009-06-15 is a Monday of stem 辛 and branch 卯.
-    static constexpr Text cases[] = {Cp932Literal{"6/Sun0"}, Cp932Literal{"0/Sun0+3|1"},
-                                     Cp932Literal{"旧0/十干・甲0-2"}, Cp932Literal{"1/十二支・子0<Sun|Deg0"}};
+    static constexpr Text cases[] = {"6/Sun0", "0/Sun0+3|1", "旧0/十干・甲0-2", "1/十二支・子0<Sun|Deg0"};
     for (const Text& expression : cases) {
         const Outcome got = Evaluate(expression.view());
         EXPECT_EQ(got.month, kEarlier.month) << expression.utf8;
@@ -296,9 +265,9 @@ TEST_F(Expression, OrdinalZeroOnAnotherDayLeavesTheEntry)
     }
     // Matching the displayed date, the rest of the expression applies.
     static constexpr Case kCases[] = {
-        {Cp932Literal{"0/Mon0+3"}, {6, 18, 0}},
-        {Cp932Literal{"0/十干・辛0|6"}, {6, 0, 0}},
-        {Cp932Literal{"1/十二支・卯0"}, {1, 15, 0}},
+        {"0/Mon0+3", {6, 18, 0}},
+        {"0/十干・辛0|6", {6, 0, 0}},
+        {"1/十二支・卯0", {1, 15, 0}},
     };
     ExpectCases(kCases);
 }
@@ -306,9 +275,8 @@ TEST_F(Expression, OrdinalZeroOnAnotherDayLeavesTheEntry)
 TEST_F(Expression, MonkeyBranchUnderBothNames)
 {
     static constexpr Case kCases[] = {
-        {Cp932Literal{"7/十二支・甲1"}, {7, 2, 0}},   {Cp932Literal{"7/十二支・申1"}, {7, 2, 0}},
-        {Cp932Literal{"7/1<十二支・申"}, {7, 2, 0}},  {Cp932Literal{"7/3>十二支・申"}, {7, 2, 0}},
-        {Cp932Literal{"7/十二支・申99"}, {7, 26, 0}},
+        {"7/十二支・甲1", {7, 2, 0}},  {"7/十二支・申1", {7, 2, 0}},   {"7/1<十二支・申", {7, 2, 0}},
+        {"7/3>十二支・申", {7, 2, 0}}, {"7/十二支・申99", {7, 26, 0}},
     };
     ExpectCases(kCases);
 }
@@ -319,31 +287,31 @@ TEST_F(Expression, MalformedExpressionsAreFatal)
         Text expression;
         Text message;
     } cases[] = {
-        {Cp932Literal{"13/1"}, Cp932Literal{"テスト日の表現式13/1に誤りがあります"}},
-        {Cp932Literal{"-1/5"}, Cp932Literal{"テスト日の表現式-1/5に誤りがあります"}},
-        {Cp932Literal{"旧13/1"}, Cp932Literal{"テスト日の表現式13/1に誤りがあります"}},
-        {Cp932Literal{"3/Xyz"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"3/Sux"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"3/"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"Deg"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"旧/1"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"3/1<"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"3/1<xyz"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"3/1<5"}, Cp932Literal{"テスト日の表現式5に誤りがあります"}},
-        {Cp932Literal{"3/1=Sxy+1"}, Cp932Literal{"テスト日の表現式Sxy+1に誤りがあります"}},
-        {Cp932Literal{"3/1>十干・子"}, Cp932Literal{"テスト日の表現式十干・子に誤りがあります"}},
+        {"13/1", "テスト日の表現式13/1に誤りがあります"},
+        {"-1/5", "テスト日の表現式-1/5に誤りがあります"},
+        {"旧13/1", "テスト日の表現式13/1に誤りがあります"},
+        {"3/Xyz", "テスト日の表現式(null)に誤りがあります"},
+        {"3/Sux", "テスト日の表現式(null)に誤りがあります"},
+        {"3/", "テスト日の表現式(null)に誤りがあります"},
+        {"Deg", "テスト日の表現式(null)に誤りがあります"},
+        {"旧/1", "テスト日の表現式(null)に誤りがあります"},
+        {"3/1<", "テスト日の表現式(null)に誤りがあります"},
+        {"3/1<xyz", "テスト日の表現式(null)に誤りがあります"},
+        {"3/1<5", "テスト日の表現式5に誤りがあります"},
+        {"3/1=Sxy+1", "テスト日の表現式Sxy+1に誤りがあります"},
+        {"3/1>十干・子", "テスト日の表現式十干・子に誤りがあります"},
         // No "/", and an offset without a number.
-        {Cp932Literal{"3"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"315"}, Cp932Literal{"テスト日の表現式315に誤りがあります"}},
-        {Cp932Literal{"旧8"}, Cp932Literal{"テスト日の表現式(null)に誤りがあります"}},
-        {Cp932Literal{"1/1+"}, Cp932Literal{"テスト日の表現式+に誤りがあります"}},
-        {Cp932Literal{"1/1-x"}, Cp932Literal{"テスト日の表現式-xに誤りがあります"}},
-        {Cp932Literal{"1/1<Sun-"}, Cp932Literal{"テスト日の表現式-に誤りがあります"}},
+        {"3", "テスト日の表現式(null)に誤りがあります"},
+        {"315", "テスト日の表現式315に誤りがあります"},
+        {"旧8", "テスト日の表現式(null)に誤りがあります"},
+        {"1/1+", "テスト日の表現式+に誤りがあります"},
+        {"1/1-x", "テスト日の表現式-xに誤りがあります"},
+        {"1/1<Sun-", "テスト日の表現式-に誤りがあります"},
         // The cut-off.
-        {Cp932Literal{"1/1|x"}, Cp932Literal{"日付表現式 テスト日 の x に誤りがあります"}},
-        {Cp932Literal{"1/1|"}, Cp932Literal{"日付表現式 テスト日 の  に誤りがあります"}},
-        {Cp932Literal{"1/1|+3"}, Cp932Literal{"日付表現式 テスト日 の +3 に誤りがあります"}},
-        {Cp932Literal{"Deg0|旧3"}, Cp932Literal{"日付表現式 テスト日 の 旧3 に誤りがあります"}},
+        {"1/1|x", "日付表現式 テスト日 の x に誤りがあります"},
+        {"1/1|", "日付表現式 テスト日 の  に誤りがあります"},
+        {"1/1|+3", "日付表現式 テスト日 の +3 に誤りがあります"},
+        {"Deg0|旧3", "日付表現式 テスト日 の 旧3 に誤りがあります"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FatalMessage(c.expression.view()), c.message.view()) << c.expression.utf8;
@@ -390,9 +358,9 @@ TEST_F(Expression, OffsetsFarOutsideTheYearsEndTheEntry)
     }
     for (int i = 0; i < 41; ++i)
         outAndBack += "-99999";
-    static constexpr Cp932Literal kNearestNew{"=新月"}, kNearestFull{"=満月"};
+    static constexpr std::string_view kNearestNew{"=新月"}, kNearestFull{"=満月"};
     for (int i = 0; i < 48; ++i)
-        costly += i % 2 ? kNearestNew.view() : kNearestFull.view();
+        costly += i % 2 ? kNearestNew : kNearestFull;
 
     const struct {
         std::string expression;
@@ -408,7 +376,7 @@ TEST_F(Expression, OffsetsFarOutsideTheYearsEndTheEntry)
         const Outcome got = Evaluate(c.expression);
         int year = 2009, month = got.month, day = got.day;
         NormalizeDate(year, month, day);
-        EXPECT_EQ(year == 2009 && month == got.month && day == got.day, c.inYear) << cp932::ToUtf8(c.expression);
+        EXPECT_EQ(year == 2009 && month == got.month && day == got.day, c.inYear) << c.expression;
     }
     EXPECT_EQ(Evaluate("1/1-99999+99999").day, 1);
 }
@@ -416,19 +384,15 @@ TEST_F(Expression, OffsetsFarOutsideTheYearsEndTheEntry)
 TEST_F(Expression, TextAfterTheTerminatorIsNotRead)
 {
     static constexpr Text cases[] = {
-        Cp932Literal{"3/Mon"},  Cp932Literal{"3/1"},  Cp932Literal{"Deg90"}, Cp932Literal{"3/1<Sun"},
-        Cp932Literal{"3/新月"}, Cp932Literal{"1/1+"}, Cp932Literal{"3/1<"},  Cp932Literal{"Deg"},
-        Cp932Literal{"旧"},     Cp932Literal{"3/"},   Cp932Literal{"1/1|"},  Cp932Literal{"1/1|Deg"},
+        "3/Mon", "3/1", "Deg90", "3/1<Sun", "3/新月", "1/1+", "3/1<", "Deg", "旧", "3/", "1/1|", "1/1|Deg",
     };
     for (const Text& c : cases) {
         const std::string clean = FatalMessage(c.view());
         const Outcome cleanOutcome{Entry().month, Entry().day, Entry().lunar};
 
         Prepare(c.view(), kEarlier);
-        char* tail = Entry().expression + c.size + 1;
-        const char junk[] = "+7<Sun/Mon2|1";
-        std::memcpy(tail, junk, sizeof junk);
-        ParseDateRule(Entry().expression, Entry().rule);
+        Entry().expression += std::string_view("\0+7<Sun/Mon2|1", 14);
+        ParseDateRule(Entry().expression.c_str(), Entry().rule);
         std::string dirty;
         try {
             EvaluateDateRule(*s_cal, kShown, Entry());
@@ -446,21 +410,15 @@ TEST_F(Expression, RandomExpressionsEnd)
     // Pieces put together at random, mostly after a valid base: every evaluation ends, either
     // with a date or with one of the two messages, and the sanitizers see nothing.
     static constexpr Text bases[] = {
-        Cp932Literal{"3/1"},   Cp932Literal{"旧8/15"},         Cp932Literal{"Deg284"},    Cp932Literal{"0/Mon2"},
-        Cp932Literal{"12/31"}, Cp932Literal{"1/十二支・申99"}, Cp932Literal{"3/満月180"}, Cp932Literal{""},
+        "3/1", "旧8/15", "Deg284", "0/Mon2", "12/31", "1/十二支・申99", "3/満月180", "",
     };
     static constexpr Text pieces[] = {
-        Cp932Literal{"旧"},       Cp932Literal{"Deg"},        Cp932Literal{"/"},    Cp932Literal{"+"},
-        Cp932Literal{"-"},        Cp932Literal{"<"},          Cp932Literal{">"},    Cp932Literal{"="},
-        Cp932Literal{"|"},        Cp932Literal{"0"},          Cp932Literal{"1"},    Cp932Literal{"12"},
-        Cp932Literal{"31"},       Cp932Literal{"99"},         Cp932Literal{"360"},  Cp932Literal{"99999999999"},
-        Cp932Literal{"."},        Cp932Literal{"Mon"},        Cp932Literal{"Sat"},  Cp932Literal{"S"},
-        Cp932Literal{"十干・甲"}, Cp932Literal{"十二支・申"}, Cp932Literal{"十二"}, Cp932Literal{"新月"},
-        Cp932Literal{"満月"},     Cp932Literal{"上弦"},       Cp932Literal{"下"},   Cp932Literal{"月"},
-        Cp932Literal{"x"},
+        "旧",       "Deg",        "/",    "+",    "-",    "<",           ">",  "=",   "|",   "0",
+        "1",        "12",         "31",   "99",   "360",  "99999999999", ".",  "Mon", "Sat", "S",
+        "十干・甲", "十二支・申", "十二", "新月", "満月", "上弦",        "下", "月",  "x",
     };
-    static constexpr Text bad = Cp932Literal{"テスト日の表現式"};
-    static constexpr Text badCutOff = Cp932Literal{"日付表現式 テスト日 の "};
+    static constexpr Text bad = "テスト日の表現式";
+    static constexpr Text badCutOff = "日付表現式 テスト日 の ";
     std::mt19937 random(20090615);
     int evaluated = 0;
     for (int i = 0; i < 1500; ++i) {
@@ -470,11 +428,10 @@ TEST_F(Expression, RandomExpressionsEnd)
             expression += pieces[random() % std::size(pieces)].view();
         const std::string message = FatalMessage(expression);
         if (!message.empty()) {
-            EXPECT_TRUE(message.starts_with(bad.view()) || message.starts_with(badCutOff.view()))
-                << cp932::ToUtf8(expression);
+            EXPECT_TRUE(message.starts_with(bad.view()) || message.starts_with(badCutOff.view())) << expression;
         } else {
             ++evaluated;
-            EXPECT_LE(std::abs(Entry().day), 12 * 99999 * 12) << cp932::ToUtf8(expression);
+            EXPECT_LE(std::abs(Entry().day), 12 * 99999 * 12) << expression;
         }
     }
     EXPECT_GT(evaluated, 300);  // the operations were reached, not only the errors

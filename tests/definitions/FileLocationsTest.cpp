@@ -265,7 +265,7 @@ TEST_F(FileLocationsTest, AFolderOthersMayWriteIsNotUsedForWriting)
     EXPECT_EQ(Listing(scratch.Folder()), before);
     const std::string folder = DataFolder().substr(0, DataFolder().size() - 1);
     EXPECT_EQ(
-        cp932::ToUtf8(LocationProblemMessage(window)),
+        LocationProblemMessage(window),
         "予定を保存するフォルダー " + folder +
             " は他のユーザーも書き込めるため安全ではありません。自分だけが書き込めるようにしてください: chmod 700 " +
             folder);
@@ -304,8 +304,8 @@ TEST_F(FileLocationsTest, ThePerUserInstallsFilesAreCopiedNotMovedAndToldOnce)
     const LocationDecision first = DecideFileLocations(program.Folder(), FileUse::Window);
     EXPECT_EQ(first.files.copiedFrom, OldFolder());
     const std::string message = CopiedFilesMessage(first.files);
-    EXPECT_NE(message.find(Sjis(OldFolder())), std::string::npos);
-    EXPECT_NE(message.find(Sjis(DataFolder())), std::string::npos);
+    EXPECT_NE(message.find(OldFolder()), std::string::npos);
+    EXPECT_NE(message.find(DataFolder()), std::string::npos);
     const auto read = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -347,7 +347,7 @@ TEST_F(FileLocationsTest, TheDocumentReadsAndWritesWhereTheDecisionSays)
     {
         CTavrineDoc doc;
         EXPECT_EQ(doc.m_userPath, DataFolder() + "Usr.Def");
-        ASSERT_TRUE(doc.Schedules().Create({2024, 5, 10}, {Sjis("歯医者"), Sjis("午後三時"), "1"}));
+        ASSERT_TRUE(doc.Schedules().Create({2024, 5, 10}, {"歯医者", "午後三時", "1"}));
     }
     std::ifstream in(DataFolder() + "Schedule.Def", std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};

@@ -13,11 +13,11 @@ protected:
         std::string out;
         for (int d = 1; d <= DaysInMonth(year, month); ++d) {
             int i = c.FindHoliday(month, d);
-            const char* name = i >= 0 ? c.m_holidays[i].name : nullptr;
+            const char* name = i >= 0 ? c.m_holidays[i].name.c_str() : nullptr;
             if (i < 0 && (i = c.FindExtraHoliday(month, d)) >= 0)
-                name = c.m_extraHolidays[i].name;
+                name = c.m_extraHolidays[i].name.c_str();
             if (name)
-                out += std::to_string(d) + " " + cp932::ToUtf8(name) + "\n";
+                out += std::to_string(d) + " " + name + "\n";
         }
         return out;
     }
@@ -66,7 +66,7 @@ TEST_F(HolidayTest, SubstituteHolidays)
     EXPECT_EQ(MonthOf(*doc, 2008, 5), "3 憲法記念日\n4 みどりの日\n5 こどもの日\n6 振り替え休日\n");
     const CCalendar& c = doc->m_calendar;
     ASSERT_EQ(c.m_extraHolidayCount, 2);
-    EXPECT_EQ(c.m_extraHolidays[0].name, Sjis("国民の休日（三連休）"));  // in-between days come first
+    EXPECT_EQ(c.m_extraHolidays[0].name, "国民の休日（三連休）");  // in-between days come first
     EXPECT_EQ(c.m_extraHolidays[1].fromYear, 2008);
     // Before 2008 it is simply the next day.
     EXPECT_EQ(MonthOf(*doc, 2006, 1), "1 元日\n2 振り替え休日\n");
@@ -126,7 +126,7 @@ TEST_F(HolidayTest, LastAnnouncedYear)
 TEST_F(HolidayTest, NoteIsTheLastToken)
 {
     auto doc = Open({.holidays = "元日 ( 1948 - 3000 ) / 1/1 年のはじめを祝う\n"});
-    EXPECT_EQ(doc->m_calendar.m_holidays[0].note, Sjis("年のはじめを祝う"));
+    EXPECT_EQ(doc->m_calendar.m_holidays[0].note, "年のはじめを祝う");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ std::string MessageOf(const std::function<void()>& open)
     try {
         open();
     } catch (const FatalCalled& fatal) {
-        return cp932::ToUtf8(fatal.message);
+        return fatal.message;
     }
     return "";
 }
@@ -157,7 +157,7 @@ TEST_F(HostileFileTest, ANulByteEndsNothingSilently)
     doc = OpenWith("Schedule.Def",
                    SjisWithNul("会\0議 2009/06/20 2\n{\n本文\n}\n出張 2009/07/01 1\n{\n前半\0後半\n}\n"s));
     EXPECT_EQ(doc->Schedules().All().size(), 1u);
-    EXPECT_EQ(doc->Schedules().All()[0].note, Sjis("前半"));
+    EXPECT_EQ(doc->Schedules().All()[0].note, "前半");
     EXPECT_EQ(doc->Schedules().ReadLoss().unreadable, 1);
     EXPECT_EQ(doc->Schedules().ReadLoss().nuls, 1);
     EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
@@ -183,21 +183,23 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
     for (const auto& [file, bytes] : files) {
         SCOPED_TRACE(file);
         auto doc = OpenWith(file, bytes);
-        EXPECT_EQ(kTables.at(file).lastName(*doc), Sjis(lastNames.at(file)));
+        EXPECT_EQ(kTables.at(file).lastName(*doc), lastNames.at(file));
         EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
     }
 
     // The schedule file is written back: an appointment keeps such bytes as they stood, in its
-    // title and its body, also on a line the writer escapes.
+    // title and its body, also on a line the writer escapes; they show as U+FFFD.
     const std::string body = odd + "\n}" + odd + "\n\\" + odd;
     folder.WriteBytes("Schedule.Def", odd + " 2009/06/20 2\n{\n" + odd + "\n\\}" + odd + "\n\\\\" + odd + "\n}\n");
     for (int round = 0; round < 2; ++round) {
         auto doc = std::make_unique<CTavrineDoc>();
         const std::vector<Event> entries = doc->Schedules().All();
         ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].name, odd);
-        EXPECT_EQ(entries[0].note, body);
+        EXPECT_EQ(entries[0].name, cp932::ToUtf8(odd));
+        EXPECT_EQ(entries[0].note, cp932::ToUtf8(body));
     }  // each closing writes the file, the next opening reads it
+    EXPECT_NE(folder.Read("Schedule.Def").find(odd + std::string(14, ' ') + "2009/06/20\t2\n{\n" + odd + "\n\\}" + odd),
+              std::string::npos);
 
     // A rule made of such bytes is malformed: the calendar's message, with the rule's name.
     auto doc = OpenWith("暦日.Def", Sjis("変な日 ") + "\x81\xFF\n");
@@ -205,7 +207,7 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
         doc->Query().Facts({2009, 6, 15}, {2009, 6, 15});
         ADD_FAILURE() << "a malformed rule went through";
     } catch (const FatalCalled& fatal) {
-        EXPECT_EQ(fatal.message, Sjis("変な日の表現式(null)に誤りがあります"));
+        EXPECT_EQ(fatal.message, "変な日の表現式(null)に誤りがあります");
     }
 }
 
@@ -232,7 +234,7 @@ TEST_F(HostileFileTest, BlocksWithoutAnEntryOrAnEnd)
         SCOPED_TRACE(c.file);
         auto doc = OpenWith(c.file, Sjis("{\n孤立した注\n}\n" + c.entry + "\n{\n一行目\n二行目"));
         EXPECT_EQ(kTables.at(c.file).count(*doc), 1);
-        EXPECT_EQ(c.text(*doc), Sjis(c.expected));
+        EXPECT_EQ(c.text(*doc), c.expected);
         EXPECT_EQ(doc->Query().Facts({2009, 6, 15}, {2009, 6, 15}).weekday, 1);  // every rule evaluated
     }
 }
@@ -248,8 +250,7 @@ TEST_F(HostileFileTest, WhatTheScheduleReaderTakesTheWriterWritesBack)
         std::string read;     // the title as read from the file
         std::string written;  // the title as read after the program wrote the file
     } cases[] = {
-        {"a blank, then a title that begins with a brace", " " + Sjis("{括弧}") + " 2009/06/20 2", Sjis("{括弧}"),
-         Sjis("{括弧}")},
+        {"a blank, then a title that begins with a brace", " " + Sjis("{括弧}") + " 2009/06/20 2", "{括弧}", "{括弧}"},
         {"a title that leaves no room for the notice", longTitle + " 2009/06/20", longTitle, longTitle.substr(0, 498)},
     };
     for (const auto& c : cases) {
@@ -262,7 +263,7 @@ TEST_F(HostileFileTest, WhatTheScheduleReaderTakesTheWriterWritesBack)
             ASSERT_EQ(entries.size(), 2u) << "round " << round;
             EXPECT_EQ(entries[0].name, round == 0 ? c.read : c.written);
             EXPECT_EQ(entries[0].date.day, 20);
-            EXPECT_EQ(entries[0].note, Sjis("本文"));
+            EXPECT_EQ(entries[0].note, "本文");
         }
     }
 }
@@ -280,8 +281,7 @@ TEST_F(HostileFileTest, CarriageReturnsInABodyAreWrittenAsTheReaderTakesThem)
     };
     for (const auto& body : bodies) {
         CSchedule& entry = table.m_entries[table.m_count++];
-        entry = {.title = {'t'}, .year = 2009, .month = 6, .day = 20, .noticeWeeks = 1};
-        std::copy(body[0].begin(), body[0].end(), entry.body);
+        entry = {.title = "t", .body = body[0], .year = 2009, .month = 6, .day = 20, .noticeWeeks = 1};
     }
     table.Write(doc->m_schedulePath.c_str(), doc->Today());
     const std::vector<Event> entries = ReadScheduleFile(doc->m_calendar, doc->m_schedulePath).entries;
@@ -318,7 +318,7 @@ TEST_F(HostileFileTest, AFileThatIsNotARegularFileIsNotOpened)
                 CTavrineDoc doc(ScheduleWriteBack::Never);
                 ADD_FAILURE() << "opened";
             } catch (const FatalCalled& fatal) {
-                EXPECT_EQ(fatal.message, Sjis(message));
+                EXPECT_EQ(fatal.message, message);
             }
             alarm(0);
             std::filesystem::remove_all(folder.Path(name));

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr Cp932Literal kOpenError{"スケジュール定義ファイルが開けません."};
-constexpr Cp932Literal kHeader{
+constexpr std::string_view kOpenError{"スケジュール定義ファイルが開けません."};
+constexpr std::string_view kHeader{
     ";============================================================================\n"
     ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
     ";============================================================================\n"};
@@ -34,8 +34,8 @@ protected:
     void Add(std::string_view title, int year, int month, int day, int weeks, std::string_view body)
     {
         CSchedule& entry = table.m_entries[table.m_count++];
-        cp932::CopyInto(entry.title, title);
-        cp932::CopyInto(entry.body, body);
+        entry.title = title;
+        entry.body = body;
         entry.year = year;
         entry.month = month;
         entry.day = day;
@@ -52,8 +52,9 @@ protected:
     std::string Entries() const
     {
         std::string file = folder.Read("Schedule.Def");
-        EXPECT_EQ(file.substr(0, kHeader.size()), kHeader.view());
-        return file.substr(std::min(file.size(), kHeader.size()));
+        const std::string header = Sjis(std::string(kHeader));
+        EXPECT_EQ(file.substr(0, header.size()), header);
+        return file.substr(std::min(file.size(), header.size()));
     }
 
     FakeHost host;
@@ -65,13 +66,13 @@ protected:
 
 TEST_F(ScheduleFileTest, WritesTodayAndLaterEntriesByteForByte)
 {
-    Add(Sjis("会議"), 2009, 6, 20, 2, Sjis("資料"));
-    Add(Sjis("昨日"), 2009, 6, 14, 1, Sjis("過ぎた"));
-    Add(Sjis("今日"), 2009, 6, 15, 3, "");
+    Add("会議", 2009, 6, 20, 2, "資料");
+    Add("昨日", 2009, 6, 14, 1, "過ぎた");
+    Add("今日", 2009, 6, 15, 3, "");
 
     table.Write(path.c_str(), cal->Today());
     // A four-byte title is followed by 16 spaces; an empty body is an empty line.
-    constexpr Cp932Literal kFile{
+    constexpr std::string_view kFile{
         ";============================================================================\n"
         ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
         ";============================================================================\n"
@@ -83,14 +84,14 @@ TEST_F(ScheduleFileTest, WritesTodayAndLaterEntriesByteForByte)
         "{\n"
         "\n"
         "}\n"};
-    EXPECT_EQ(folder.Read("Schedule.Def"), kFile.view());
+    EXPECT_EQ(folder.Read("Schedule.Def"), Sjis(std::string(kFile)));
 
     const ReadSchedule read = ReadScheduleFile(*cal, path);
     ASSERT_EQ(read.entries.size(), 2u);
-    EXPECT_EQ(read.entries[0].name, Sjis("会議"));
-    EXPECT_EQ(read.entries[1].name, Sjis("今日"));
+    EXPECT_EQ(read.entries[0].name, "会議");
+    EXPECT_EQ(read.entries[1].name, "今日");
     table.Read(path.c_str(), cal->Today());  // the place after the last entry stays empty
-    EXPECT_STREQ(table.m_entries[2].title, "");
+    EXPECT_EQ(table.m_entries[2].title, "");
     EXPECT_EQ(table.m_entries[2].day, 0);
 }
 
@@ -108,9 +109,9 @@ TEST_F(ScheduleFileTest, PadsTheTitleToTwentyBytes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         table.m_count = 0;
-        Add(Sjis(c.title), 2009, 6, 20, 1, "");
+        Add(c.title, 2009, 6, 20, 1, "");
         table.Write(path.c_str(), cal->Today());
-        EXPECT_EQ(Entries(), Sjis(c.title) + std::string(c.spaces, ' ') + "2009/06/20\t1\n{\n\n}\n");
+        EXPECT_EQ(Entries(), Sjis(c.title + std::string(c.spaces, ' ') + "2009/06/20\t1\n{\n\n}\n"));
     }
 }
 
@@ -140,7 +141,7 @@ TEST_F(ScheduleFileTest, ReadsEntryLines)
         const ReadSchedule read = ReadScheduleFile(*cal, path);
         ASSERT_EQ(read.entries.size(), 1u);
         const Event& e = read.entries[0];
-        EXPECT_EQ(e.name, Sjis(c.title));
+        EXPECT_EQ(e.name, c.title);
         EXPECT_EQ(e.date.year, c.year);
         EXPECT_EQ(e.date.month, c.month);
         EXPECT_EQ(e.date.day, c.day);
@@ -177,12 +178,12 @@ TEST_F(ScheduleFileTest, ALineWithoutADateIsNoEntry)
         folder.WriteBytes("Schedule.Def", c.line + Sjis("\n{\n消える\n}\n次 2027/03/16 1\n{\n後続\n}\n"));
         const ReadSchedule read = ReadScheduleFile(*cal, path);
         ASSERT_EQ(read.entries.size(), 1u);
-        EXPECT_EQ(read.entries[0].name, Sjis("次"));
-        EXPECT_EQ(read.entries[0].note, Sjis("後続"));
+        EXPECT_EQ(read.entries[0].name, "次");
+        EXPECT_EQ(read.entries[0].note, "後続");
         EXPECT_EQ(read.loss.unreadable, 1);
-        EXPECT_EQ(read.loss.unreadableNames, c.name + "\n");
+        EXPECT_EQ(read.loss.unreadableNames, cp932::ToUtf8(c.name) + "\n");
         table.Read(path.c_str(), cal->Today());  // the line leaves no entry behind, and a backup is due
-        EXPECT_STREQ(table.m_entries[1].title, "");
+        EXPECT_EQ(table.m_entries[1].title, "");
         EXPECT_TRUE(table.m_backupDue);
     }
 }
@@ -198,7 +199,7 @@ TEST_F(ScheduleFileTest, TheRestOfACutLineIsNoLine)
     const ReadSchedule read = ReadScheduleFile(*cal, path);
     ASSERT_EQ(read.entries.size(), 2u);
     EXPECT_EQ(read.entries[0].note, std::string(511, 'b'));
-    EXPECT_EQ(read.entries[1].note, Sjis("前"));
+    EXPECT_EQ(read.entries[1].note, "前");
     EXPECT_EQ(read.loss.lines, 1);
     EXPECT_EQ(read.loss.nuls, 1);
     EXPECT_EQ(read.loss.unreadable, 0);
@@ -222,8 +223,8 @@ TEST_F(ScheduleFileTest, ReadsBlockLinesAsTheyStandWithoutOneLeadingBackslash)
                  "閉じない");
     const ReadSchedule read = ReadScheduleFile(*cal, path);
     ASSERT_EQ(read.entries.size(), 2u);
-    EXPECT_EQ(read.entries[0].note, Sjis("  資料 を 持参\n}\n\\\n; 注ではない"));
-    EXPECT_EQ(read.entries[1].note, Sjis("閉じない"));
+    EXPECT_EQ(read.entries[0].note, "  資料 を 持参\n}\n\\\n; 注ではない");
+    EXPECT_EQ(read.entries[1].note, "閉じない");
 }
 
 TEST_F(ScheduleFileTest, WhatIsWrittenComesBack)
@@ -234,34 +235,34 @@ TEST_F(ScheduleFileTest, WhatIsWrittenComesBack)
         std::string body;
         std::string readBack;  // as written when empty
     } cases[] = {
-        {"one word", Sjis("資料"), ""},
-        {"several words", Sjis("駅前で 田中さんと 会う"), ""},
-        {"leading blanks", Sjis("  字下げ\n\t\tタブ"), ""},
+        {"one word", "資料", ""},
+        {"several words", "駅前で 田中さんと 会う", ""},
+        {"leading blanks", "  字下げ\n\t\tタブ", ""},
         {"a closing brace", "}", ""},
-        {"lines beginning with a brace or a backslash", Sjis("}終わりではない\n\\円\n\\\\二つ\n{"), ""},
+        {"lines beginning with a brace or a backslash", "}終わりではない\n\\円\n\\\\二つ\n{", ""},
         {"an empty body", "", ""},
-        {"a body ending in a line feed", Sjis("一行目\n"), ""},
+        {"a body ending in a line feed", "一行目\n", ""},
         {"only line feeds", "\n\n", ""},
-        {"a carriage return", Sjis("前\r}後"), Sjis("前\n}後")},
+        {"a carriage return", "前\r}後", "前\n}後"},
         {"a 511-byte line beginning with a brace", longBraceLine, longBraceLine.substr(0, 510)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         table.m_count = 0;
-        Add(Sjis("会議"), 2009, 6, 20, 3, c.body);
-        Add(Sjis("次"), 2009, 7, 1, 4, Sjis("後続"));
+        Add("会議", 2009, 6, 20, 3, c.body);
+        Add("次", 2009, 7, 1, 4, "後続");
 
         const ReadSchedule read = WriteAndReadBack();
         ASSERT_EQ(read.entries.size(), 2u);
         const Event& e = read.entries[0];
-        EXPECT_EQ(e.name, Sjis("会議"));
+        EXPECT_EQ(e.name, "会議");
         EXPECT_EQ(e.date.year, 2009);
         EXPECT_EQ(e.date.month, 6);
         EXPECT_EQ(e.date.day, 20);
         EXPECT_EQ(e.noticeWeeks, 3);
         EXPECT_EQ(e.note, c.readBack.empty() ? c.body : c.readBack);
-        EXPECT_EQ(read.entries[1].name, Sjis("次"));
-        EXPECT_EQ(read.entries[1].note, Sjis("後続"));
+        EXPECT_EQ(read.entries[1].name, "次");
+        EXPECT_EQ(read.entries[1].note, "後続");
     }
 }
 
@@ -284,7 +285,7 @@ TEST_F(ScheduleFileTest, KeepsWhatFitsTheTable)
     const ReadSchedule read = ReadScheduleFile(*cal, path);
     ASSERT_EQ(read.entries.size(), static_cast<std::size_t>(kTableCapacity));
     EXPECT_EQ(read.entries[0].name, std::string(498, 't'));
-    EXPECT_EQ(read.entries[1].note, first + "\n" + second.substr(0, 8));  // 510 bytes
+    EXPECT_EQ(read.entries[1].note, cp932::ToUtf8(first + "\n" + second.substr(0, 8)));  // 510 bytes
     EXPECT_EQ(read.entries[511].name, "e511");
     EXPECT_EQ(read.entries[511].note, "");
 }
@@ -295,17 +296,17 @@ TEST_F(ScheduleFileTest, AFileThatCannotBeReadOrWrittenIsFatal)
         ReadScheduleFile(*cal, folder.Path("missing"));
         ADD_FAILURE() << "reading a missing file went on";
     } catch (const FatalCalled& fatal) {
-        EXPECT_EQ(fatal.message, kOpenError.view());
+        EXPECT_EQ(fatal.message, kOpenError);
     }
 
     folder.WriteBytes("Schedule.Def", "old");
-    Add(Sjis("会議"), 2009, 6, 20, 2, Sjis("資料"));
+    Add("会議", 2009, 6, 20, 2, "資料");
     try {
         FileSizeLimit limit(64);  // the disk fills up half-way through the new file
         table.Write(path.c_str(), cal->Today());
         ADD_FAILURE() << "a failed write went on";
     } catch (const FatalCalled& fatal) {
-        EXPECT_EQ(fatal.message, kOpenError.view());
+        EXPECT_EQ(fatal.message, kOpenError);
     }
     EXPECT_EQ(folder.Read("Schedule.Def"), "old");
 }

@@ -99,21 +99,21 @@ TEST(ScheduleLine, TitlesWithBlanksReadFromTheEnd)
     };
     for (const auto& k : cases) {
         CSchedule entry;
-        ASSERT_TRUE(ParseEntryLine(Sjis(k.line).c_str(), entry)) << k.line;
-        EXPECT_EQ(cp932::ToUtf8(Fields(entry)), k.fields) << k.line;
+        ASSERT_TRUE(ParseEntryLine(k.line, entry)) << k.line;
+        EXPECT_EQ(Fields(entry), k.fields) << k.line;
     }
     for (const char* refused : {"会議 資料", "会議 2009/02/30\t1", "2009/06/20\t1", "会 議 2009/06/20\t1 後"}) {
         CSchedule entry;
-        EXPECT_FALSE(ParseEntryLine(Sjis(refused).c_str(), entry)) << refused;
+        EXPECT_FALSE(ParseEntryLine(refused, entry)) << refused;
     }
 
     // The writer keeps the column: the title, the padding to 20 bytes, the date.
     CSchedule entry;
-    cp932::CopyInto(entry.title, Sjis("歯医者 髙橋"));
+    entry.title = "歯医者 髙橋";
     entry.year = 2009, entry.month = 6, entry.day = 20, entry.noticeWeeks = 2;
     std::string out;
-    AppendEntry(out, entry, FileText{});
-    EXPECT_EQ(cp932::ToUtf8(out), "歯医者 髙橋         2009/06/20\t2\n{\n\n}\n");
+    AppendEntry(out, entry, FileText{cp932::FileEncoding::Utf8});
+    EXPECT_EQ(out, "歯医者 髙橋         2009/06/20\t2\n{\n\n}\n");
     CSchedule back;
     ASSERT_TRUE(ParseEntryLine(out.substr(0, out.find('\n')).c_str(), back));
     EXPECT_EQ(Fields(back), Fields(entry));

@@ -61,9 +61,8 @@ protected:
     {
         std::vector<std::string> titles;
         for (const Event& e : ReadScheduleFile(*std::make_unique<CCalendar>(), folder.Path(name)).entries) {
-            titles.push_back(cp932::ToUtf8(e.name) + " " + std::to_string(e.date.year) + "/" +
-                             std::to_string(e.date.month) + "/" + std::to_string(e.date.day) + " " +
-                             cp932::ToUtf8(e.note));
+            titles.push_back(e.name + " " + std::to_string(e.date.year) + "/" + std::to_string(e.date.month) + "/" +
+                             std::to_string(e.date.day) + " " + e.note);
         }
         return titles;
     }
@@ -120,7 +119,7 @@ TEST_F(ScheduleSafetyTest, AHugeUnclosedBlockKeepsWhatTheFieldHolds)
     folder.WriteBytes("Schedule.Def", file);
     const ReadSchedule read = ReadScheduleFile(*cal, path);
     ASSERT_EQ(read.entries.size(), 1u);
-    EXPECT_EQ(read.entries[0].note, start.substr(0, 511));
+    EXPECT_EQ(read.entries[0].note, cp932::ToUtf8(start.substr(0, 511)));
     EXPECT_EQ(Fields(read.loss), std::make_tuple(0, 1, 0, 1));  // its first line is 513 bytes
 }
 
@@ -336,7 +335,7 @@ TEST_F(ScheduleSafetyTest, AnArchiveThatCannotBeWrittenIsNamed)
         EXPECT_EQ(failure.file, File::Archive);
         EXPECT_EQ(failure.path, archive);
         EXPECT_EQ(failure.error, c.error);
-        const std::string said = cp932::ToUtf8(WriteFailureMessage(failure));
+        const std::string said = WriteFailureMessage(failure);
         EXPECT_NE(said.find("ScheduleArchive.Defに移せない"), std::string::npos) << said;
         EXPECT_NE(said.find(archive + ": "), std::string::npos) << said;
         EXPECT_NE(said.find(c.error == kNotARegularFile ? c.reason : std::strerror(c.error)), std::string::npos)
@@ -371,7 +370,7 @@ TEST_F(ScheduleSafetyTest, BackupsDoNotPileUp)
     EXPECT_FALSE(table.Save(schedule.c_str(), cal->Today(), nullptr, &failure));
     EXPECT_EQ(folder.Read("Schedule.Def"), file);
     EXPECT_EQ(failure.file, ScheduleWriteFailure::File::BackupNamesTaken);
-    const std::string said = cp932::ToUtf8(WriteFailureMessage(failure));
+    const std::string said = WriteFailureMessage(failure);
     EXPECT_NE(said.find("元のファイルを残す名前が空いていない"), std::string::npos) << said;
     EXPECT_NE(said.find(folder.Path("Schedule.Def.bak9999")), std::string::npos) << said;
 

@@ -122,7 +122,7 @@ TEST_F(SelectedDaysTest, ANameOnceADayWithItsNote)
                                         [](const Event& e) { return e.kind == KindSelectedDay; });
         EXPECT_EQ(first == facts.events.end() ? -1 : first->index, c.firstIndex);
         if (first != facts.events.end() && first->index < 2) {
-            EXPECT_EQ(cp932::ToUtf8(first->note), "寅の吉日\n");
+            EXPECT_EQ(first->note, "寅の吉日\n");
         }
     }
     // After the almanac days, before the user days.
@@ -161,7 +161,7 @@ TEST_F(SelectedDaysTest, ALineThatIsNotARule)
         try {
             Open({.selected = std::string("寅の日 寅 ; 一行目\n") + line + "\n"}, ScheduleWriteBack::Never);
         } catch (const FatalCalled& fatal) {
-            message = cp932::ToUtf8(fatal.message);
+            message = fatal.message;
         }
         EXPECT_EQ(message, "暦注定義ファイルが開けません（2行目を読めません）");
     }
@@ -182,7 +182,7 @@ TEST_F(SelectedDaysTest, NoFileNoSelectedDays)
     try {
         std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     } catch (const FatalCalled& fatal) {
-        message = cp932::ToUtf8(fatal.message);
+        message = fatal.message;
     }
     EXPECT_EQ(message, "暦注定義ファイルが開けません");
 }

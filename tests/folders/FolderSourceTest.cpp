@@ -1,6 +1,6 @@
 // A calendar folder as an appointment source, on folders of each test, in the zone Asia/Tokyo.
 #include "folders/FolderSource.h"
-#include "io/Cp932.h"
+#include "folders/Import.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,20 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
-
-// The engine's text of an event as UTF-8.
-std::string Utf8(const std::string& engineText)
-{
-    return cp932::ToUtf8(engineText);
-}
 
 std::string Calendar(const std::string& events)
 {
@@ -78,7 +75,7 @@ protected:
                               e.time->startMinute % 60, e.time->endMinute / 60, e.time->endMinute % 60);
                 text += span;
             }
-            texts.push_back(text + Utf8(e.name));
+            texts.push_back(text + e.name);
         }
         return texts;
     }
@@ -215,12 +212,12 @@ TEST_F(FolderSourceTest, NameColourAndWhatIsNotRead)
     source.Occurrences({2026, 12, 18}, {2026, 12, 18}, events);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].key.uid, "real-uid");
-    EXPECT_EQ(Utf8(events[0].calendar), "仕事");
+    EXPECT_EQ(events[0].calendar, "仕事");
     EXPECT_FALSE(events[0].editable);
     const std::vector<std::string> notices = source.TakeNotices();
     std::string told;
     for (const std::string& notice : notices)
-        told += Utf8(notice) + "\n";
+        told += notice + "\n";
     EXPECT_EQ(notices.size(), 4u) << told;
     for (const char* name : {"broken.ics", "todo.ics", "noise.ics", "link.ics"})
         EXPECT_NE(told.find(name), std::string::npos) << name << "\n" << told;
@@ -257,7 +254,7 @@ TEST_F(FolderSourceTest, HugeFileMissingFolderAndReload)
     CalendarFolderSource missing({Folder() + "/none", "無し", true});
     notices = missing.TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(Utf8(notices[0]).find("無し"), std::string::npos);
+    EXPECT_NE(notices[0].find("無し"), std::string::npos);
     EXPECT_FALSE(missing.Writable());
     missing.Reload();
     EXPECT_TRUE(missing.TakeNotices().empty());
@@ -299,7 +296,7 @@ std::string Properties(const std::string& text)
 AppointmentDraft Draft(const std::string& title, const std::string& time, DateTriple date = {})
 {
     AppointmentDraft draft;
-    draft.title = Sjis(title);
+    draft.title = title;
     draft.time = time;
     draft.date = date;
     return draft;
@@ -314,18 +311,18 @@ TEST_F(FolderSourceTest, NewAppointmentsAreFilesOfTheirOwn)
     EXPECT_EQ(source.CannotCreate({2026, 12, 18}), nullptr);
     for (const char* bad : {"10", "25:00", "10:00-9:00", "10:00-", "1000"})
         EXPECT_NE(source.Check({2026, 12, 18}, Draft("x", bad)), nullptr) << bad;
-    const std::optional<EventKey> day = source.Create({2026, 12, 18}, Draft("誕生日", ""));
+    const std::optional<EventKey> day = source.Create({2026, 12, 18}, Draft("🎂誕生日", ""));
     const std::optional<EventKey> timed = source.Create({2026, 12, 18}, Draft("歯医者", "10:00-11:30"));
     ASSERT_TRUE(day && timed);
     EXPECT_NE(day->uid, timed->uid);
     EXPECT_TRUE(std::filesystem::exists(folder.Path(timed->uid + ".ics")));
     const std::string text = folder.Read(timed->uid + ".ics");
     EXPECT_NE(text.find("DTSTART:20261218T010000Z\r\nDTEND:20261218T023000Z\r\n"), std::string::npos) << text;
-    EXPECT_EQ(Days(source, {2026, 12, 18}, {2026, 12, 18}), (Texts{"12/18 誕生日", "12/18 10:00-11:30 歯医者"}));
+    EXPECT_EQ(Days(source, {2026, 12, 18}, {2026, 12, 18}), (Texts{"12/18 🎂誕生日", "12/18 10:00-11:30 歯医者"}));
     // Read again from the files by a source of its own.
     CalendarFolderSource again({Folder(), "", false});
     EXPECT_EQ(Days(again, {2026, 12, 18}, {2026, 12, 18}), Days(source, {2026, 12, 18}, {2026, 12, 18}));
-    EXPECT_NE(folder.Read(day->uid + ".ics").find("SUMMARY:誕生日\r\n"), std::string::npos);
+    EXPECT_NE(folder.Read(day->uid + ".ics").find("SUMMARY:🎂誕生日\r\n"), std::string::npos);
 
     // A read-only calendar writes nothing.
     CalendarFolderSource readOnly({Folder(), "", false});
@@ -352,7 +349,7 @@ TEST_F(FolderSourceTest, AnEditKeepsWhatTheDialogDoesNotShow)
     CalendarFolderSource source({Folder(), "", true});
     const EventKey key{Folder(), "phone", ""};
     AppointmentDraft draft = Draft("歯医者 (再診)", "10:00-11:00");
-    draft.body = Sjis("保険証");
+    draft.body = "保険証";
     ASSERT_TRUE(source.Edit(key, draft));
     const std::string edited = folder.Read("phone.ics");
     std::string expected = Properties(original);
@@ -419,10 +416,91 @@ TEST_F(FolderSourceTest, AFileChangedOnDiskIsNeverOverwritten)
     EXPECT_EQ(both, (Texts{"12/18 サーバーの変更", "12/18 私の変更"}));
     const std::vector<std::string> notices = source.TakeNotices();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(Utf8(notices[0]).find("新しい予定"), std::string::npos);
+    EXPECT_NE(notices[0].find("新しい予定"), std::string::npos);
     // A delete of a file changed on disk is refused.
     folder.WriteBytes(".a.tmp", theirs + "\r\n");
     std::filesystem::rename(folder.Path(".a.tmp"), folder.Path("a.ics"));
     EXPECT_FALSE(source.Delete({Folder(), "a", ""}));
     EXPECT_TRUE(std::filesystem::exists(folder.Path("a.ics")));
+}
+
+TEST_F(FolderSourceTest, ImportOneFilePerUidAndNeverTwice)
+{
+    const std::string file =
+        Calendar(kNewYork +
+                 Vevent("ny",
+                        "DTSTART;TZID=Custom/NewYork:20261217T200000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:電話\r\n"
+                        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nDESCRIPTION:x\r\nEND:VALARM\r\n") +
+                 Vevent("ny",
+                        "RECURRENCE-ID;TZID=Custom/NewYork:20261224T200000\r\n"
+                        "DTSTART;TZID=Custom/NewYork:20261224T210000\r\nSUMMARY:電話 (遅め)\r\n") +
+                 Vevent("a/b", "DTSTART;VALUE=DATE:20261220\r\nSUMMARY:旅行\r\nLOCATION:京都\r\n") +
+                 Vevent("there", "DTSTART;VALUE=DATE:20261221\r\nSUMMARY:既存\r\n"));
+    folder.WriteBytes("there.ics", Calendar(Vevent("there", "DTSTART;VALUE=DATE:20261221\r\nSUMMARY:元から\r\n")));
+    CalendarFolderSource source({Folder(), "", true});
+    ImportCounts counts = ImportIntoFolder(file, source);
+    EXPECT_EQ(counts.added, 2);
+    EXPECT_EQ(counts.skipped, 1);
+    EXPECT_EQ(ImportReport(counts), "2件を追加しました。1件は既にあるので飛ばしました。");
+    // The UID that is a file name of its own; the other (a "/") a name of its own.
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("ny.ics")));
+    EXPECT_EQ(NamesIn(Folder()).size(), 3u);
+    EXPECT_EQ(Days(source, {2026, 12, 18}, {2026, 12, 25}),
+              (Texts{"12/18 10:00-10:00 電話", "12/20 旅行", "12/21 元から", "12/25 11:00-11:00 電話 (遅め)"}));
+    EXPECT_NE(folder.Read("ny.ics").find("BEGIN:VALARM"), std::string::npos);
+    counts = ImportIntoFolder(file, source);
+    EXPECT_EQ(counts.added, 0);
+    EXPECT_EQ(counts.skipped, 3);
+    EXPECT_TRUE(ImportIntoFolder("not a calendar", source).unreadable);
+
+    // Into a source that keeps what the schedule file keeps: the title, the day, the text.
+    TempFolder other;
+    std::string path = other.Folder();
+    path.pop_back();
+    CalendarFolderSource plain({path, "", true});
+    counts = ImportAsAppointments(file, plain);
+    EXPECT_EQ(counts.added, 3);
+    EXPECT_EQ(ImportReport(counts),
+              "3件を追加しました。入れられないため省いたもの: 時刻、繰り返し、通知 (VALARM)、"
+              "繰り返しの変更、場所。");
+    EXPECT_EQ(Days(plain, {2026, 12, 18}, {2026, 12, 21}), (Texts{"12/18 電話", "12/20 旅行", "12/21 既存"}));
+}
+
+// A file rewritten in place and replaced over and over while the folder is read again and
+// again: each read shows it whole or names it, and never shows half of it.
+TEST_F(FolderSourceTest, AFileChangingDuringTheRead)
+{
+    const std::string whole = Calendar(Vevent(
+        "c", "DTSTART;VALUE=DATE:20261218\r\nDESCRIPTION:" + std::string(200000, 'x') + "\r\nSUMMARY:変わる\r\n"));
+    folder.WriteBytes("c.ics", whole);
+    CalendarFolderSource source({Folder(), "", false});
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        for (int i = 0; !done; ++i) {
+            if (i % 2 == 0) {
+                std::ofstream out(folder.Path("c.ics"), std::ios::binary | std::ios::trunc);
+                out.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+            } else {
+                folder.WriteBytes(".c.tmp", whole);
+                std::filesystem::rename(folder.Path(".c.tmp"), folder.Path("c.ics"));
+            }
+        }
+    });
+    int shown = 0;
+    for (int i = 0; i < 200; ++i) {
+        source.Reload();
+        std::vector<Event> events;
+        source.Occurrences({2026, 12, 18}, {2026, 12, 18}, events);
+        ASSERT_LE(events.size(), 1u);
+        if (!events.empty()) {
+            EXPECT_EQ(events[0].name, "変わる");
+            EXPECT_EQ(events[0].note.size(), 200000u);
+            ++shown;
+        }
+    }
+    done = true;
+    writer.join();
+    source.Reload();
+    EXPECT_EQ(Days(source, {2026, 12, 18}, {2026, 12, 18}), (Texts{"12/18 変わる"}));
+    EXPECT_GT(shown, 0);
 }

@@ -23,57 +23,17 @@ std::string IconvToCp932(const std::string& utf8)
     return out;
 }
 
-std::string Utf8Of(char32_t cp)
+TEST(Cp932, ConversionsBothWays)
 {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | cp >> 6);
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | cp >> 12);
-        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
+    const std::string mixed = "旧 閏%2d月 ﾃｽﾄ ＡＢ①～\\";
+    const std::string bytes = IconvToCp932(mixed);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(cp932::ToUtf8(bytes), mixed);
+    std::string back = "kept";
+    EXPECT_TRUE(cp932::FromUtf8(mixed, back));
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(cp932::EncodedLength(mixed), bytes.size());
 
-// The literal table agrees with iconv on every code point of the basic plane.
-TEST(Cp932, TableMatchesIconvForEveryCodePoint)
-{
-    for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            continue;
-        const std::string expected = IconvToCp932(Utf8Of(cp));
-        const int code = cp932::Encode(cp);
-        std::string actual;
-        if (code > 0xFF)
-            actual += static_cast<char>(code >> 8);
-        if (code >= 0)
-            actual += static_cast<char>(code & 0xFF);
-        ASSERT_EQ(actual, expected) << std::hex << static_cast<unsigned>(cp);
-    }
-}
-
-inline constexpr Cp932Literal kMixed{"旧 閏%2d月 ﾃｽﾄ ＡＢ①～\\"};
-inline constexpr Cp932Literal kKeyword{"十干・甲"};
-inline constexpr Cp932Literal kEmpty{""};
-
-TEST(Cp932, LiteralsMatchIconv)
-{
-    for (auto [bytes, utf8] : {std::pair{kMixed.view(), kMixed.utf8()},
-                               {kKeyword.view(), kKeyword.utf8()},
-                               {kEmpty.view(), kEmpty.utf8()}}) {
-        EXPECT_EQ(std::string(bytes), IconvToCp932(utf8)) << utf8;
-    }
-    static_assert(kKeyword.size() == 8);
-    EXPECT_STREQ(kKeyword.c_str(), "\x8f\x5c\x8a\xb1\x81\x45\x8d\x62");
-}
-
-TEST(Cp932, RuntimeConversions)
-{
-    EXPECT_EQ(cp932::ToUtf8(kMixed.view()), kMixed.utf8());
     // A byte that is not CP932 shows as U+FFFD and the rest survives.
     EXPECT_EQ(cp932::ToUtf8(std::string("A\xA0"
                                         "B\x8b",
@@ -82,10 +42,37 @@ TEST(Cp932, RuntimeConversions)
               "B\xEF\xBF\xBD");
 
     std::string out = "kept";
-    EXPECT_FALSE(cp932::FromUtf8("abc\xF0\x9F\x98\x80", out));  // an emoji has no CP932 code
+    EXPECT_FALSE(cp932::FromUtf8("abc\xF0\x9F\x8E\x82", out));  // 🎂 has no CP932 code
     EXPECT_EQ(out, "kept");
-    EXPECT_TRUE(cp932::FromUtf8(kKeyword.utf8(), out));
-    EXPECT_EQ(out, kKeyword.view());
+}
+
+TEST(Cp932, WhatItCannotHold)
+{
+    struct Case {
+        std::string utf8;
+        std::string unheld;
+        char32_t code;
+        std::size_t length;  // in CP932, the unheld character as one byte
+    };
+    const Case cases[] = {
+        {"誕生日🎂", "🎂", 0x1F382, 7}, {"𠮷野家", "𠮷", 0x20BB7, 5}, {"葛󠄀飾", "\xF3\xA0\x84\x80", 0xE0100, 5},
+        {"Müller", "ü", 0xFC, 6},     {"ｶﾀｶﾅ", "", 0, 4},           {"髙島屋", "", 0, 6},
+    };
+    for (const Case& c : cases) {
+        const cp932::Unheld unheld = cp932::FirstUnheld(c.utf8);
+        const std::string expected = IconvToCp932(c.utf8);
+        if (expected.empty()) {
+            EXPECT_FALSE(unheld.bytes.empty()) << c.utf8;
+        } else {
+            EXPECT_TRUE(unheld.bytes.empty()) << c.utf8;
+            EXPECT_EQ(cp932::EncodedLength(c.utf8), expected.size()) << c.utf8;
+        }
+        if (!c.unheld.empty()) {
+            EXPECT_EQ(unheld.bytes, c.unheld) << c.utf8;
+            EXPECT_EQ(unheld.code, c.code) << c.utf8;
+            EXPECT_EQ(cp932::EncodedLength(c.utf8), c.length) << c.utf8;
+        }
+    }
 }
 
 }  // namespace

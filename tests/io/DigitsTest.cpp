@@ -62,20 +62,11 @@ TEST(Digits, FullWidthDigitsBecomeAscii)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(digits::AsciiFromUtf8(c.utf8), c.ascii) << c.utf8;
-        std::string cp932, expected;
-        ASSERT_TRUE(cp932::FromUtf8(c.utf8, cp932)) << c.utf8;
-        ASSERT_TRUE(cp932::FromUtf8(c.ascii, expected)) << c.ascii;
-        EXPECT_EQ(digits::AsciiFromCp932(cp932), expected) << c.utf8;
     }
 }
 
-TEST(Digits, ACp932TrailByteIsNeverTheStartOfADigit)
+TEST(Digits, ABrokenCharacterIsKept)
 {
-    // "モ" is 0x83 0x82; with "O" after it, the bytes from its second on look like "０".
-    const std::string text = "\x83\x82O\x82O";
-    EXPECT_EQ(digits::AsciiFromCp932(text), "\x83\x82O0");
-    // A lead byte at the very end is kept as it is.
-    EXPECT_EQ(digits::AsciiFromCp932("1\x82"), "1\x82");
     EXPECT_EQ(digits::AsciiFromUtf8("1\xEF\xBC"), "1\xEF\xBC");
 }
 

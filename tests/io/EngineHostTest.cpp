@@ -9,8 +9,8 @@ namespace {
 
 TEST(EngineHost, ConsoleHostPrintsTheMessageAndExitsWithThree)
 {
-    // The message is CP932 on the way in and UTF-8 on stderr.
-    EXPECT_EXIT(Host().Fatal("\x8b\x8c\x97\xef"), testing::ExitedWithCode(kFatalExitCode), "旧暦");
+    // The message goes to stderr as it is; a control character in it is escaped.
+    EXPECT_EXIT(Host().Fatal("旧暦\x1b"), testing::ExitedWithCode(kFatalExitCode), "旧暦\\\\x1b");
 }
 
 TEST(EngineHost, ConsoleHostReadsTheLocalClock)

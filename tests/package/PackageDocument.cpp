@@ -26,10 +26,7 @@ public:
         }
         return true;
     }
-    void ShowMessage(const char* cp932Message) override
-    {
-        std::fprintf(stderr, "package_document: %s\n", cp932Message);
-    }
+    void ShowMessage(const char* message) override { std::fprintf(stderr, "package_document: %s\n", message); }
 
 private:
     std::string m_title;

@@ -78,13 +78,6 @@ int Scaled(int value, int base, int divisor)
     return static_cast<int>(exact < 0 ? -std::floor(-exact + 0.5) : std::floor(exact + 0.5));
 }
 
-std::string Cp932(const char* utf8)
-{
-    std::string out;
-    EXPECT_TRUE(cp932::FromUtf8(utf8, out));
-    return out;
-}
-
 // The fields of a date-move dialog, the month read first.
 class DateDialog : public TemplateDialog {
 public:
@@ -440,10 +433,32 @@ TEST(DialogExchange, IntegersAsAFieldHoldsThem)
     }
 }
 
-TEST(DialogExchange, TextCp932CannotHoldIsRefused)
+// A dialog whose title goes where only what `holds` allows can be kept.
+class HoldingDialog : public TextDialog {
+public:
+    DataExchange::TextHold holds;
+
+protected:
+    void Exchange(DataExchange& exchange) override { exchange.Text(kTitle, title, holds); }
+};
+
+TEST(DialogExchange, ATextTakesEveryCharacterUnlessItsPlaceRefusesIt)
 {
-    TextDialog texts;
-    texts.title = Cp932("旧暦");
+    const std::string typed = "예정 🎂 👨‍👩‍👧 𠮷 葛󠄀 é";
+    {
+        NoModal noMessage;
+        TextDialog dialog;
+        ASSERT_TRUE(dialog.UpdateData(false));
+        dialog.Control<QLineEdit>(kTitle)->setText(QString::fromStdString(typed));
+        ASSERT_TRUE(dialog.UpdateData(true));
+        EXPECT_EQ(dialog.title, typed);
+    }
+
+    HoldingDialog texts;
+    texts.title = "旧暦";
+    texts.holds = [](std::string_view utf8, std::string_view field) {
+        return utf8.find("🎂") == std::string_view::npos ? std::string() : std::string(field) + "に🎂は入りません";
+    };
     std::vector<QString> messages;
     QWidget* focus = nullptr;
     std::string titleWhileOpen;
@@ -451,16 +466,17 @@ TEST(DialogExchange, TextCp932CannotHoldIsRefused)
     {
         ModalAnswer answers;
         answers
-            .Then<TextDialog>([&](TextDialog& dialog) {
+            .Then<HoldingDialog>([&](HoldingDialog& dialog) {
                 EXPECT_EQ(dialog.Control<QLineEdit>(kTitle)->text(), "旧暦");
-                dialog.Control<QLineEdit>(kTitle)->setText("예정");
+                dialog.Control<QLineEdit>(kTitle)->setAccessibleName("項目名");
+                dialog.Control<QLineEdit>(kTitle)->setText(QString::fromStdString(typed));
                 Click(dialog, TemplateDialog::kOk);
             })
             .Then<QMessageBox>([&](QMessageBox& box) {
                 messages.push_back(box.text());
                 box.accept();
             })
-            .Then<TextDialog>([&](TextDialog& dialog) {
+            .Then<HoldingDialog>([&](HoldingDialog& dialog) {
                 focus = dialog.focusWidget();
                 titleWhileOpen = dialog.title;
                 dialog.Control<QLineEdit>(kTitle)->setText("予定①");
@@ -470,24 +486,24 @@ TEST(DialogExchange, TextCp932CannotHoldIsRefused)
     }
     EXPECT_EQ(result, TemplateDialog::kOk);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "「예」（U+C608）はShift_JIS（CP932）で表せない文字です。");  // a field without a name
+    EXPECT_EQ(messages[0], "項目名に🎂は入りません");
     EXPECT_EQ(focus, texts.ControlWidget(kTitle));
-    EXPECT_EQ(titleWhileOpen, Cp932("旧暦"));  // nothing stored half-converted
-    EXPECT_EQ(texts.title, Cp932("予定①"));
+    EXPECT_EQ(titleWhileOpen, "旧暦");  // nothing stored while refused
+    EXPECT_EQ(texts.title, "予定①");
 }
 
 TEST(DialogExchange, TextsAndLineBreaksRoundTrip)
 {
     struct Case {
-        std::string body;   // CP932 before
+        std::string body;   // before
         QString shown;      // in the multi-line edit
         QString typed;      // what the user leaves there ("" for untouched)
-        std::string saved;  // CP932 after
+        std::string saved;  // after
     };
     const Case cases[] = {
         {"a\r\nb", "a\nb", "", "a\r\nb"},  // untouched: the bytes stay
         {"a\rb", "a\nb", "", "a\rb"},
-        {"\x81", QString(QChar(0xFFFD)), "", "\x81"},  // not CP932, shown replaced, kept
+        {"\x81", QString(QChar(0xFFFD)), "", "\x81"},  // not UTF-8, shown replaced, kept
         {"a\r\nb", "a\nb", "x\ny", "x\ny"},
         {"", "", "", ""},
     };
@@ -527,8 +543,8 @@ TEST(DialogExchange, ComboTextsAndTickBoxes)
         SCOPED_TRACE(c.unit);
         NoModal noMessage;
         TextDialog dialog;
-        dialog.unit = Cp932(c.unit);
-        dialog.era = Cp932(c.era);
+        dialog.unit = c.unit;
+        dialog.era = c.era;
         dialog.startup = c.unitIndex >= 0;
         ASSERT_TRUE(dialog.UpdateData(false));
         auto* unit = dialog.Control<QComboBox>(kUnit);
@@ -543,13 +559,13 @@ TEST(DialogExchange, ComboTextsAndTickBoxes)
         era->setCurrentIndex(2);
         startup->click();
         ASSERT_TRUE(dialog.UpdateData(true));
-        EXPECT_EQ(dialog.unit, Cp932("日前"));
-        EXPECT_EQ(dialog.era, Cp932("大正"));
+        EXPECT_EQ(dialog.unit, "日前");
+        EXPECT_EQ(dialog.era, "大正");
         EXPECT_EQ(dialog.startup, c.unitIndex < 0);
 
         unit->setEditText("3日");
         ASSERT_TRUE(dialog.UpdateData(true));
-        EXPECT_EQ(dialog.unit, Cp932("3日"));
+        EXPECT_EQ(dialog.unit, "3日");
     }
 
     TemplateDialog dialog(kMixed);

@@ -31,7 +31,7 @@ inline std::vector<std::string> Titles(const std::vector<Event>& events)
 {
     std::vector<std::string> titles;
     for (const Event& e : events)
-        titles.push_back(cp932::ToUtf8(e.name));
+        titles.push_back(e.name);
     return titles;
 }
 
@@ -39,7 +39,7 @@ inline std::vector<std::string> Titles(const std::vector<Event>& events)
 inline std::optional<Event> Titled(const std::vector<Event>& events, std::string_view utf8Title)
 {
     for (const Event& e : events) {
-        if (e.name == Sjis(std::string(utf8Title)))
+        if (e.name == utf8Title)
             return e;
     }
     return std::nullopt;

@@ -63,7 +63,7 @@ public:
         std::string names;
         for (const Event& e : doc.Query().Facts(displayed, date).events) {
             if (e.kind == kind)
-                names += (names.empty() ? "" : ",") + cp932::ToUtf8(e.name);
+                names += (names.empty() ? "" : ",") + e.name;
         }
         return names;
     }

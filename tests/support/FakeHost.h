@@ -17,7 +17,7 @@ public:
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;
 
-    [[noreturn]] void Fatal(const char* cp932Message) override { throw FatalCalled{cp932Message}; }
+    [[noreturn]] void Fatal(const char* message) override { throw FatalCalled{message}; }
 
     bool LocalToday(LocalDate& date) override
     {

@@ -211,7 +211,7 @@ TEST_F(AppointmentViewTest, ATitleWithBlanksIsWrittenReadBackAndShown)
     EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("歯医者 髙橋         2009/06/20\t1\n")), std::string::npos);
     doc->Schedules().Reload();
     ASSERT_EQ(Appointments().size(), 1u);
-    EXPECT_EQ(Appointments()[0].name, Sjis("歯医者 髙橋"));
+    EXPECT_EQ(Appointments()[0].name, "歯医者 髙橋");
     view->RefreshView();
     ASSERT_EQ(view->m_scheduleList->RowCount(), 1);
     EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "歯医者 髙橋");

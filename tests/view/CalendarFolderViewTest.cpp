@@ -3,7 +3,6 @@
 #include "app/CalendarFolders.h"
 #include "controls/EventList.h"
 #include "controls/MemoDlg.h"
-#include "io/Cp932.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
@@ -101,7 +100,7 @@ TEST_F(CalendarFolderViewTest, TheScheduleListShowsTimeCalendarAndColour)
     {
         ModalAnswer answers;
         answers.Then<CMemoDlg>([&](CMemoDlg& dialog) {
-            memo = cp932::ToUtf8(dialog.m_strMemo);
+            memo = dialog.m_strMemo;
             dialog.reject();
         });
         emit list.DetailsRequested(*list.RowEvent(1));
@@ -143,7 +142,7 @@ TEST_F(CalendarFolderViewTest, AWritableFolderTakesNewAppointmentsAndEdits)
         });
         ASSERT_TRUE(Commands().Route(ids::kNewSchedule));
     }
-    EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("打ち合わせ")), std::string::npos);
+    EXPECT_EQ(folder.Read("Schedule.Def").find("打ち合わせ"), std::string::npos);
     EXPECT_EQ(Titles(), (QStringList{"会議", "10:00 歯医者", "15:00 打ち合わせ", "9:00 朝会", "9:00 朝会", "運動会"}));
 
     // The edit dialog shows its time; a new one moves it.

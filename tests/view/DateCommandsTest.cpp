@@ -536,7 +536,7 @@ TEST_F(DateCommandsTest, AtMidnightInFullModeTheDateStaysAndPastEntriesGo)
     EXPECT_EQ(CellsWithBackground(kYellow), std::vector<int>{16});
     EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{15});
     ASSERT_EQ(Appointments().size(), 1u);
-    EXPECT_EQ(Appointments()[0].name, Sjis("旅行"));
+    EXPECT_EQ(Appointments()[0].name, "旅行");
     EXPECT_EQ(folder.Read("Schedule.Def").find(Sjis("会議")), std::string::npos);
     EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("旅行")), std::string::npos);
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 旅行", " 17 記念日"}));
@@ -576,7 +576,7 @@ TEST_F(DateCommandsTest, TheDayChangeWaitsForAnOpenDialog)
     EXPECT_EQ(countWhileOpen, 2);
     RunTimerUntil([&] { return Appointments().size() == 1; });
     ASSERT_EQ(Appointments().size(), 1u);
-    EXPECT_EQ(Appointments()[0].name, Sjis("出張"));
+    EXPECT_EQ(Appointments()[0].name, "出張");
     EXPECT_EQ(Appointments()[0].date.day, 16);
     EXPECT_NE(folder.Read("Schedule.Def").find(Sjis("出張")), std::string::npos);
     EXPECT_EQ(ScheduleRows(), (std::vector<std::string>{" 16 出張", " 17 記念日"}));

@@ -201,8 +201,8 @@ TEST_F(ViewTest, RightClickCreatesAnEntryOnTheClickedDay)
     EXPECT_EQ(DisplayedDate().day, 16);
     ASSERT_EQ(Appointments().size(), 1u);
     const Event entry = Appointments()[0];
-    EXPECT_EQ(entry.name, Sjis("会議"));
-    EXPECT_EQ(entry.note, Sjis("資料\n二行目"));
+    EXPECT_EQ(entry.name, "会議");
+    EXPECT_EQ(entry.note, "資料\n二行目");
     EXPECT_EQ(entry.date.day, 16);
     EXPECT_EQ(entry.noticeWeeks, 2);
     EXPECT_EQ(view->m_scheduleList->RowText(0, 1), "会議");
@@ -341,30 +341,30 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
         for (std::size_t i = 0; i < model.grid.size(); ++i) {
             const DayCell& cell = model.grid[i];
             const CDayCtrl& shown = *view->m_dayCells[i];
-            EXPECT_EQ(shown.Text(), FromCp932(cell.text)) << at << " cell " << i;
+            EXPECT_EQ(shown.Text(), ToQString(cell.text)) << at << " cell " << i;
             EXPECT_TRUE(sameStyle(shown, cell.style)) << at << " cell " << i;
             EXPECT_EQ(shown.Date().year, cell.date.year) << at << " cell " << i;
             EXPECT_EQ(shown.Date().month, cell.date.month) << at << " cell " << i;
             EXPECT_EQ(shown.Date().day, cell.date.day) << at << " cell " << i;
         }
         for (std::size_t i = 0; i < model.week.size(); ++i) {
-            EXPECT_EQ(view->m_weekCells[i]->Text(), FromCp932(model.week[i].text)) << at << " week " << i;
+            EXPECT_EQ(view->m_weekCells[i]->Text(), ToQString(model.week[i].text)) << at << " week " << i;
             EXPECT_TRUE(sameStyle(*view->m_weekCells[i], model.week[i].style)) << at << " week " << i;
         }
         for (int c = 0; c < kGridColumns; ++c) {
-            EXPECT_EQ(view->m_weekdayHeaders[c]->Text(), FromCp932(WeekdayName(c)));
+            EXPECT_EQ(view->m_weekdayHeaders[c]->Text(), ToQString(WeekdayName(c)));
             EXPECT_TRUE(sameStyle(*view->m_weekdayHeaders[c], kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]));
         }
-        EXPECT_EQ(view->m_yearAndMonth->Text(), FromCp932(model.panel.header)) << at;
-        EXPECT_EQ(view->m_japanese->Text(), FromCp932(model.panel.japanese)) << at;
-        EXPECT_EQ(view->m_oldDate->Text(), FromCp932(model.panel.oldDate)) << at;
-        EXPECT_EQ(view->m_moon->Text(), FromCp932(model.panel.moon)) << at;
+        EXPECT_EQ(view->m_yearAndMonth->Text(), ToQString(model.panel.header)) << at;
+        EXPECT_EQ(view->m_japanese->Text(), ToQString(model.panel.japanese)) << at;
+        EXPECT_EQ(view->m_oldDate->Text(), ToQString(model.panel.oldDate)) << at;
+        EXPECT_EQ(view->m_moon->Text(), ToQString(model.panel.moon)) << at;
 
         const CEventList& events = *view->m_eventList;
         ASSERT_EQ(events.RowCount(), static_cast<int>(model.panel.events.size())) << at;
         for (int r = 0; r < events.RowCount(); ++r) {
             const EventRow& row = model.panel.events[static_cast<std::size_t>(r)];
-            EXPECT_EQ(events.RowText(r, 0), FromCp932(row.text)) << at << " event " << r;
+            EXPECT_EQ(events.RowText(r, 0), ToQString(row.text)) << at << " event " << r;
             EXPECT_EQ(events.RowTextColour(r), ToQColor(FactsOf(row.event.kind).colour)) << at << " event " << r;
             ASSERT_NE(events.RowEvent(r), nullptr);
             EXPECT_EQ(events.RowEvent(r)->kind, row.event.kind) << at << " event " << r;
@@ -374,17 +374,17 @@ TEST_F(ViewTest, WidgetsShowTheViewModel)
         ASSERT_EQ(schedules.RowCount(), static_cast<int>(model.panel.schedules.size())) << at;
         for (int r = 0; r < schedules.RowCount(); ++r) {
             const ScheduleRow& row = model.panel.schedules[static_cast<std::size_t>(r)];
-            EXPECT_EQ(schedules.RowText(r, 0), FromCp932(row.dayText)) << at << " schedule " << r;
-            EXPECT_EQ(schedules.RowText(r, 1), FromCp932(row.text)) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowText(r, 0), ToQString(row.dayText)) << at << " schedule " << r;
+            EXPECT_EQ(schedules.RowText(r, 1), ToQString(row.text)) << at << " schedule " << r;
             EXPECT_EQ(schedules.RowTextColour(r), ToQColor(FactsOf(row.event.kind).colour)) << at << " schedule " << r;
             ASSERT_NE(schedules.RowEvent(r), nullptr);
             EXPECT_EQ(schedules.RowEvent(r)->kind, row.event.kind) << at << " schedule " << r;
             EXPECT_EQ(schedules.RowEvent(r)->index, row.event.index) << at << " schedule " << r;
         }
     }
-    EXPECT_EQ(view->m_eventList->headerItem()->text(0), FromCp932(kEventListCaption.view()));
-    EXPECT_EQ(view->m_scheduleList->headerItem()->text(0), FromCp932(kScheduleDayCaption.view()));
-    EXPECT_EQ(view->m_scheduleList->headerItem()->text(1), FromCp932(kScheduleListCaption.view()));
+    EXPECT_EQ(view->m_eventList->headerItem()->text(0), ToQString(kEventListCaption));
+    EXPECT_EQ(view->m_scheduleList->headerItem()->text(0), ToQString(kScheduleDayCaption));
+    EXPECT_EQ(view->m_scheduleList->headerItem()->text(1), ToQString(kScheduleListCaption));
 }
 
 TEST_F(ViewTest, ModesShowTodayAndTheirControls)
@@ -671,8 +671,8 @@ TEST_F(StaleRowTest, ARowWhoseEntryIsGoneRefusesTheEditAndChangesNothingElse)
         }
         EXPECT_EQ(told, "この予定は見つかりません。ファイルが変更された可能性があります。");
         ASSERT_EQ(Appointments().size(), 1u);
-        EXPECT_EQ(Appointments()[0].name, Sjis("出張"));
-        EXPECT_EQ(Appointments()[0].note, Sjis("大阪"));
+        EXPECT_EQ(Appointments()[0].name, "出張");
+        EXPECT_EQ(Appointments()[0].note, "大阪");
         EXPECT_EQ(Appointments()[0].noticeWeeks, 2);
         EXPECT_EQ(folder.Read("Schedule.Def"), onDisk);  // nothing written
         EXPECT_EQ(view->m_scheduleList->RowCount(), 1);  // the window shows the table as it is

@@ -21,8 +21,8 @@ TEST_F(Utf8FilesTest, NamesShowInTheLists)
         const CEventList& events = *view->m_eventList;
         ASSERT_EQ(events.RowCount(), 2);
         EXPECT_EQ(events.RowText(0, 0), "母の誕生日");
-        EXPECT_EQ(events.RowText(1, 0), "〓野家の日");
-        EXPECT_EQ(Calendar().m_userDays[0].note, Sjis("花を贈る"));
+        EXPECT_EQ(events.RowText(1, 0), "𠮷野家の日");
+        EXPECT_EQ(Calendar().m_userDays[0].note, "花を贈る");
         const CEventList& schedules = *view->m_scheduleList;
         ASSERT_EQ(schedules.RowCount(), 2);
         EXPECT_EQ(schedules.RowText(0, 1), "母の誕生日");

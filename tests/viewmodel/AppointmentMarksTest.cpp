@@ -13,7 +13,7 @@ std::vector<std::string> Utf8(const std::vector<std::string>& texts)
 {
     std::vector<std::string> out;
     for (const std::string& t : texts)
-        out.push_back(cp932::ToUtf8(t));
+        out.push_back(t);
     return out;
 }
 
@@ -43,7 +43,7 @@ TEST_F(DocumentTest, CellsCarryTheirDaysAppointments)
                 continue;
             found = true;
             EXPECT_EQ(Utf8(cell.appointments), k.titles) << k.date.day;
-            const std::string name = cp932::ToUtf8(cell.name);
+            const std::string name = cell.name;
             const std::string count = k.titles.empty() ? "" : " 予定 " + std::to_string(k.titles.size()) + "件";
             EXPECT_EQ(name.substr(name.size() - count.size()), count) << name;
             EXPECT_EQ(name.find("予定") == std::string::npos, k.titles.empty()) << name;
@@ -52,15 +52,15 @@ TEST_F(DocumentTest, CellsCarryTheirDaysAppointments)
     }
     // The week of Dec 27 .. Jan 2: Saturday is Jan 2, seen from December.
     EXPECT_EQ(Utf8(v.week[6].appointments), (std::vector<std::string>{"新年会", "買い物"}));
-    EXPECT_NE(cp932::ToUtf8(v.week[6].name).find(" 予定 2件"), std::string::npos);
+    EXPECT_NE(v.week[6].name.find(" 予定 2件"), std::string::npos);
     EXPECT_TRUE(v.week[0].appointments.empty());
 }
 
 TEST(AppointmentCount, SaysHowMany)
 {
     EXPECT_EQ(AppointmentCount(0), "");
-    EXPECT_EQ(cp932::ToUtf8(AppointmentCount(1)), " 予定 1件");
-    EXPECT_EQ(cp932::ToUtf8(AppointmentCount(12)), " 予定 12件");
+    EXPECT_EQ(AppointmentCount(1), " 予定 1件");
+    EXPECT_EQ(AppointmentCount(12), " 予定 12件");
 }
 
 }  // namespace

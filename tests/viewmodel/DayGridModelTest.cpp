@@ -147,7 +147,7 @@ TEST_F(DayGridTest, WeekRow)
         const WeekRow row = FillWeekCells(doc->Query().Seen(k.displayed), k.displayed);
         std::string cells;
         for (const WeekCell& cell : row) {
-            cells += (cells.empty() ? "" : " ") + cp932::ToUtf8(cell.text) + "rbk"[static_cast<int>(cell.tone)];
+            cells += (cells.empty() ? "" : " ") + cell.text + "rbk"[static_cast<int>(cell.tone)];
             cells += cell.today ? "@" : "";
             EXPECT_EQ(cell.style.background, cell.today ? kTodayBackground : kWeekCellStyles[0].background);
         }

@@ -36,11 +36,11 @@ TEST_F(DayNamesTest, CellsSayDateWeekdayMarksHolidayAndSixDayLabel)
         {31, "7月1日 水曜日 翌月 先勝"},         // the month after
     };
     for (const auto& k : cases)
-        EXPECT_EQ(cp932::ToUtf8(grid[static_cast<std::size_t>(k.cell)].name), k.name) << k.cell;
+        EXPECT_EQ(grid[static_cast<std::size_t>(k.cell)].name, k.name) << k.cell;
 
     const WeekRow week = FillWeekCells(c, shown);
-    EXPECT_EQ(cp932::ToUtf8(week[2].name), "6月23日 火曜日 大安");
-    EXPECT_EQ(cp932::ToUtf8(week[3].name), "6月24日 水曜日 テストの日 赤口");
+    EXPECT_EQ(week[2].name, "6月23日 火曜日 大安");
+    EXPECT_EQ(week[3].name, "6月24日 水曜日 テストの日 赤口");
 }
 
 }  // namespace

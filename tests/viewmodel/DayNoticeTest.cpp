@@ -10,7 +10,7 @@ namespace {
 // The notice as one text: the title, then the items, one a line; "" for nothing to tell.
 std::string Text(const DayNotice& notice)
 {
-    return notice.Empty() ? std::string() : cp932::ToUtf8(notice.title) + "\n" + cp932::ToUtf8(notice.Body());
+    return notice.Empty() ? std::string() : notice.title + "\n" + notice.Body();
 }
 
 TEST_F(DocumentTest, DayNoticeTellsTodayAndTheNoticesThatBegin)
@@ -72,7 +72,7 @@ TEST_F(DocumentTest, DayNoticeItemsCarryTheirEvents)
         EXPECT_EQ(notice.items[i].event.kind, expected[i].event) << i;
         EXPECT_EQ(notice.items[i].event.date.day, expected[i].day) << i;
     }
-    EXPECT_EQ(cp932::ToUtf8(notice.items[2].event.name), "会議");
+    EXPECT_EQ(notice.items[2].event.name, "会議");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ std::vector<std::string> Rows(const std::vector<EventRow>& rows)
 {
     std::vector<std::string> out;
     for (const EventRow& r : rows)
-        out.push_back(cp932::ToUtf8(r.text) + " " + std::to_string(r.event.kind) + " " + std::to_string(r.event.index));
+        out.push_back(r.text + " " + std::to_string(r.event.kind) + " " + std::to_string(r.event.index));
     return out;
 }
 
@@ -21,7 +21,7 @@ std::vector<std::string> Rows(const std::vector<ScheduleRow>& rows)
 {
     std::vector<std::string> out;
     for (const ScheduleRow& r : rows)
-        out.push_back(r.dayText + "|" + cp932::ToUtf8(r.text) + " " + std::to_string(r.event.kind) + " " +
+        out.push_back(r.dayText + "|" + r.text + " " + std::to_string(r.event.kind) + " " +
                       std::to_string(r.event.index));
     return out;
 }
@@ -47,10 +47,10 @@ TEST_F(DocumentTest, InformationLines)
     for (const auto& k : cases) {
         // Through the whole refresh: the week row must leave the displayed day's old date.
         const InfoPanel panel = RefreshView(doc->Query(), k.date).panel;
-        EXPECT_EQ(cp932::ToUtf8(panel.header), k.header);
-        EXPECT_EQ(cp932::ToUtf8(panel.japanese), k.japanese);
-        EXPECT_EQ(cp932::ToUtf8(panel.oldDate), k.oldDate);
-        EXPECT_EQ(cp932::ToUtf8(panel.moon), k.moon);
+        EXPECT_EQ(panel.header, k.header);
+        EXPECT_EQ(panel.japanese, k.japanese);
+        EXPECT_EQ(panel.oldDate, k.oldDate);
+        EXPECT_EQ(panel.moon, k.moon);
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(DocumentTest, CaptionShowsToday)
     host.today = {2009, 2, 20, 5};
     auto doc = Open({});
     doc->Query().Facts({2010, 1, 1}, {2010, 1, 1});
-    EXPECT_EQ(cp932::ToUtf8(Caption(doc->m_calendar)), "Tavrine [ 2009/ 2/20(金) ]");
+    EXPECT_EQ(Caption(doc->m_calendar), "Tavrine [ 2009/ 2/20(金) ]");
 }
 
 TEST_F(DocumentTest, EventListHolidayFirstThenAlmanacThenUserDays)
@@ -105,14 +105,14 @@ TEST_F(DocumentTest, ScheduleListWithinTheWeeksOfNotice)
     EXPECT_EQ(Rows(panel.schedules), expected);
     EXPECT_EQ(panel.schedules[4].day, 7);
     // The whole date with its weekday and the text, for a screen reader and the tooltip.
-    EXPECT_EQ(cp932::ToUtf8(panel.schedules[0].name), "6月10日 水曜日 当日");
-    EXPECT_EQ(cp932::ToUtf8(panel.schedules[4].name), "7月7日 火曜日 七月");
+    EXPECT_EQ(panel.schedules[0].name, "6月10日 水曜日 当日");
+    EXPECT_EQ(panel.schedules[4].name, "7月7日 火曜日 七月");
 
     // Across the year's end: December shows January's days as "1/ 5".
     auto next = Open({.schedule = "新年会 2010/01/05 2\n仕事納め 2009/12/28 1\n"});
     const InfoPanel december = FillInfoPanel(next->Query(), {2009, 12, 25});
     EXPECT_EQ(Rows(december.schedules), (std::vector<std::string>{" 28|仕事納め 4 1", "1/ 5|新年会 4 0"}));
-    EXPECT_EQ(cp932::ToUtf8(december.schedules[1].name), "1月5日 火曜日 新年会");
+    EXPECT_EQ(december.schedules[1].name, "1月5日 火曜日 新年会");
 }
 
 // The grid, the week row and the panel ask the day query, so any order of them shows the
@@ -148,7 +148,7 @@ TEST(EventKinds, OrderTheDayListAndNameTheExtraHolidays)
     for (EventKind kind : {KindUserDay, KindSelectedDay, KindSchedule, KindAlmanacDay, KindExtraHoliday}) {
         Event e;
         e.kind = kind;
-        e.name = kind == KindExtraHoliday ? kInBetweenHolidayName.c_str() : "x";
+        e.name = kind == KindExtraHoliday ? kInBetweenHolidayName.data() : "x";
         facts.events.push_back(e);
     }
     const auto kinds = [](const std::vector<EventRow>& rows) {
@@ -163,11 +163,11 @@ TEST(EventKinds, OrderTheDayListAndNameTheExtraHolidays)
 
     Event extra;
     extra.kind = KindExtraHoliday;
-    extra.name = kInBetweenHolidayName.c_str();
+    extra.name = kInBetweenHolidayName.data();
     EXPECT_EQ(FactsOf(extra).dumpKind, "between");
     EXPECT_EQ(FactsOf(extra).category, "国民の休日");
     EXPECT_EQ(FactsOf(extra).colour, FactsOf(KindExtraHoliday).colour);
-    extra.name = kSubstituteHolidayName.c_str();
+    extra.name = kSubstituteHolidayName.data();
     EXPECT_EQ(FactsOf(extra).dumpKind, "substitute");
     EXPECT_EQ(FactsOf(extra).category, "振替休日");
 }

@@ -33,10 +33,10 @@ TEST_F(DocumentTest, KanshiJoinsTheOldDateLine)
     for (const auto& k : cases) {
         const InfoPanel off = RefreshView(doc->Query(), k.date, kOff).panel;
         const InfoPanel on = RefreshView(doc->Query(), k.date, kOn).panel;
-        EXPECT_EQ(cp932::ToUtf8(off.oldDate), k.oldDate);
+        EXPECT_EQ(off.oldDate, k.oldDate);
         EXPECT_EQ(off.oldDateKanshi, "");
         EXPECT_EQ(on.oldDate, off.oldDate);  // the line the view falls back on
-        EXPECT_EQ(cp932::ToUtf8(on.oldDateKanshi), k.withKanshi);
+        EXPECT_EQ(on.oldDateKanshi, k.withKanshi);
     }
 }
 
@@ -44,7 +44,7 @@ std::vector<std::string> Rows(const std::vector<EventRow>& rows)
 {
     std::vector<std::string> out;
     for (const EventRow& r : rows)
-        out.push_back(cp932::ToUtf8(r.text) + " " + std::to_string(r.event.kind));
+        out.push_back(r.text + " " + std::to_string(r.event.kind));
     return out;
 }
 
@@ -52,8 +52,7 @@ std::vector<std::string> Rows(const std::vector<EventRow>& rows)
 // on only; the week marks stand for 天赦日 and 一粒万倍日 alone.
 TEST(KoyomiLayer, SelectedDayRowsAndMarks)
 {
-    const std::string almanac = Sjis("冬至"), tensha = Sjis("天赦日"), ichiryu = Sjis("一粒万倍日"),
-                      tora = Sjis("寅の日"), user = Sjis("私の日");
+    const std::string almanac = "冬至", tensha = "天赦日", ichiryu = "一粒万倍日", tora = "寅の日", user = "私の日";
     DayFacts facts;
     facts.events = {
         {.kind = KindAlmanacDay, .index = 0, .name = almanac.c_str()},
@@ -70,7 +69,7 @@ TEST(KoyomiLayer, SelectedDayRowsAndMarks)
 
     std::vector<std::string> marks;
     for (const Event& e : facts.events)
-        marks.push_back(cp932::ToUtf8(WeekMarkOf(e)));
+        marks.emplace_back(WeekMarkOf(e));
     EXPECT_EQ(marks, (std::vector<std::string>{"", "天", "万", "", "", ""}));
     // A user day of the same name marks nothing.
     EXPECT_EQ(WeekMarkOf({.kind = KindUserDay, .name = tensha.c_str()}), "");
@@ -99,7 +98,7 @@ std::vector<std::string> SelectedRows(const std::vector<EventRow>& rows)
     std::vector<std::string> out;
     for (const EventRow& r : rows) {
         if (r.event.kind == KindSelectedDay)
-            out.push_back(cp932::ToUtf8(r.text));
+            out.push_back(r.text);
     }
     return out;
 }
@@ -139,13 +138,13 @@ TEST_F(ShippedKoyomiTest, WeekCellsMarkTenshanichiAndIchiryuManbaibi)
     for (std::size_t i = 0; i < on.size(); ++i) {
         EXPECT_EQ(on[i].text, off[i].text);  // the text the view falls back on
         EXPECT_TRUE(off[i].marks.empty() && off[i].mark.empty());
-        marks.push_back(cp932::ToUtf8(on[i].mark));
-        names.push_back(cp932::ToUtf8(on[i].name));
+        marks.push_back(on[i].mark);
+        names.push_back(on[i].name);
     }
     EXPECT_EQ(marks, (std::vector<std::string>{"万", "天", "", "", "", "", ""}));
     EXPECT_EQ(names[0], "12月31日 日曜日 大安 一粒万倍日");
     EXPECT_EQ(names[1], "1月1日 月曜日 赤口 天赦日 一粒万倍日");
-    EXPECT_EQ(names[2], cp932::ToUtf8(off[2].name));
+    EXPECT_EQ(names[2], off[2].name);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(MoveByDistance, EachUnitWithTheCarryOfNormalisation)
     };
     for (const auto& c : cases) {
         DateTriple to;
-        ASSERT_TRUE(MoveByDistance(c.from, c.amount, Sjis(c.unit).c_str(), to)) << c.unit;
+        ASSERT_TRUE(MoveByDistance(c.from, c.amount, c.unit, to)) << c.unit;
         EXPECT_EQ(DateText(to), c.to) << c.amount << c.unit << " from " << DateText(c.from);
     }
 }
@@ -90,8 +90,8 @@ TEST(MoveByDistance, EachUnitWithTheCarryOfNormalisation)
 TEST(MoveByDistance, RefusesEveryOtherUnitText)
 {
     const std::string refused[] = {
-        "",     Sjis("日"), Sjis("日後 "), Sjis(" 日後"), Sjis("後日"), Sjis("日後日"), Sjis("ヶ月後"),
-        "日後",  // UTF-8, not the CP932 bytes
+        "",           "日", "日後 ", " 日後", "後日", "日後日", "ヶ月後",
+        Sjis("日後"),  // CP932 bytes, not the text
     };
     for (const std::string& unit : refused) {
         DateTriple to{1, 2, 3};

@@ -34,7 +34,7 @@ std::vector<std::string> Lines(const PrintDay& day)
     static const char* const kRanks[] = {"holiday", "old", "almanac", "moon", "user", "selected", "appointment"};
     std::vector<std::string> out;
     for (const PrintLine& line : day.lines)
-        out.push_back(std::string(kRanks[static_cast<int>(line.rank)]) + ":" + cp932::ToUtf8(line.text));
+        out.push_back(std::string(kRanks[static_cast<int>(line.rank)]) + ":" + line.text);
     return out;
 }
 
@@ -75,7 +75,7 @@ TEST_F(PrintPagesTest, WeeksStartOnSundayOrMonday)
         ASSERT_EQ(page.cells.size(), static_cast<std::size_t>(k.rows * 7));
         std::string headings;
         for (const WeekdayHeading& h : page.weekdays)
-            headings += cp932::ToUtf8(h.text);
+            headings += h.text;
         EXPECT_EQ(headings, k.headings);
         // The days follow one another from the 1st; the cells before and after stay empty.
         const int length = DaysInMonth(k.year, k.month);
@@ -112,11 +112,11 @@ TEST_F(PrintPagesTest, HeadersNameTheEraYearAndMonth)
     };
     for (const auto& k : cases) {
         const MonthPage page = BuildMonthPage(doc->Query(), k.year, k.month, {});
-        EXPECT_EQ(cp932::ToUtf8(page.yearLine), k.yearLine);
-        EXPECT_EQ(cp932::ToUtf8(page.monthLine), k.monthLine);
+        EXPECT_EQ(page.yearLine, k.yearLine);
+        EXPECT_EQ(page.monthLine, k.monthLine);
     }
-    EXPECT_EQ(cp932::ToUtf8(BuildYearPage(doc->Query(), 2019, {}).yearLine), "2019 / 平成31年・令和1年 / 亥年");
-    EXPECT_EQ(cp932::ToUtf8(BuildYearPage(doc->Query(), 2027, {}).months[9].title), "10月 神無月");
+    EXPECT_EQ(BuildYearPage(doc->Query(), 2019, {}).yearLine, "2019 / 平成31年・令和1年 / 亥年");
+    EXPECT_EQ(BuildYearPage(doc->Query(), 2027, {}).months[9].title, "10月 神無月");
 }
 
 TEST_F(PrintPagesTest, CellLinesComeInRankOrder)
@@ -162,7 +162,7 @@ TEST_F(PrintPagesTest, CellLinesComeInRankOrder)
         SCOPED_TRACE(std::to_string(k.year) + "-" + std::to_string(k.month) + "-" + std::to_string(k.day));
         EXPECT_EQ(day.number, std::to_string(k.day));
         EXPECT_EQ(day.tone, k.tone);
-        EXPECT_EQ(cp932::ToUtf8(day.rokuyo), k.rokuyo);
+        EXPECT_EQ(day.rokuyo, k.rokuyo);
         EXPECT_EQ(Lines(day), k.lines);
         for (const PrintLine& line : day.lines)
             EXPECT_EQ(line.moonPhase >= 0, line.rank == PrintLineRank::MoonPhase);
@@ -193,7 +193,7 @@ TEST_F(PrintPagesTest, YearPageMarksHolidaysAndListsThem)
     const YearPage page = BuildYearPage(doc->Query(), 2027, {});
     std::vector<std::string> legend;
     for (const LegendEntry& e : page.legend)
-        legend.push_back(cp932::ToUtf8(e.text));
+        legend.push_back(e.text);
     ASSERT_GE(legend.size(), 4u);
     EXPECT_EQ(legend[0], "日曜・祝日");
     EXPECT_EQ(legend[1], "土曜");

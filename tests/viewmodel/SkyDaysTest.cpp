@@ -17,14 +17,14 @@ std::vector<std::string> Names(const std::vector<EventRow>& rows)
 {
     std::vector<std::string> names;
     for (const EventRow& r : rows)
-        names.push_back(cp932::ToUtf8(r.text));
+        names.push_back(r.text);
     return names;
 }
 
 // The phase text that ends the moon line, "" when the day has none.
 std::string PhaseMark(const std::string& moonLine)
 {
-    const std::string utf8 = cp932::ToUtf8(moonLine);
+    const std::string utf8 = moonLine;
     const auto mark = utf8.find('[');
     return mark == std::string::npos ? "" : utf8.substr(mark);
 }
@@ -78,7 +78,7 @@ TEST_F(DocumentTest, SkyDaysInThePanel)
                      std::to_string(c.date.day));
         const InfoPanel panel = RefreshView(doc->Query(), c.date).panel;
         if (c.oldDate) {
-            EXPECT_EQ(cp932::ToUtf8(panel.oldDate), c.oldDate);
+            EXPECT_EQ(panel.oldDate, c.oldDate);
         }
         EXPECT_EQ(PhaseMark(panel.moon), c.phase);
         EXPECT_EQ(Names(panel.events), c.events);
