@@ -29,7 +29,8 @@ CMainFrame::CMainFrame()
     if (!LoadSettings())
         Host().Fatal(kSettingsError.data());
 
-    // A caption, a system menu and a minimise box; no resizing, no maximising.
+    // A caption, a system menu and a minimise box; no maximising. The user may resize the window
+    // down to the mode's own size: the view fits the room.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Tavrine"));
@@ -66,6 +67,8 @@ bool CMainFrame::LoadSettings()
     m_nLeft = settings.left;
     m_nTop = settings.top;
     m_nDisplayMode = settings.mode;
+    m_nWidth = settings.width;
+    m_nHeight = settings.height;
     m_bKoyomi = settings.koyomi;
     m_bNotify = settings.notify;
     m_calendars = settings.calendars;
@@ -74,7 +77,8 @@ bool CMainFrame::LoadSettings()
 
 bool CMainFrame::SaveSettings()
 {
-    return WriteSettingsFile(m_szIniPath, {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi, m_bNotify, m_calendars});
+    return WriteSettingsFile(m_szIniPath,
+                             {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi, m_bNotify, m_nWidth, m_nHeight, m_calendars});
 }
 
 void CMainFrame::SetKoyomi(bool shown)
@@ -93,12 +97,28 @@ void CMainFrame::SetNotify(bool on)
 
 void CMainFrame::RecordPosition()
 {
+    RecordSize();
     // Where the window system keeps positions to itself, the last one known stays.
     if (!WindowPositionsKnown())
         return;
     const QPoint topLeft = frameGeometry().topLeft();
     m_nLeft = topLeft.x();
     m_nTop = topLeft.y();
+}
+
+QSize CMainFrame::ModeArea(int mode)
+{
+    return ToQSize(LayOutView(LayoutMetricsInUse(), mode).area);
+}
+
+void CMainFrame::RecordSize()
+{
+    if (m_nDisplayMode < ModeFull || m_nDisplayMode > ModeWeek)
+        return;
+    const QSize room = centralWidget()->size();
+    const bool own = room == ModeArea(m_nDisplayMode);
+    m_nWidth = own ? 0 : room.width();
+    m_nHeight = own ? 0 : room.height();
 }
 
 void CMainFrame::ShowBars(bool full)
@@ -119,10 +139,12 @@ void CMainFrame::FitContent(int mode)
 {
     // The client area is the menu bar, the mode's toolbars and the mode's part of the view,
     // whatever frame the window manager draws around it; the outer size follows.
-    const QSize area = ToQSize(LayOutView(LayoutMetricsInUse(), mode).area);
-    centralWidget()->setFixedSize(area);
+    const QSize area = ModeArea(mode);
+    centralWidget()->setMinimumSize(area);
     layout()->invalidate();
-    setFixedSize(area.width(), sizeHint().height());
+    const QSize least(area.width(), minimumSizeHint().height());
+    setMinimumSize(least);
+    resize(least);
 }
 
 void CMainFrame::ApplyDisplayMode()
@@ -138,6 +160,11 @@ void CMainFrame::ApplyDisplayMode()
         ShowBars(full);
         SetMenu(full ? m_menuFull : m_menuCompact);
         FitContent(m_nDisplayMode);
+        if (m_nWidth > 0 && m_nHeight > 0) {
+            // The room the user gave the view last time; the frame's bars around it as they are now.
+            const QSize area = ModeArea(m_nDisplayMode);
+            resize(size() + QSize(m_nWidth, m_nHeight) - area);
+        }
         if (WindowPositionsKnown())
             move(m_nLeft, m_nTop);
     }
@@ -156,6 +183,7 @@ int CMainFrame::SetDisplayMode(int mode)
             SetMenu(mode == ModeFull ? m_menuFull : m_menuCompact);
         }
         FitContent(mode);
+        m_nWidth = m_nHeight = 0;  // the new mode at its own size
         // Keep the bottom-right corner where it was: the frame around the client stays the same.
         if (WindowPositionsKnown()) {
             const QSize grown = size() - before;

@@ -1,7 +1,7 @@
 #pragma once
 // The single top-level window: menus, three fixed toolbars, the three display modes, the 暦注
-// layer's toggle and the settings file that keeps the position, the mode and the toggle
-// between runs.
+// layer's toggle and the settings file that keeps the position, the size the user gave it, the
+// mode and the toggle between runs.
 
 #include "folders/FolderSource.h"
 #include "platform/CommandRouter.h"
@@ -42,6 +42,8 @@ public:
     int m_nLeft = 300;
     int m_nTop = 200;
     int m_nDisplayMode = 0;
+    int m_nWidth = 0;  // the view's room when the user resized the window, else 0: the mode's own size
+    int m_nHeight = 0;
     bool m_bKoyomi = false;                   // the 暦注 layer shown
     bool m_bNotify = true;                    // the day's notice on
     std::vector<FolderSettings> m_calendars;  // the user's calendar folders
@@ -63,6 +65,10 @@ protected:
 
 private:
     void RecordPosition();
+    // The room the view has, kept when it is not the mode's own.
+    void RecordSize();
+    // The part of the view a mode shows, at the sizes of the desktop's font.
+    static QSize ModeArea(int mode);
     void ShowBars(bool full);
     void SetMenu(const std::vector<QMenu*>& menus);
     // Sizes the content area to the part of the view a mode shows and the window to its content.

@@ -20,13 +20,13 @@ constexpr const char* kKoyomiSection = "[Koyomi]";
 // Its value line is "0" when the notifications are off; anything else, or no line, is on.
 constexpr const char* kNotifySection = "[Notify]";
 
-// Reads "%d,%d,%d" as scanf would, stopping at the first field it cannot read; a number
+// Reads "%d,%d,%d,%d,%d" as scanf would, stopping at the first field it cannot read; a number
 // that does not fit an int stops it too.
-void ScanValues(const char* line, int* values[3])
+void ScanValues(const char* line, int* values[5])
 {
     const char* p = line;
     const char* end = line + std::strlen(line);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         if (i > 0) {
             if (*p != ',')
                 return;
@@ -92,10 +92,13 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
             continue;
         if (!file.ReadLine(line))
             return false;
-        int* values[3] = {&settings.left, &settings.top, &settings.mode};
+        settings.width = settings.height = 0;
+        int* values[5] = {&settings.left, &settings.top, &settings.mode, &settings.width, &settings.height};
         ScanValues(line, values);
         if (settings.left < 0 || settings.top < 0)
             settings.left = settings.top = 0;
+        if (settings.width <= 0 || settings.height <= 0)
+            settings.width = settings.height = 0;
     }
     if (settings.mode < 0 || settings.mode > 2)
         settings.mode = 0;  // an unknown mode starts in full mode
@@ -109,8 +112,10 @@ std::string FormatSettings(const FrameSettings& settings)
     text += kSeparator;
     text += kSection;
     text += '\n';
-    text +=
-        std::to_string(settings.left) + "," + std::to_string(settings.top) + "," + std::to_string(settings.mode) + "\n";
+    text += std::to_string(settings.left) + "," + std::to_string(settings.top) + "," + std::to_string(settings.mode);
+    if (settings.width > 0 && settings.height > 0)
+        text += "," + std::to_string(settings.width) + "," + std::to_string(settings.height);
+    text += '\n';
     text += '\n';
     if (settings.koyomi) {
         text += kKoyomiSection;

@@ -9,9 +9,6 @@
 
 namespace {
 
-const QColor kListBackground(220, 250, 250);
-const QColor kRowBackground(245, 255, 225);
-
 QString Text(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -21,8 +18,7 @@ QString Text(std::string_view utf8)
 
 CEventList::CEventList(QWidget* parent) : ReportList(parent)
 {
-    SetListBackground(kListBackground);
-    SetRowDefaults(QColor(20, 20, 160), kRowBackground);
+    ApplyColours();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &ReportList::DoubleClicked, this, &CEventList::OnDoubleClick);
     connect(this, &ReportList::ContextMenuRequested, this, &CEventList::OnContextMenu);
@@ -34,6 +30,12 @@ CEventList::CEventList(QWidget* parent) : ReportList(parent)
         if (const Event* ref = RowEvent(row); ref && ref->editable)
             emit DeleteKeyRequested(*ref);
     });
+}
+
+void CEventList::ApplyColours()
+{
+    SetListBackground(ToQColor(kListBackground));
+    SetRowDefaults(ToQColor(kRowText), ToQColor(kRowBackground));
 }
 
 void CEventList::ClearRows()
@@ -53,9 +55,9 @@ void CEventList::AddRow(const QStringList& texts, const Event& event, const QStr
     if (!name.isEmpty())
         SetRowName(row, name);
     if (colour.isValid())
-        SetRowColours(row, colour, kRowBackground);
+        SetRowColours(row, colour, ToQColor(kRowBackground));
     else if (event.kind >= KindAlmanacDay && event.kind < KindCount)
-        SetRowColours(row, ToQColor(FactsOf(event.kind).colour), kRowBackground);
+        SetRowColours(row, ToQColor(FactsOf(event.kind).colour), ToQColor(kRowBackground));
 }
 
 const Event* CEventList::RowEvent(int row) const

@@ -16,6 +16,9 @@ public:
 
     explicit CEventList(QWidget* parent = nullptr);
 
+    // The ground and the new rows' colours, as the desktop's palette has them (rows there keep theirs).
+    void ApplyColours();
+
     // Removes every row.
     void ClearRows();
     // Appends a row with the texts in its columns, in the colour of the entry's kind, and its

@@ -126,9 +126,18 @@ void Label::SetMark(const QString& mark, const QColor& colour)
 QRectF Label::MarkArea() const
 {
     const QRectF area = TextArea();
-    const int ring = LayoutMetricsInUse().markRing;
+    const int ring = m_markRing > 0 ? m_markRing : LayoutMetricsInUse().markRing;
     const qreal bottom = m_barColour.isValid() ? BarArea().top() - kBarGap : area.bottom() - kTextMargin;
     return QRectF(area.center().x() - ring / 2.0, bottom - ring, ring, ring);
+}
+
+void Label::SetMarkSize(int ring, int glyph)
+{
+    if (ring == m_markRing && glyph == m_markGlyph)
+        return;
+    m_markRing = ring;
+    m_markGlyph = glyph;
+    update();
 }
 
 void Label::SetBar(const QColor& colour)
@@ -170,7 +179,7 @@ bool Label::Fits(const QString& text, const QString& mark) const
     if (!mark.isEmpty())
         area.setBottom(MarkArea().top());
     const QRectF needed = painter.boundingRect(area, Shown(text), TextOption());
-    return m_multiLine ? needed.height() <= area.height() : needed.width() <= area.width();
+    return needed.height() <= area.height() && (m_multiLine || needed.width() <= area.width());
 }
 
 void Label::paintEvent(QPaintEvent* event)
@@ -189,7 +198,7 @@ void Label::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(m_markColour, 1.2));
         painter.drawEllipse(ring.adjusted(0.5, 0.5, -0.5, -0.5));
         QFont small = font();
-        small.setPixelSize(LayoutMetricsInUse().markGlyph);
+        small.setPixelSize(m_markGlyph > 0 ? m_markGlyph : LayoutMetricsInUse().markGlyph);
         small.setBold(true);
         painter.setFont(small);
         painter.drawText(ring, Qt::AlignCenter, m_mark);
@@ -199,7 +208,13 @@ void Label::paintEvent(QPaintEvent* event)
         painter.fillRect(BarArea(), m_barColour);
     if (m_focusFrame && hasFocus()) {
         // Always shown, also before the first key: the grid's focus is where the keys act.
+        // At a scale factor through the middle of the first and last logical pixels inside the
+        // edge, so it is whole (a line on the edge's boundary falls half outside the clip); at 1
+        // those are whole pixels already, and the dots stay where they always were.
         painter.setPen(QPen(m_textColour, 1, Qt::DotLine));
-        painter.drawRect(inside.adjusted(0, 0, -1, -1));
+        if (painter.deviceTransform().m11() == 1.0)
+            painter.drawRect(inside.adjusted(0, 0, -1, -1));
+        else
+            painter.drawRect(QRectF(inside).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }

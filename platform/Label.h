@@ -53,9 +53,12 @@ public:
     // The square of the mark, at the bottom of the text area, above the bar.
     QRectF MarkArea() const;
 
-    // Whether a text would show whole: on one line within the width, or wrapped (multi-line)
-    // within the height left above a mark, in the label's font.
+    // Whether a text would show whole: on one line within the width and the height, or wrapped
+    // (multi-line) within the height left above a mark, in the label's font.
     bool Fits(const QString& text, const QString& mark = {}) const;
+
+    // The mark's ring and its character's pixel size; the program's metrics' unless set.
+    void SetMarkSize(int ring, int glyph);
 
     // A dotted frame inside the edge while it has the focus.
     void SetFocusFrame(bool shown) { m_focusFrame = shown; }
@@ -78,4 +81,6 @@ private:
     Align m_align = Align::Centre;
     bool m_multiLine = false;
     bool m_focusFrame = false;
+    int m_markRing = 0;
+    int m_markGlyph = 0;
 };

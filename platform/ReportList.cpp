@@ -170,6 +170,12 @@ bool ReportList::ShowsWhole(int row, int column) const
     return double(columnWidth(column) - margins) / advance >= kMinSqueeze;
 }
 
+bool ReportList::CaptionFits(int column) const
+{
+    const QFontMetrics metrics(header()->font());
+    return metrics.tightBoundingRect(headerItem()->text(column)).width() <= columnWidth(column) + 1;
+}
+
 void ReportList::SetListBackground(const QColor& colour)
 {
     QPalette colours = palette();

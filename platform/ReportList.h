@@ -33,6 +33,8 @@ public:
     void SetColumnOverflow(int column, Overflow overflow);
     // Whether a cell's text shows whole: it fits, or its column squeezes it readably.
     bool ShowsWhole(int row, int column) const;
+    // Whether a column's caption shows whole: centred, its ink may lose under a pixel at each end.
+    bool CaptionFits(int column) const;
 
     // The ground where there are no rows, and the colours a new row starts with.
     void SetListBackground(const QColor& colour);

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     std::string out = "{\"metrics\":{\"cell\":" + std::to_string(m.cell) +
                       ",\"panel_width\":" + std::to_string(m.panelWidth) + ",\"dpi\":" + std::to_string(m.dpi) +
                       ",\"dialog_base\":[" + std::to_string(m.dialogBaseX) + "," + std::to_string(m.dialogBaseY) +
-                      "]},\"modes\":{";
+                      "],\"month_face\":" + Json(m.monthFace) + "},\"modes\":{";
     for (int mode : {ModeFull, ModeMonth, ModeWeek}) {
         const ViewLayout v = LayOutView(m, mode);
         out += (mode == ModeFull ? "\"" : ",\"") + std::to_string(mode) + "\":{\"form\":" + Json(v.form) +

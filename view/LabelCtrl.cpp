@@ -1,5 +1,8 @@
 #include "LabelCtrl.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace {
 
 // Indexed by LabelStyle: the week-cell tones, then the four information lines.
@@ -12,9 +15,15 @@ constexpr TextStyle kLabelStyles[] = {
 
 }  // namespace
 
+bool DarkDesktop()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
 QColor ToQColor(const Rgb& rgb)
 {
-    return QColor(rgb.r, rgb.g, rgb.b);
+    const Rgb shown = DarkDesktop() ? DarkTwin(rgb) : rgb;
+    return QColor(shown.r, shown.g, shown.b);
 }
 
 CLabelCtrl::CLabelCtrl(QWidget* parent) : Label(parent)

@@ -17,4 +17,7 @@ public:
     void SetBackgroundColour(const Rgb& background);
 };
 
+// Whether the desktop's palette is dark: its window colour's lightness below the middle.
+bool DarkDesktop();
+// A colour of the view as the desktop shows it: its dark twin on a dark desktop.
 QColor ToQColor(const Rgb& rgb);

@@ -37,7 +37,6 @@
 namespace {
 
 constexpr int kTimerMs = 100;
-const QColor kFormBackground(220, 225, 225);
 
 // The longer text where the label shows it whole, else the shorter one; a layer's text that
 // has no room in a mode is left out there.
@@ -61,12 +60,15 @@ constexpr int kMonthCommands[] = {ids::kNextYear, ids::kPreviousYear, ids::kNext
 
 CTavrineView::CTavrineView(CTavrineDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc)
 {
-    setFixedSize(ToQSize(LayOutView(LayoutMetricsInUse(), ModeFull).form));
+    resize(ToQSize(LayOutView(LayoutMetricsInUse(), ModeFull).form));
     setAccessibleName(QStringLiteral("カレンダー"));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kFormBackground);
-    setPalette(palette);
+    if (parent) {
+        // The room around the calendar, where the frame is larger than it, shows the form's ground.
+        parent->setAutoFillBackground(true);
+        parent->installEventFilter(this);
+    }
+    SetFormGround();
 
     OnCommand(
         ids::kModeFull, [this] { OnModeCommand(ModeFull); }, [this] { return Mode() != ModeFull; });
@@ -125,20 +127,15 @@ void CTavrineView::OnInitialUpdate()
 
     const ViewLayout layout = LayOutView(LayoutMetricsInUse(), ModeFull);
     m_yearAndMonth = new CLabelCtrl(this);
-    m_yearAndMonth->setGeometry(ToQRect(layout.header));
-    m_yearAndMonth->SetStyle(LabelStyle::Header);
 
     for (int c = 0; c < 7; ++c) {
         m_weekdayHeaders[c] = new CLabelCtrl(this);
-        m_weekdayHeaders[c]->setGeometry(ToQRect(layout.weekdays[c]));
         m_weekdayHeaders[c]->SetText(ToQString(WeekdayName(c)));
         m_weekdayHeaders[c]->setAccessibleName(ToQString(WeekdayName(c)) + QStringLiteral("曜日"));
-        m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
     }
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 7; ++c) {
             CDayCtrl* cell = new CDayCtrl(this);
-            cell->setGeometry(ToQRect(layout.days[7 * r + c]));
             connect(cell, &CDayCtrl::Clicked, this, &CTavrineView::OnDayClicked);
             connect(cell, &CDayCtrl::NewAppointmentRequested, this, &CTavrineView::OnNewAppointmentOn);
             m_dayCells[7 * r + c] = cell;
@@ -146,28 +143,19 @@ void CTavrineView::OnInitialUpdate()
     }
     for (int c = 0; c < 7; ++c) {
         m_weekCells[c] = new CLabelCtrl(this);
-        m_weekCells[c]->setGeometry(ToQRect(layout.weekCells[c]));
         m_weekCells[c]->SetMultiLine(true);
         m_weekCells[c]->SetFocusFrame(true);
         m_weekCells[c]->SetStyle(LabelStyle::Black);
     }
 
     m_japanese = new CLabelCtrl(this);
-    m_japanese->setGeometry(ToQRect(layout.japanese));
-    m_japanese->SetStyle(LabelStyle::Japanese);
     m_oldDate = new CLabelCtrl(this);
-    m_oldDate->setGeometry(ToQRect(layout.oldDate));
-    m_oldDate->SetStyle(LabelStyle::OldDate);
     m_moon = new CLabelCtrl(this);
-    m_moon->setGeometry(ToQRect(layout.moon));
-    m_moon->SetStyle(LabelStyle::Moon);
 
     m_eventList = new CEventList(this);
-    m_eventList->setGeometry(ToQRect(layout.eventList));
     m_eventList->AddColumn(ToQString(kEventListCaption), ReportList::Align::Centre, layout.eventColumn,
                            ReportList::Overflow::Ellipsis);
     m_scheduleList = new CEventList(this);
-    m_scheduleList->setGeometry(ToQRect(layout.scheduleList));
     m_scheduleList->AddColumn(ToQString(kScheduleDayCaption), ReportList::Align::Centre, layout.scheduleDayColumn);
     m_scheduleList->AddColumn(ToQString(kScheduleListCaption), ReportList::Align::Centre, layout.scheduleTitleColumn,
                               ReportList::Overflow::Ellipsis);
@@ -182,14 +170,95 @@ void CTavrineView::OnInitialUpdate()
         connect(list, &CEventList::DeleteKeyRequested, this, &CTavrineView::AskAndDeleteSchedule);
     }
 
+    ApplyLineStyles();
+    window()->installEventFilter(this);
     // Today is the document's, read when it was made; a day that began since is the timer's.
     ShowToday();
     const int mode = Mode();
     if (mode >= ModeFull && mode <= ModeWeek)
         ShowMode(mode);
+    FitToRoom();
     RefreshView();
     if (QWidget* grid = GridFocus())
         grid->setFocus(Qt::OtherFocusReason);  // the keys start on the grid
+}
+
+void CTavrineView::SetFormGround()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(kFormBackground));
+    setPalette(palette);
+    if (parentWidget())
+        parentWidget()->setPalette(palette);
+}
+
+void CTavrineView::ApplyLineStyles()
+{
+    m_yearAndMonth->SetStyle(LabelStyle::Header);
+    for (int c = 0; c < 7; ++c)
+        m_weekdayHeaders[c]->ApplyStyle(kWeekCellStyles[static_cast<int>(WeekdayHeaderTone(c))]);
+    m_japanese->SetStyle(LabelStyle::Japanese);
+    m_oldDate->SetStyle(LabelStyle::OldDate);
+    m_moon->SetStyle(LabelStyle::Moon);
+}
+
+bool CTavrineView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        FitToRoom();
+    if (watched == window() && event->type() == QEvent::ApplicationPaletteChange) {
+        // The desktop turned dark or light (the window hears it): the colours follow at once.
+        SetFormGround();
+        ApplyLineStyles();
+        m_eventList->ApplyColours();
+        m_scheduleList->ApplyColours();
+        RefreshView();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTavrineView::FitToRoom()
+{
+    if (!m_eventList)
+        return;  // nothing to place yet
+    const LayoutMetrics& natural = LayoutMetricsInUse();
+    const QSize room = parentWidget() ? parentWidget()->size() : ToQSize(LayOutView(natural, Mode()).area);
+    const auto fits = [&](int side) {
+        const PixelSize area = LayOutView(natural.WithCell(side), Mode()).area;
+        return area.width <= room.width() && area.height <= room.height();
+    };
+    int side = natural.cell;
+    while (fits(side + 1))
+        ++side;
+    const LayoutMetrics metrics = natural.WithCell(side);
+    const ViewLayout layout = LayOutView(metrics, Mode());
+    // The mode's part in the middle of the room; the rest of the form lies outside the view.
+    setGeometry(std::max(0, (room.width() - layout.area.width) / 2),
+                std::max(0, (room.height() - layout.area.height) / 2), layout.area.width, layout.area.height);
+    setFont(ViewFont(metrics, natural.cell));
+    Place(layout, metrics);
+}
+
+void CTavrineView::Place(const ViewLayout& layout, const LayoutMetrics& metrics)
+{
+    m_yearAndMonth->setGeometry(ToQRect(layout.header));
+    for (int c = 0; c < 7; ++c) {
+        m_weekdayHeaders[c]->setGeometry(ToQRect(layout.weekdays[c]));
+        m_weekCells[c]->setGeometry(ToQRect(layout.weekCells[c]));
+        m_weekCells[c]->SetMarkSize(metrics.markRing, metrics.markGlyph);
+    }
+    for (std::size_t i = 0; i < m_dayCells.size(); ++i) {
+        m_dayCells[i]->setGeometry(ToQRect(layout.days[i]));
+        m_dayCells[i]->SetMarkSize(metrics.markRing, metrics.markGlyph);
+    }
+    m_japanese->setGeometry(ToQRect(layout.japanese));
+    m_oldDate->setGeometry(ToQRect(layout.oldDate));
+    m_moon->setGeometry(ToQRect(layout.moon));
+    m_eventList->setGeometry(ToQRect(layout.eventList));
+    m_eventList->setColumnWidth(0, layout.eventColumn);
+    m_scheduleList->setGeometry(ToQRect(layout.scheduleList));
+    m_scheduleList->setColumnWidth(0, layout.scheduleDayColumn);
+    m_scheduleList->setColumnWidth(1, layout.scheduleTitleColumn);
 }
 
 void CTavrineView::ShowMode(int mode)
@@ -312,6 +381,7 @@ void CTavrineView::OnDisplayModeChanged(int mode)
     if (!changed || !m_eventList)
         return;  // not yet made: OnInitialUpdate shows the mode
     ShowMode(mode);
+    FitToRoom();
     if (mode != ModeFull) {
         FollowTheDay();
         ShowToday();

@@ -20,6 +20,8 @@ class CLabelCtrl;
 class CTavrineDoc;
 class QTimer;
 struct Event;
+struct LayoutMetrics;
+struct ViewLayout;
 
 class CTavrineView : public QWidget, public CommandTarget {
     Q_OBJECT
@@ -70,6 +72,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The parent's resizes: the calendar fits the room it is given; the window's palette changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Shift+Tab go round the panes, as F6 and Shift+F6 do.
     bool focusNextPrevChild(bool next) override;
 
@@ -81,6 +85,14 @@ private:
     bool ShowToday();
     // The grid or the week row; month and week mode show the grid side only.
     void ShowMode(int mode);
+    // The mode's part of the calendar, as large as the parent's room allows in proportion (at
+    // least at the sizes of the desktop's font), in the middle of the room, its font grown with it.
+    void FitToRoom();
+    void Place(const ViewLayout& layout, const LayoutMetrics& metrics);
+    // The colours that depend on the desktop's palette alone: the form's ground, the header,
+    // the weekday headings and the three lines (the cells and lists take theirs as they are filled).
+    void SetFormGround();
+    void ApplyLineStyles();
     void OnModeCommand(int mode);
     void OnNavigate(int command);
     void OnToday();

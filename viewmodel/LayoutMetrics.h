@@ -38,6 +38,7 @@ struct LayoutMetrics {
     PixelSize monthFace{17, 15};
     PixelSize wideFace{32, 16};
     PixelSize modeFace{16, 15};
+    friend constexpr bool operator==(const LayoutMetrics&, const LayoutMetrics&) = default;
 
     // value * numerator / denominator, rounded half away from zero.
     static constexpr int MulDivRound(int value, int numerator, int denominator)
@@ -59,4 +60,24 @@ struct LayoutMetrics {
     }
     // The pixel size of a face's text: three pixels less than the face is high.
     constexpr int FaceGlyph(ButtonFace face) const { return Face(face).height - 3; }
+
+    // These metrics with the view's sizes, the marks and the faces grown from the shipped ones
+    // in proportion to a cell's side; the lists' frame, the resolution and the dialog units stay.
+    constexpr LayoutMetrics WithCell(int side) const
+    {
+        const LayoutMetrics shipped;
+        const auto scaled = [&](int value) { return MulDivRound(value, side, shipped.cell); };
+        const auto scaledSize = [&](PixelSize size) { return PixelSize{scaled(size.width), scaled(size.height)}; };
+        LayoutMetrics m = *this;
+        m.cell = side;
+        m.panelWidth = scaled(shipped.panelWidth);
+        m.eventListHeight = scaled(shipped.eventListHeight);
+        m.scheduleTitleWidth = scaled(shipped.scheduleTitleWidth);
+        m.markRing = scaled(shipped.markRing);
+        m.markGlyph = scaled(shipped.markGlyph);
+        m.monthFace = scaledSize(shipped.monthFace);
+        m.wideFace = scaledSize(shipped.wideFace);
+        m.modeFace = scaledSize(shipped.modeFace);
+        return m;
+    }
 };

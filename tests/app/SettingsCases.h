@@ -32,5 +32,7 @@ inline void ExpectSettingsRead(const std::vector<SettingsCase>& cases)
         EXPECT_EQ(settings.mode, c.expected.mode);
         EXPECT_EQ(settings.koyomi, c.expected.koyomi);
         EXPECT_EQ(settings.notify, c.expected.notify);
+        EXPECT_EQ(settings.width, c.expected.width);
+        EXPECT_EQ(settings.height, c.expected.height);
     }
 }

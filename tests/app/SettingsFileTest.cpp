@@ -116,6 +116,23 @@ TEST(SettingsFile, NotifyRoundTrip)
     EXPECT_EQ(FormatSettings({10, 20, 1, true, false}), FormatSettings({10, 20, 1, true}) + "[Notify]\n0\n\n");
 }
 
+// The size the user gave the window follows the mode on the values line, only when there is one.
+TEST(SettingsFile, SizeAfterTheMode)
+{
+    ExpectSettingsRead({
+        {"a size", "[Frame]\n10,20,1,450,338\n", true, {10, 20, 1, false, true, 450, 338}},
+        {"no size", "[Frame]\n10,20,1\n", true, {10, 20, 1}},
+        {"a width alone", "[Frame]\n10,20,1,450\n", true, {10, 20, 1}},
+        {"a zero height", "[Frame]\n10,20,1,450,0\n", true, {10, 20, 1}},
+        {"a negative width", "[Frame]\n10,20,0,-4,300\n", true, {10, 20, 0}},
+        {"later section without one", "[Frame]\n1,2,0,500,400\n[Frame]\n3,4,1\n", true, {3, 4, 1}},
+    });
+    EXPECT_EQ(
+        FormatSettings({10, 20, 1, false, true, 450, 338}),
+        FormatSettings({10, 20, 1}).replace(FormatSettings({10, 20, 1}).find("10,20,1\n"), 8, "10,20,1,450,338\n"));
+    EXPECT_EQ(FormatSettings({10, 20, 1, false, true, 0, 338}), FormatSettings({10, 20, 1}));
+}
+
 TEST(SettingsFile, UnreadableOrUncreatableFileFails)
 {
     TempFolder folder;

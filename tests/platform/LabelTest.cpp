@@ -135,3 +135,72 @@ TEST(Label, FocusByClickShowsNoSelection)
 }
 
 }  // namespace
+
+// At any scale factor the focus frame, the mark's ring and the bar are drawn whole: each side of
+// the frame in the device pixels of the first or the last logical pixel inside the edge.
+TEST(Label, FocusFrameMarkAndBarWholeAtEveryScale)
+{
+    const QColor ring(160, 80, 0), bar(0, 0, 255);
+    QWidget window;
+    window.resize(60, 60);
+    auto* focused = new Label(&window);
+    focused->setGeometry(0, 0, 25, 40);
+    focused->SetFocusFrame(true);
+    auto* marked = new Label(&window);
+    marked->setGeometry(30, 0, 25, 40);
+    marked->SetMark(QStringLiteral("一"), ring);
+    marked->SetBar(bar);
+    for (Label* label : {focused, marked}) {
+        label->SetTextColour(kInk);
+        label->SetBackground(kGround);
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+    for (double scale : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto render = [scale](Label& label) {
+            QImage image((QSizeF(label.size()) * scale).toSize(), QImage::Format_ARGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            label.render(&image);
+            return image;
+        };
+        // How many device pixels of a logical rectangle are of the colour (or, invalid, not the ground).
+        const auto count = [scale](const QImage& image, const QRectF& logical, const QColor& colour) {
+            const QRect device(QPoint(qFloor(logical.left() * scale), qFloor(logical.top() * scale)),
+                               QPoint(qCeil(logical.right() * scale) - 1, qCeil(logical.bottom() * scale) - 1));
+            int n = 0;
+            for (int y = device.top(); y <= device.bottom(); ++y) {
+                for (int x = device.left(); x <= device.right(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    n += colour.isValid() ? pixel == colour : pixel != kGround;
+                }
+            }
+            return n;
+        };
+        const QImage frame = render(*focused);
+        const QRectF in(focused->contentsRect());
+        const struct {
+            const char* side;
+            QRectF band;
+        } sides[] = {{"top", {in.left(), in.top(), in.width(), 1}},
+                     {"bottom", {in.left(), in.bottom() - 1, in.width(), 1}},
+                     {"left", {in.left(), in.top(), 1, in.height()}},
+                     {"right", {in.right() - 1, in.top(), 1, in.height()}}};
+        for (const auto& s : sides)
+            EXPECT_GT(count(frame, s.band, kInk), 5) << s.side;
+
+        const QImage marks = render(*marked);
+        const QRectF area = marked->MarkArea();
+        for (const QRectF& band : {QRectF(area.left(), area.top(), area.width(), 1.5),
+                                   QRectF(area.left(), area.bottom() - 1.5, area.width(), 1.5),
+                                   QRectF(area.left(), area.top(), 1.5, area.height()),
+                                   QRectF(area.right() - 1.5, area.top(), 1.5, area.height())})
+            EXPECT_GT(count(marks, band, QColor()), 2) << "ring";
+        const QRectF barArea = marked->BarArea();
+        EXPECT_GE(count(marks, barArea, bar), qFloor(barArea.width() * scale) * qFloor(barArea.height() * scale));
+    }
+}

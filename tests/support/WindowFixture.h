@@ -6,6 +6,7 @@
 #include "app/TavrineApp.h"
 #include "controls/DayCtrl.h"
 #include "controls/DirectDateDlg.h"
+#include "controls/EventList.h"
 #include "controls/ScheduleDlg.h"
 #include "definitions/TavrineDoc.h"
 #include "resources/Ids.h"
@@ -13,6 +14,7 @@
 #include "support/ModalAnswer.h"
 #include "view/TavrineView.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -98,6 +100,31 @@ protected:
                 values.push_back(SignedDay(*cell));
         }
         return values;
+    }
+
+    // Every label the mode shows holds its text whole, every list caption shows whole and each
+    // schedule date shows whole (squeezed at most readably); the calendar is inside the room.
+    void ExpectEveryTextFits(const char* where)
+    {
+        SCOPED_TRACE(where);
+        QApplication::processEvents();
+        const QRect room(QPoint(), view->parentWidget()->size());
+        EXPECT_TRUE(room.contains(view->geometry()));
+        for (Label* label : view->findChildren<Label*>()) {
+            if (label->isVisibleTo(view) && view->rect().contains(label->geometry())) {
+                EXPECT_TRUE(label->Fits(label->Text())) << label->Text().toStdString();
+            }
+        }
+        for (CEventList* list : {view->m_eventList, view->m_scheduleList}) {
+            if (!list->isVisibleTo(view))
+                continue;
+            EXPECT_TRUE(view->rect().contains(list->geometry()));
+            for (int column = 0; column < list->columnCount(); ++column)
+                EXPECT_TRUE(list->CaptionFits(column)) << column;
+        }
+        for (int row = 0; row < view->m_scheduleList->RowCount(); ++row)
+            EXPECT_TRUE(view->m_scheduleList->ShowsWhole(row, 0))
+                << view->m_scheduleList->RowText(row, 0).toStdString();
     }
 
     std::unique_ptr<CTavrineDoc> doc;

@@ -54,8 +54,9 @@ TEST_F(KoyomiViewTest, KanshiJoinsTheOldDateLineWhereItFits)
 
     ASSERT_TRUE(Commands().Route(ids::kShowKoyomi));
     QFont large = view->m_oldDate->font();
-    large.setPixelSize(20);
+    large.setPixelSize(16);
     view->m_oldDate->setFont(large);
+    view->m_oldDate->resize(140, view->m_oldDate->height());
     Show(2009, 6, 21);
     EXPECT_EQ(view->m_oldDate->Text(), " 旧  5月29日 先負");  // no room: left out, nothing cut
     EXPECT_TRUE(view->m_oldDate->Fits(view->m_oldDate->Text()));

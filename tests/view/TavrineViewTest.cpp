@@ -58,6 +58,94 @@ protected:
     std::string DateOf(int row, int column) { return DateText(Cell(row, column)->Date()); }
 };
 
+// The user resizes the window: the calendar grows in proportion to fit the room, in its middle,
+// its texts with it; the room is kept in the settings file until a mode switch gives the mode
+// its own size again.
+TEST_F(ViewTest, ResizedWindowScalesTheCalendarToFit)
+{
+    Show(2009, 12, 31);  // a schedule date of another month below
+    QWidget* room = view->parentWidget();
+    ASSERT_EQ(room->size(), QSize(300, 225));
+    const double points = view->font().pointSizeF();
+    const struct {
+        QSize room;
+        int cell;
+        QPoint at;  // the calendar's place in the room
+    } cases[] = {
+        {{450, 338}, 37, {3, 2}},    // half as large again: 7 * 37 + 185 = 444 wide
+        {{300, 450}, 25, {0, 112}},  // narrow: as before, in the middle
+        {{700, 240}, 26, {194, 3}},  // wide: the height decides
+        {{300, 225}, 25, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        frame->resize(frame->size() + c.room - room->size());
+        QApplication::processEvents();
+        ASSERT_EQ(room->size(), c.room);
+        EXPECT_EQ(Cell(0, 0)->width(), c.cell);
+        EXPECT_EQ(Cell(0, 0)->height(), c.cell);
+        EXPECT_EQ(view->pos(), c.at);
+        EXPECT_EQ(view->width(), 7 * c.cell + view->m_moon->width());
+        EXPECT_EQ(view->font().pointSizeF() > points, c.cell > 25);
+        ExpectEveryTextFits(std::to_string(c.room.width()).c_str());
+    }
+    // No smaller than the mode's own size.
+    frame->resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(room->size(), QSize(300, 225));
+
+    frame->resize(frame->size() + QSize(150, 113));
+    frame->close();
+    CloseWindow();
+    std::string ini = folder.Read("Tavrine.Ini");
+    EXPECT_NE(ini.find("[Frame]\n300,200,0,450,338\n"), std::string::npos) << ini;
+    doc = Open(kFiles);
+    ASSERT_TRUE(ShowWindow());
+    EXPECT_EQ(view->parentWidget()->size(), QSize(450, 338));
+    EXPECT_EQ(Cell(0, 0)->width(), 37);
+    ASSERT_TRUE(Commands().Route(ids::kModeMonth));
+    EXPECT_EQ(view->parentWidget()->size(), QSize(175, 225));
+    ExpectEveryTextFits("month");
+    CloseWindow();
+    ini = folder.Read("Tavrine.Ini");
+    EXPECT_NE(ini.find("[Frame]\n"), std::string::npos);
+    EXPECT_EQ(ini.find(",450,338"), std::string::npos) << ini;
+}
+
+// On a dark desktop the calendar takes the dark twins of its colours, with the same meanings,
+// also when the desktop turns dark while it is open; back on a light one, the colours it had.
+TEST_F(ViewTest, DarkDesktopGetsTheDarkTwins)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(50, 50, 50));
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    Show(2009, 6, 17);  // 記念日 in the schedule list
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const QColor yellow(72, 64, 0), cyan(0, 70, 80), red(255, 140, 140), blue(150, 175, 255), green(120, 215, 120);
+    EXPECT_EQ(CellsWithBackground(yellow), std::vector<int>{15});
+    EXPECT_EQ(CellsWithBackground(cyan), std::vector<int>{17});
+    EXPECT_EQ(Cell(0, 0)->TextColour(), green);  // 31 May
+    EXPECT_EQ(Cell(1, 0)->TextColour(), red);    // Sunday the 7th
+    EXPECT_EQ(Cell(1, 6)->TextColour(), blue);   // Saturday the 13th
+    EXPECT_EQ(Cell(1, 2)->Background(), QColor(38, 42, 48));
+    EXPECT_EQ(view->m_weekdayHeaders[0]->TextColour(), red);
+    EXPECT_EQ(view->parentWidget()->palette().color(QPalette::Window), QColor(48, 52, 52));
+    EXPECT_EQ(view->m_eventList->palette().color(QPalette::Base), QColor(24, 40, 44));
+    EXPECT_EQ(view->m_yearAndMonth->Background(), QColor(56, 46, 40));
+    ASSERT_GT(view->m_scheduleList->RowCount(), 0);
+    EXPECT_EQ(view->m_scheduleList->RowBackground(0), QColor(36, 44, 30));
+
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(CellsWithBackground(kYellow), std::vector<int>{15});
+    EXPECT_EQ(CellsWithBackground(kCyan), std::vector<int>{17});
+    EXPECT_EQ(Cell(1, 0)->TextColour(), kRed);
+    EXPECT_EQ(view->parentWidget()->palette().color(QPalette::Window), QColor(220, 225, 225));
+    EXPECT_EQ(view->m_eventList->palette().color(QPalette::Base), QColor(220, 250, 250));
+    EXPECT_EQ(view->m_scheduleList->RowBackground(0), QColor(245, 255, 225));
+}
+
 TEST_F(ViewTest, MonthGrids)
 {
     Show(2009, 2, 10);  // the 1st is a Sunday, 28 days

@@ -43,6 +43,33 @@ TEST(ViewLayout, ShippedSizesGiveTheWindowsPixels)
     EXPECT_EQ(metrics.DialogY(145), 236);
 }
 
+// Grown with the cell, every size keeps its proportion to the shipped ones; the dialog units,
+// the resolution and the lists' frame are the fonts' and the screen's, not the view's.
+TEST(ViewLayout, LargerCellsGrowEverythingInProportion)
+{
+    const LayoutMetrics shipped{.dpi = 120, .dialogBaseX = 8, .dialogBaseY = 17};
+    EXPECT_EQ(shipped.WithCell(25).cell, 25);
+    EXPECT_EQ(LayOutView(shipped.WithCell(25), ModeFull).form, (PixelSize{300, 225}));
+    const LayoutMetrics doubled = shipped.WithCell(50);
+    const ViewLayout v = LayOutView(doubled, ModeFull);
+    EXPECT_EQ(v.form, (PixelSize{600, 450}));
+    EXPECT_EQ(LayOutView(doubled, ModeWeek).area, (PixelSize{350, 260}));
+    EXPECT_EQ(v.eventList, (PixelRect{350, 0, 250, 180}));
+    EXPECT_EQ(v.scheduleTitleColumn, 200);
+    EXPECT_EQ(doubled.markRing, 34);
+    EXPECT_EQ(doubled.FaceGlyph(ButtonFace::Month), 27);
+    EXPECT_EQ(doubled.Face(ButtonFace::Wide), (PixelSize{64, 32}));
+    EXPECT_EQ(doubled.listBorder, 1);
+    EXPECT_EQ(doubled.dpi, 120);
+    EXPECT_EQ(doubled.DialogX(4), 8);
+    EXPECT_EQ(doubled.DialogY(8), 17);
+    // Odd sides round each size half away from zero: 125 * 36 / 25 = 180, 17 * 36 / 25 = 24.48.
+    const LayoutMetrics odd = shipped.WithCell(36);
+    EXPECT_EQ(odd.panelWidth, 180);
+    EXPECT_EQ(odd.markRing, 24);
+    EXPECT_EQ(odd.Face(ButtonFace::Month), (PixelSize{24, 22}));
+}
+
 // Whatever the sizes, the controls tile the form: nothing overlaps, nothing leaves the form,
 // each compact mode's area holds exactly what it shows, the list columns fill their lists.
 TEST(ViewLayout, ControlsTileTheFormAtAnySize)
