@@ -157,7 +157,9 @@ def main():
             fit.check("the late alarm offers 「5分後」 and 「1時間後」",
                       fit.wait_for(lambda: os.path.exists(os.path.join(session.work, "menu-in")) and all(
                           label in open(os.path.join(session.work, "menu-in")).read() for label in ("5分後", "1時間後")), 5))
-            time.sleep(1)
+            record = os.path.join(session.work, "run", "Tavrine.Reminders")
+            fit.check("the snooze kept beside Tavrine.Ini", fit.wait_for(
+                lambda: os.path.exists(record) and "\nsnoozed\t" in "\n" + open(record, encoding="utf-8").read(), 10))
         session.stop(process)
 
         # A restart a little later tells nothing again.
@@ -165,7 +167,9 @@ def main():
         set_clock(clock, day, "13:00:30")
         process = session.spawn(program, env=env)
         fit.check("a window after the restart", bool(session.window_of(process)))
-        time.sleep(3)
+        # The reminders are looked at right after the day's notice is sent.
+        fit.check("the day's notice after the restart", bool(fit.wait_for(lambda: monitor.notices()[shown:], 10)))
+        time.sleep(1.5)
         again = [notice for notice in monitor.notices()[shown:] if any(t in notice[0] for t in ("歯医者", "会議", "出張"))]
         fit.check("no second reminder after a restart", again == [], str(again))
         session.stop(process)
