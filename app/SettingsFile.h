@@ -23,8 +23,8 @@ struct FrameSettings {
 bool ReadSettingsFile(const std::string& path, FrameSettings& settings);
 
 // The file's six lines (CP932; the values line adds the size after the mode when one is set),
-// then the 暦注 section when the layer is on, the 通知 section when the notifications are off and
-// the calendar folders' section when there is one.
+// then the 暦注 section when the layer is on, the 通知 section when the notifications are off
+// and the calendar folders' section when there is one.
 std::string FormatSettings(const FrameSettings& settings);
 
 // Writes the six lines atomically; false when the file cannot be written.

@@ -360,9 +360,6 @@ void CalendarFolderSource::Reload()
 
 void CalendarFolderSource::ReadFiles()
 {
-    char* realFolder = ::realpath(m_settings.path.c_str(), nullptr);
-    const std::string folder = realFolder ? realFolder : m_settings.path;
-    std::free(realFolder);
     std::set<std::string> names;
     if (DIR* dir = ::opendir(m_settings.path.c_str())) {
         while (const dirent* entry = ::readdir(dir)) {
@@ -381,7 +378,6 @@ void CalendarFolderSource::ReadFiles()
             files.emplace(name, std::move(file));
     }
     m_files = std::move(files);
-    (void)folder;
 }
 
 void CalendarFolderSource::ReadFile(const std::string& name, std::unique_ptr<File>& kept)

@@ -71,9 +71,10 @@ public:
     // local midnight), or -1 when there is none.
     std::time_t StartOf(const EventKey& key) const;
 
+    // A calendar that is not written takes nothing.
     const char* CannotCreate(const DateTriple& date) const override;
-    const char* Check(const DateTriple& date, const AppointmentDraft& draft) const override;
     // A time field that is no time is refused.
+    const char* Check(const DateTriple& date, const AppointmentDraft& draft) const override;
     // Anything UTF-8 holds is held.
     std::string CannotHold(std::string_view utf8, std::string_view field) const override;
 
@@ -89,6 +90,7 @@ public:
     // Reads the folder again; files whose stat did not change keep what was read of them.
     void Reload() override;
 
+    // What is read of a file, of a VEVENT, of an occurrence (FolderSource.cpp).
     struct File;
     struct Item;
     struct Occurrence;

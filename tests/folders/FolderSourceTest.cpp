@@ -154,6 +154,8 @@ TEST_F(FolderSourceTest, RecurrenceWithExdateOverrideRdateAndCancelled)
         EXPECT_EQ(found->date.day, e.date.day);
     }
     EXPECT_STREQ(icalcomponent_get_summary(const_cast<icalcomponent*>(source.Component(events[0].key))), "定例 (移動)");
+    EXPECT_EQ(source.StartOf(events[1].key), 1798506000);  // 2026-12-29 01:00 UTC
+    EXPECT_EQ(source.StartOf({Folder(), "w", "20261229T020000Z"}), -1);
     EXPECT_FALSE(source.Find({Folder(), "w", "20261208T010000Z"}));  // the EXDATE
     EXPECT_FALSE(source.Find({Folder(), "w", "20261209T010000Z"}));  // no occurrence
 }
