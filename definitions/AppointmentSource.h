@@ -20,6 +20,14 @@ struct AppointmentDraft {
     std::string time{};  // a calendar's: "10:00" or "10:00-11:30" as typed; blank for the whole day
 };
 
+// What a source says when the event an edit started from was changed by another program: theirs
+// stays, the edit is saved as a new event.
+inline std::string ChangedElsewhereNotice(const std::string& title)
+{
+    return "「" + title + "」は他のプログラムで変更されていたため、その変更はそのままにして、" +
+           "この変更を新しい予定として保存しました。";
+}
+
 class AppointmentSource {
 public:
     virtual ~AppointmentSource() = default;

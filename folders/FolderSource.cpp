@@ -1095,8 +1095,7 @@ bool CalendarFolderSource::Edit(const EventKey& key, const AppointmentDraft& dra
         // (the folder is read again: `item` goes).
         const std::string title = item->title;
         const std::optional<EventKey> made = Write(date, draft, NewUid());
-        Notice("「" + title + "」は他のプログラムで変更されていたため、その変更はそのままにして、" +
-               "この変更を新しい予定として保存しました。");
+        Notice(ChangedElsewhereNotice(title));
         return made.has_value();
     }
     Parsed calendar(icalcomponent_new_clone(item->file->calendar.get()));

@@ -37,6 +37,14 @@ std::optional<Event> Editable(AppointmentSource& source, ScheduleEditor& editor,
     return event && event->editable ? event : std::nullopt;
 }
 
+// Whether an appointment still is what its edit dialog showed.
+bool SameAsShown(const Event& shown, const Event& now)
+{
+    return shown.date.year == now.date.year && shown.date.month == now.date.month && shown.date.day == now.date.day &&
+           shown.name == now.name && shown.note == now.note && shown.noticeWeeks == now.noticeWeeks &&
+           shown.time == now.time;
+}
+
 }  // namespace
 
 bool NewAppointment(AppointmentSource& source, ScheduleEditor& editor, const DateTriple& date)
@@ -63,9 +71,18 @@ bool EditAppointment(AppointmentSource& source, ScheduleEditor& editor, const Ev
     if (!editor.EditSchedule(event->date, event->name.c_str(), event->note.c_str(), event->noticeWeeks,
                              ChecksOf(source, event->date), draft))
         return false;
-    // The source may have changed while the dialog was open.
-    if (!Editable(source, editor, key))
+    // The source may have changed while the dialog was open: gone, or read again with another
+    // version of what the dialog showed, which stays (the edit becomes a new appointment).
+    const std::optional<Event> now = Editable(source, editor, key);
+    if (!now)
         return false;
+    if (!SameAsShown(*event, *now)) {
+        const bool made = source.Create(draft.date.year != 0 ? draft.date : event->date, draft).has_value();
+        TellNotices(source, editor);
+        if (made)
+            editor.ShowMessage(ChangedElsewhereNotice(event->name).c_str());
+        return made;
+    }
     const bool stored = source.Edit(key, draft);
     TellNotices(source, editor);
     return stored;

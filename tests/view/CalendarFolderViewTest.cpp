@@ -192,3 +192,63 @@ TEST_F(CalendarFolderViewTest, AWritableFolderTakesNewAppointmentsAndEdits)
         ASSERT_TRUE(Commands().Route(ids::kNewSchedule));
     }
 }
+
+// Another program replaces the event's file while its dialog is open, and the window reads the
+// folder again before the dialog closes: a change of what the dialog shows stays and the edit
+// becomes a new event; a change of what it does not show is kept in the edited event.
+TEST_F(CalendarFolderViewTest, AFileReplacedDuringTheDialogKeepsTheOtherVersion)
+{
+    struct Case {
+        const char* theirs;  // the VEVENT's lines the other program writes
+        const char* titles;  // the rows after the edit, " | " between
+        bool told;           // whether the user hears that both were kept
+        const char* kept;    // a line of theirs a.ics keeps
+    };
+    const Case cases[] = {
+        {"SUMMARY:歯科\r\n", "会議 | 10:00 歯医者 再診 | 10:00 歯科 | 運動会", true, "SUMMARY:歯科"},
+        {"SUMMARY:歯医者\r\nLOCATION:駅の北口\r\n", "会議 | 10:00 歯医者 再診 | 運動会", false, "LOCATION:駅の北口"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theirs);
+        folder.WriteBytes("cal/a.ics", Object("a",
+                                              "DTSTART:20090616T010000Z\r\nDTEND:20090616T023000Z\r\n"
+                                              "SUMMARY:歯医者\r\nLOCATION:駅前\r\nDESCRIPTION:保険証\r\n"));
+        Open(true);
+        Show(2009, 6, 16);
+        view->m_scheduleList->SetSelectionMark(1);
+        QString told;
+        {
+            ModalAnswer answers;
+            answers.Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
+                folder.WriteBytes("cal/.a.tmp",
+                                  Object("a", std::string("DTSTART:20090616T010000Z\r\nDTEND:20090616T023000Z\r\n") +
+                                                  c.theirs + "DESCRIPTION:保険証\r\n"));
+                std::filesystem::rename(folder.Path("cal/.a.tmp"), folder.Path("cal/a.ics"));
+                QTest::qWait(CalendarFolders::kSettleMs + 300);
+                dialog.Control<QLineEdit>(ids::kTitleField)->setText("歯医者 再診");
+                dialog.accept();
+            });
+            if (c.told) {
+                answers.Then<QMessageBox>([&](QMessageBox& box) {
+                    told = box.text();
+                    box.accept();
+                });
+            }
+            Commands().Route(ids::kEditSchedule);
+        }
+        // Rows of the same time come in no set order.
+        const auto sorted = [](QStringList rows) {
+            rows.sort();
+            return rows.join(" | ").toStdString();
+        };
+        EXPECT_EQ(sorted(Titles()), sorted(QString(c.titles).split(" | ")));
+        EXPECT_EQ(told.isEmpty(), !c.told) << told.toStdString();
+        EXPECT_NE(folder.Read("cal/a.ics").find(c.kept), std::string::npos);
+        calendars.reset();
+        CloseWindow();
+        for (const auto& entry : std::filesystem::directory_iterator(Calendar())) {
+            if (entry.path().filename() != "a.ics" && entry.path().filename() != "b.ics")
+                std::filesystem::remove(entry.path());
+        }
+    }
+}
