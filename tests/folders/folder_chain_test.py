@@ -1,45 +1,24 @@
 #!/usr/bin/python3
 """The user's calendar folder in the chain a phone and khal share: a Radicale server of the
-test's own (127.0.0.1, a free port, its storage in a temporary folder), python3-caldav as the
-phone, vdirsyncer keeping a calendar folder in step with it both ways, and khal as a second
-client of the same folder. tavrine-cal reads the folder (--calendar) and writes to it (import).
-All are Debian's packages on the distribution's python3, so CTest runs this with /usr/bin/python3.
+test's own with python3-caldav as the phone and vdirsyncer keeping the folder in step with it
+(chain_server.py), and khal as a second client of the same folder. tavrine-cal reads the folder
+(--calendar) and writes to it (import). All are Debian's packages on the distribution's python3,
+so CTest runs this with /usr/bin/python3.
 
 Usage: folder_chain_test.py TAVRINE_CAL DATA_DIR FAKETIME_LIB
 """
 import datetime
 import os
-import shutil
-import socket
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
-import urllib.error
-import urllib.request
 
-import caldav
 import icalendar
+
+from chain_server import TOKYO, ChainServer, run
 
 CAL = DATA = None
 CAL_ENV = None
-USER, PASSWORD = "tester", "secret"
-TOKYO = datetime.timezone(datetime.timedelta(hours=9))
-
-
-def run(args, env=None, stdin=None):
-    result = subprocess.run(args, capture_output=True, text=True, env=env, input=stdin, check=False)
-    if result.returncode != 0:
-        raise AssertionError(f"{' '.join(args)}: exit {result.returncode}:\n{result.stdout}{result.stderr}")
-    return result.stdout
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
 
 PHONE_EVENT = """BEGIN:VCALENDAR
 VERSION:2.0
@@ -101,54 +80,18 @@ class FolderChain(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        root = cls.root = cls.tmp.name
-        cls.folders = os.path.join(root, "calendars")
-        cls.port = free_port()
-        with open(os.path.join(root, "radicale.conf"), "w", encoding="utf-8") as f:
-            f.write(f"[server]\nhosts = 127.0.0.1:{cls.port}\n[auth]\ntype = none\n[rights]\ntype = owner_only\n"
-                    f"[storage]\nfilesystem_folder = {root}/storage\n[web]\ntype = none\n"
-                    "[logging]\nlevel = warning\n")
-        cls.server = subprocess.Popen([sys.executable, "-m", "radicale", "--config", f"{root}/radicale.conf"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cls.url = f"http://127.0.0.1:{cls.port}/"
-        deadline = time.monotonic() + 20
-        while True:
-            try:
-                urllib.request.urlopen(cls.url + ".web", timeout=1)
-                break
-            except urllib.error.HTTPError:
-                break  # it answers
-            except OSError:
-                if cls.server.poll() is not None or time.monotonic() > deadline:
-                    raise AssertionError("Radicale did not start")
-                time.sleep(0.1)
-        # The phone makes its calendar on the server.
-        cls.client = caldav.DAVClient(cls.url, username=USER, password=PASSWORD)
-        cls.phone = cls.client.principal().make_calendar(name="phone", cal_id="phone")
-        # Both ways, as a user pairs a folder with a server.
-        with open(os.path.join(root, "vdirsyncer.conf"), "w", encoding="utf-8") as f:
-            f.write(f'[general]\nstatus_path = "{root}/status/"\n\n'
-                    '[pair cal]\na = "cal_folder"\nb = "cal_server"\ncollections = ["from b"]\n'
-                    'conflict_resolution = "b wins"\n\n'
-                    f'[storage cal_folder]\ntype = "filesystem"\npath = "{cls.folders}/"\nfileext = ".ics"\n\n'
-                    f'[storage cal_server]\ntype = "caldav"\nurl = "{cls.url}"\n'
-                    f'username = "{USER}"\npassword = "{PASSWORD}"\n')
-        cls.env = dict(os.environ, VDIRSYNCER_CONFIG=os.path.join(root, "vdirsyncer.conf"))
-        run(["vdirsyncer", "discover"], env=cls.env, stdin="y\n" * 4)
-        cls.folder = os.path.join(cls.folders, "phone")
+        cls.root = cls.tmp.name
+        cls.chain = ChainServer(cls.root)
+        cls.phone = cls.chain.phone
+        cls.folder = cls.chain.folder
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.terminate()
-        try:
-            cls.server.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            cls.server.kill()
-            cls.server.wait()
+        cls.chain.stop()
         cls.tmp.cleanup()
 
     def sync(self):
-        run(["vdirsyncer", "sync"], env=self.env)
+        self.chain.sync()
 
     def cal(self, *args):
         return run([CAL, "--dir", DATA, "--color=never", "--calendar", self.folder, *args], env=CAL_ENV)
