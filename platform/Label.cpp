@@ -54,10 +54,19 @@ void Label::SetSpokenName(const QString& name)
 
 void Label::UpdateAccessibleName()
 {
-    // Qt tells the reader of every name set, also of one that stays the same.
+    // Qt tells the reader of every name set, also of one that stays the same, and of a hidden
+    // label's too: a hidden one takes its name when it shows.
+    if (window() != this && !isVisibleTo(window()))
+        return;
     const QString name = m_spokenName.isEmpty() ? m_text.simplified() : m_spokenName;
     if (name != accessibleName())
         setAccessibleName(name);
+}
+
+void Label::showEvent(QShowEvent* event)
+{
+    UpdateAccessibleName();
+    QFrame::showEvent(event);
 }
 
 void Label::SetTextColour(const QColor& colour)
