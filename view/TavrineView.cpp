@@ -289,7 +289,7 @@ void CTavrineView::RefreshView()
     FillWeekCells(v.week);
     FillInfoPanel(v.panel);
     Commands().UpdateAll();
-    update();
+    UpdateTitle();  // the cells repaint those that changed
     if (gridHadFocus) {
         if (QWidget* grid = GridFocus())
             grid->setFocus(Qt::OtherFocusReason);  // the focus follows the displayed day
