@@ -1,10 +1,12 @@
 #include "Label.h"
 
 #include "LayoutFonts.h"
+#include "SunkenEdge.h"
 
 #include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
+#include <QStyleOption>
 #include <QTextOption>
 
 namespace {
@@ -182,10 +184,12 @@ bool Label::Fits(const QString& text, const QString& mark) const
     return needed.height() <= area.height() && (m_multiLine || needed.width() <= area.width());
 }
 
-void Label::paintEvent(QPaintEvent* event)
+void Label::paintEvent(QPaintEvent*)
 {
-    QFrame::paintEvent(event);
     QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);  // the palette's colour group as the style's frame takes it
+    DrawSunkenEdge(painter, frameRect(), option.palette);
     const QRect inside = contentsRect();
     painter.fillRect(inside, m_background);
     painter.setClipRect(inside);
