@@ -189,9 +189,8 @@ void Label::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);  // the palette's colour group as the style's frame takes it
-    DrawSunkenEdge(painter, frameRect(), option.palette);
+    DrawSunkenCell(painter, frameRect(), option.palette, m_background);  // the inside is contentsRect()
     const QRect inside = contentsRect();
-    painter.fillRect(inside, m_background);
     painter.setClipRect(inside);
     painter.setPen(m_textColour);
     painter.drawText(TextArea(), Shown(m_text), TextOption());
