@@ -71,12 +71,14 @@ bool CMainFrame::LoadSettings()
     m_nHeight = settings.height;
     m_bKoyomi = settings.koyomi;
     m_bNotify = settings.notify;
+    m_calendars = settings.calendars;
     return ok;
 }
 
 bool CMainFrame::SaveSettings()
 {
-    return WriteSettingsFile(m_szIniPath, {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi, m_bNotify, m_nWidth, m_nHeight});
+    return WriteSettingsFile(m_szIniPath,
+                             {m_nLeft, m_nTop, m_nDisplayMode, m_bKoyomi, m_bNotify, m_nWidth, m_nHeight, m_calendars});
 }
 
 void CMainFrame::SetKoyomi(bool shown)

@@ -3,6 +3,7 @@
 // layer's toggle and the settings file that keeps the position, the size the user gave it, the
 // mode and the toggle between runs.
 
+#include "folders/FolderSource.h"
 #include "platform/CommandRouter.h"
 
 #include <QMainWindow>
@@ -43,8 +44,9 @@ public:
     int m_nDisplayMode = 0;
     int m_nWidth = 0;  // the view's room when the user resized the window, else 0: the mode's own size
     int m_nHeight = 0;
-    bool m_bKoyomi = false;  // the 暦注 layer shown
-    bool m_bNotify = true;   // the day's notice on
+    bool m_bKoyomi = false;                   // the 暦注 layer shown
+    bool m_bNotify = true;                    // the day's notice on
+    std::vector<FolderSettings> m_calendars;  // the user's calendar folders
     std::string m_szIniPath;
 
     // The toolbars are fixed: no menu to hide them.

@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "definitions/DefinitionFile.h"
+#include "folders/FolderList.h"
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 
@@ -57,8 +58,9 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
     if (!file.Open(path.c_str()))
         return false;
     char line[kLineTextSize];
-    bool koyomiValue = false;  // the line after "[Koyomi]"; a section line there is no value
-    bool notifyValue = false;  // the line after "[Notify]", the same
+    bool koyomiValue = false;    // the line after "[Koyomi]"; a section line there is no value
+    bool notifyValue = false;    // the line after "[Notify]", the same
+    bool calendarLines = false;  // the lines after "[Calendars]" up to the next section
     while (file.ReadLine(line)) {
         if (koyomiValue) {
             koyomiValue = false;
@@ -68,8 +70,14 @@ bool ReadSettingsFile(const std::string& path, FrameSettings& settings)
             notifyValue = false;
             settings.notify = std::strcmp(line, "0") != 0;
         }
-        if (line[0] != '[')
+        if (line[0] != '[') {
+            if (calendarLines) {
+                if (std::optional<FolderSettings> folder = ReadFolderLine(line, settings.calendars))
+                    settings.calendars.push_back(std::move(*folder));
+            }
             continue;
+        }
+        calendarLines = kCalendarSection == line;
         if (std::strcmp(line, kKoyomiSection) == 0) {
             settings.koyomi = false;
             koyomiValue = true;
@@ -117,6 +125,7 @@ std::string FormatSettings(const FrameSettings& settings)
         text += kNotifySection;
         text += "\n0\n\n";
     }
+    text += FormatFolderSection(settings.calendars);  // ASCII only
     std::string bytes;
     cp932::FromUtf8(text, bytes);  // every character of it is CP932's
     return bytes;

@@ -1,12 +1,16 @@
 #include "TavrineApp.h"
 
 #include "AboutDlg.h"
+#include "CalendarFolders.h"
+#include "CalendarsDlg.h"
 #include "DayNotifier.h"
 #include "MainFrame.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "folders/Import.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/RegularFile.h"
 #include "platform/QtHost.h"
 #include "platform/SessionEnd.h"
 #include "resources/Ids.h"
@@ -14,6 +18,8 @@
 #include "view/TavrineView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QTimer>
 
 namespace {
@@ -26,6 +32,8 @@ CTavrineApp::CTavrineApp()
 {
     OnCommand(ids::kAppAbout, [this] { OnAppAbout(); });
     OnCommand(ids::kAppExit, [this] { OnAppExit(); });
+    OnCommand(ids::kCalendars, [this] { OnCalendars(); });
+    OnCommand(ids::kImportIcs, [this] { OnImportIcs(); });
 }
 
 CTavrineApp::~CTavrineApp()
@@ -64,6 +72,13 @@ bool CTavrineApp::InitInstance()
     if (!m_document->HasToday())
         FatalMessage(kClockOutOfRange.data());  // the clock left the years since the start
     m_frame = std::make_unique<CMainFrame>();
+    // The user's other calendars, read again when their files change: the window shows the
+    // change, and says what there is to say once no dialog is open.
+    m_calendars = std::make_unique<CalendarFolders>(*m_document, [this] {
+        m_view->RefreshView();
+        if (!QApplication::activeModalWidget())
+            m_view->TellNotices();
+    });
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
@@ -94,6 +109,11 @@ bool CTavrineApp::InitInstance()
     // What the files' reading could not keep, told over the window once it is up; before it,
     // once, that the per-user install's files were copied into the user's folder.
     QTimer::singleShot(0, m_frame.get(), [this] {
+        // The calendar folders once the window is up: a large one does not hold back its start.
+        if (!m_frame->m_calendars.empty()) {
+            m_calendars->Set(m_frame->m_calendars);
+            m_view->RefreshView();
+        }
         m_notifier->NotifyToday();
         const FileLocations files = CurrentFileLocations();
         if (!files.copiedFrom.empty())
@@ -114,6 +134,7 @@ void CTavrineApp::Shutdown()
 {
     Commands().SetTargets({});
     m_notifier.reset();
+    m_calendars.reset();
     m_sessionEnd.reset();
     m_document.reset();  // writes the schedule file
     m_frame.reset();     // writes the settings file
@@ -127,6 +148,38 @@ void CTavrineApp::BringToFront()
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
+}
+
+void CTavrineApp::OnCalendars()
+{
+    if (!m_frame || !m_calendars)
+        return;
+    CCalendarsDlg dialog(m_frame->m_calendars, m_frame.get());
+    if (dialog.exec() != QDialog::Accepted || dialog.Folders() == m_frame->m_calendars)
+        return;
+    m_frame->m_calendars = dialog.Folders();
+    m_frame->SaveSettings();
+    m_calendars->Set(m_frame->m_calendars);
+    m_view->RefreshView();
+    m_view->TellNotices();
+}
+
+void CTavrineApp::OnImportIcs()
+{
+    if (!m_frame || !m_document)
+        return;
+    const QString file = QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("iCalendarファイルを読み込む"),
+                                                      QDir::homePath(), QStringLiteral("iCalendar (*.ics)"));
+    if (file.isEmpty())
+        return;
+    std::string text;
+    if (!ReadRegularFile(file.toStdString(), text)) {
+        ShowMessage(QStringLiteral("%1 を読めません。").arg(file));
+        return;
+    }
+    ShowMessage(QString::fromStdString(ImportAppointments(*m_document, text)));
+    m_view->RefreshView();
+    m_view->TellNotices();
 }
 
 void CTavrineApp::OnAppAbout()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CalendarFolders;
 class CMainFrame;
 class DayNotifier;
 class CTavrineDoc;
@@ -46,7 +47,10 @@ public:
 private:
     void OnAppAbout();
     void OnAppExit();
+    void OnCalendars();
+    void OnImportIcs();
 
     std::unique_ptr<SessionEndWatcher> m_sessionEnd;
     std::unique_ptr<DayNotifier> m_notifier;
+    std::unique_ptr<CalendarFolders> m_calendars;  // the document's calendar folders and their watcher
 };

@@ -64,6 +64,11 @@ std::optional<DayCondition> ParseCondition(std::string_view word, const CCalenda
     return std::nullopt;
 }
 
+DayCondition AppointmentCondition(std::string_view word)
+{
+    return DayCondition{ConditionKind::Appointment, -1, std::string(word)};
+}
+
 std::vector<std::string> ShadowedSelectedDays(const CCalendar& store)
 {
     std::vector<std::string> names;
@@ -95,6 +100,12 @@ std::string_view Satisfied(const DayFacts& facts, const DayCondition& condition)
                 return e.name;
         }
         return {};
+    case ConditionKind::Appointment:
+        for (const Event& e : facts.events) {
+            if (e.kind == KindSchedule && condition.name == e.name)
+                return e.name;
+        }
+        return {};
     }
     return {};
 }
@@ -114,6 +125,9 @@ EventKinds KindsLookedAt(const std::vector<DayCondition>& conditions)
             break;
         case ConditionKind::SelectedDay:
             kinds |= KindBit(KindSelectedDay);
+            break;
+        case ConditionKind::Appointment:
+            kinds |= KindBit(KindSchedule);
             break;
         }
     }

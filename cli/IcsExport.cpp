@@ -460,7 +460,8 @@ bool AddDay(IcsWriter& writer, TextCache& texts, const DayFacts& facts, unsigned
     const DateTriple& d = facts.date;
     const auto value = [&](std::string_view text) -> const std::string& { return texts.Get(text, TextValue); };
     for (const Event& e : facts.events) {
-        if (!(items & kItemOfKind[e.kind]))
+        // A calendar folder's events go as they are (IcsExportOptions::calendarEvents).
+        if (!(items & kItemOfKind[e.kind]) || !e.calendar.empty())
             continue;
         const EventKindFacts& kind = FactsOf(e);
         const std::string& note = value(e.note);
@@ -505,11 +506,15 @@ void ExportIcs(const DayQuery& query, const DateTriple& from, const DateTriple& 
         if (!AddDay(writer, texts, facts, options.items, predicted))
             return;  // the output is gone: the caller says so
     }
+    for (const auto& [uid, lines] : options.calendarEvents) {
+        if (!sink.Event(uid, lines))
+            return;
+    }
     writer.End();
 }
 
 void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
-              std::FILE* out)
+              std::FILE* out, std::vector<std::pair<std::string, std::string>> calendarEvents)
 {
     // Every text as it is made, straight to the file.
     class FileSink final : public IcsSink {
@@ -523,7 +528,7 @@ void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& t
         bool Put(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), m_out) == text.size(); }
         std::FILE* m_out;
     } sink(out);
-    ExportIcs(query, from, to, {.items = items, .stamp = stamp}, sink);
+    ExportIcs(query, from, to, {.items = items, .stamp = stamp, .calendarEvents = std::move(calendarEvents)}, sink);
 }
 
 bool IsIcsUid(std::string_view text)

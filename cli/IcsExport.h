@@ -8,20 +8,24 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class DayQuery;
 
 // What the export holds (--include), as bits.
 enum IcsItem : unsigned {
-    kIcsHoliday = 1u << 0,   // national, substitute and in-between holidays
-    kIcsAlmanac = 1u << 1,   // almanac days (暦日.Def)
-    kIcsUser = 1u << 2,      // the user's days (Usr.Def)
-    kIcsSchedule = 1u << 3,  // appointments (Schedule.Def)
-    kIcsRokuyo = 1u << 4,    // the six-day label of every day
-    kIcsOld = 1u << 5,       // the old date of every day
-    kIcsMoon = 1u << 6,      // the four principal phases of the moon
-    kIcsSelected = 1u << 7,  // the selected days (暦注.Def)
+    kIcsHoliday = 1u << 0,    // national, substitute and in-between holidays
+    kIcsAlmanac = 1u << 1,    // almanac days (暦日.Def)
+    kIcsUser = 1u << 2,       // the user's days (Usr.Def)
+    kIcsSchedule = 1u << 3,   // appointments (Schedule.Def)
+    kIcsRokuyo = 1u << 4,     // the six-day label of every day
+    kIcsOld = 1u << 5,        // the old date of every day
+    kIcsMoon = 1u << 6,       // the four principal phases of the moon
+    kIcsSelected = 1u << 7,   // the selected days (暦注.Def)
+    kIcsCalendars = 1u << 8,  // the events of the user's calendar folders, as they are there
 };
 
 struct IcsItemName {
@@ -32,7 +36,7 @@ struct IcsItemName {
 inline constexpr std::array kIcsItemNames{
     IcsItemName{"holiday", kIcsHoliday},   IcsItemName{"almanac", kIcsAlmanac}, IcsItemName{"user", kIcsUser},
     IcsItemName{"schedule", kIcsSchedule}, IcsItemName{"rokuyo", kIcsRokuyo},   IcsItemName{"old", kIcsOld},
-    IcsItemName{"selected", kIcsSelected}, IcsItemName{"moon", kIcsMoon},
+    IcsItemName{"selected", kIcsSelected}, IcsItemName{"moon", kIcsMoon},       IcsItemName{"calendars", kIcsCalendars},
 };
 inline constexpr unsigned kDefaultIcsItems = kIcsHoliday | kIcsAlmanac | kIcsUser | kIcsSchedule;
 
@@ -58,6 +62,9 @@ struct IcsExportOptions {
     // The last year whose holidays are announced; a holiday of a later year has "予定" as the
     // first line of its DESCRIPTION. 0: none is marked.
     int announcedThrough = 0;
+    // kIcsCalendars: the components of the calendar folders' events, each with its UID (its
+    // VTIMEZONEs with their TZID), written as they are after the days' events.
+    std::vector<std::pair<std::string, std::string>> calendarEvents{};
 };
 
 // Gives the calendar of the days from..to to the sink: the calendar's own lines, then each
@@ -69,7 +76,7 @@ void ExportIcs(const DayQuery& query, const DateTriple& from, const DateTriple& 
 // ExportIcs to out, with the default name and no marks. Stops at the first write that fails;
 // the caller finds it with ferror.
 void WriteIcs(const DayQuery& query, const DateTriple& from, const DateTriple& to, unsigned items, std::time_t stamp,
-              std::FILE* out);
+              std::FILE* out, std::vector<std::pair<std::string, std::string>> calendarEvents = {});
 
 // A UID as the export makes them: "YYYYMMDD-", 16 lower-case hex digits, "@tavrine".
 bool IsIcsUid(std::string_view text);

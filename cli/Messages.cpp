@@ -21,8 +21,8 @@ constexpr std::array kMessages{
         "Usage: tavrine-cal [OPTION]... [COMMAND]\n"
         "  or:  tavrine-cal [OPTION]... YYYY\n"
         "  or:  tavrine-cal [OPTION]... -3\n"
-        "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps\n"
-        "and the PDF asked for.\n"
+        "The Tavrine calendar in a terminal and as data; it writes no file but those publish keeps,\n"
+        "the PDF asked for and the events import copies.\n"
         "\n"
         "Commands:\n"
         "  (none)                 today's month grid and today's information panel\n"
@@ -35,7 +35,7 @@ constexpr std::array kMessages{
         "                         the days FROM to TO on which every condition holds, one a line: a\n"
         "                         six-day label (大安), a selected day (一粒万倍日), 祝日 (any holiday),\n"
         "                         振替休日 or 振り替え休日, 国民の休日 or 国民の休日（三連休）, a holiday's\n"
-        "                         name, a weekday (土 or 土曜日)\n"
+        "                         name, a weekday (土 or 土曜日), an appointment's title\n"
         "  publish FOLDER [FROM TO]\n"
         "                         keeps FOLDER a calendar folder (vdir, for vdirsyncer) of the days\n"
         "                         FROM to TO (default: from the start of last year to the end of the\n"
@@ -45,15 +45,22 @@ constexpr std::array kMessages{
         "                         appointments whose notice begins that day\n"
         "  pdf YYYY[-MM]          the month page (YYYY-MM) or the year page (YYYY) as a PDF file, by\n"
         "                         default tavrine-YYYY[-MM].pdf in the current folder\n"
+        "  import FILE            copies the events of an iCalendar file into a calendar folder, one\n"
+        "                         file for each UID, skipping the UIDs it holds: --into FOLDER, else the\n"
+        "                         folder the settings give new appointments\n"
         "\n"
         "Options:\n"
         "  -3                     the month before today's, today's and the one after, side by side\n"
+        "  --calendar FOLDER      also the events of a calendar folder (vdir, as vdirsyncer and khal\n"
+        "                         keep it), read only; may be given more than once\n"
         "  --color=WHEN           ANSI colours: auto (a terminal, default), always or never\n"
         "  --dir DIR              read the definition files from DIR instead of the program's folder\n"
         "  --ics FILE             publish: also the same days as one iCalendar file, for a subscription\n"
         "  --include=LIST         what ics and publish write, a comma-separated list of holiday,\n"
-        "                         almanac, user, schedule, rokuyo, old, selected, moon (default\n"
+        "                         almanac, user, schedule, rokuyo, old, selected, moon, calendars\n"
+        "                         (the --calendar folders' events as they are; ics only) (default\n"
         "                         holiday,almanac,user,schedule; for publish holiday,rokuyo,old)\n"
+        "  --into FOLDER          import: the calendar folder the events go to\n"
         "  --json                 JSON Lines output (dump, find, agenda)\n"
         "  --split                publish: one calendar folder in FOLDER per item, named by its word\n"
         "  -o FILE                the PDF's file (pdf), - for the standard output\n"
@@ -72,8 +79,8 @@ constexpr std::array kMessages{
         "使い方: tavrine-cal [OPTION]... [COMMAND]\n"
         "または: tavrine-cal [OPTION]... YYYY\n"
         "または: tavrine-cal [OPTION]... -3\n"
-        "Tavrine の暦を端末に、またデータとして出力します。書き込むファイルは publish が保つものと、\n"
-        "求められた PDF だけです。\n"
+        "Tavrine の暦を端末に、またデータとして出力します。書き込むファイルは publish が保つもの、\n"
+        "求められた PDF、import が写す予定だけです。\n"
         "\n"
         "コマンド:\n"
         "  (なし)                 今日の月の暦と、今日の情報パネル\n"
@@ -88,7 +95,7 @@ constexpr std::array kMessages{
         "                         FROM から TO までで、すべての条件に当てはまる日を1行に1日: 六曜\n"
         "                         （大安）、選日（一粒万倍日）、祝日（すべての祝日）、振替休日か\n"
         "                         振り替え休日、国民の休日か国民の休日（三連休）、祝日の名前、曜日\n"
-        "                         （土か土曜日）\n"
+        "                         （土か土曜日）、予定の題\n"
         "  publish FOLDER [FROM TO]\n"
         "                         FOLDER を FROM から TO まで（省略時は昨年の初めから再来年の終わり\n"
         "                         まで）の日の暦フォルダー（vdirsyncer 用の vdir）に保ち、変わった\n"
@@ -97,15 +104,22 @@ constexpr std::array kMessages{
         "                         日付、その日のユーザー定義日と予定、その日に予告の始まる予定\n"
         "  pdf YYYY[-MM]          月のページ（YYYY-MM）か年のページ（YYYY）を PDF ファイルに。\n"
         "                         省略時はカレントフォルダーの tavrine-YYYY[-MM].pdf\n"
+        "  import FILE            iCalendar ファイルの予定をカレンダーのフォルダーに UID ごとに1ファイル\n"
+        "                         で写す。フォルダーにある UID は飛ばす。--into FOLDER、省略時は設定で\n"
+        "                         新しい予定を入れるフォルダー\n"
         "\n"
         "オプション:\n"
         "  -3                     今日の前の月、今日の月、次の月を横に並べて\n"
+        "  --calendar FOLDER      カレンダーのフォルダー（vdirsyncer や khal の vdir）の予定も読む\n"
+        "                         （書き込まない）。何度でも指定できる\n"
         "  --color=WHEN           ANSI の色: auto（端末のとき。省略時）、always、never\n"
         "  --dir DIR              定義ファイルをプログラムのフォルダーではなく DIR から読む\n"
         "  --ics FILE             publish: 同じ日を購読用の1つの iCalendar ファイルにも\n"
         "  --include=LIST         ics と publish が書くもの。holiday、almanac、user、schedule、\n"
-        "                         rokuyo、old、selected、moon をコンマで区切って（省略時は\n"
+        "                         rokuyo、old、selected、moon、calendars（--calendar のフォルダーの\n"
+        "                         予定をそのまま。ics だけ）をコンマで区切って（省略時は\n"
         "                         holiday,almanac,user,schedule、publish では holiday,rokuyo,old）\n"
+        "  --into FOLDER          import: 予定を写すカレンダーのフォルダー\n"
         "  --json                 JSON Lines で出力（dump、find、agenda）\n"
         "  --split                publish: 項目ごとに FOLDER の中にその語の名前の暦フォルダーを\n"
         "  -o FILE                PDF のファイル（pdf）。- は標準出力\n"
@@ -148,8 +162,9 @@ constexpr std::array kMessages{
     MessageTexts{MessageKey::IncludeEmptyItem, "--include has an empty item in '{1}'",
                  "--include の「{1}」に空の項目があります"},
     MessageTexts{MessageKey::IncludeUnknown,
-                 "--include takes holiday, almanac, user, schedule, rokuyo, old, selected and moon, not '{1}'",
-                 "--include に使えるのは holiday、almanac、user、schedule、rokuyo、old、selected、moon です"
+                 "--include takes holiday, almanac, user, schedule, rokuyo, old, selected, moon and calendars, not "
+                 "'{1}'",
+                 "--include に使えるのは holiday、almanac、user、schedule、rokuyo、old、selected、moon、calendars です"
                  "（「{1}」は使えません）"},
     MessageTexts{MessageKey::IncludeTwice, "--include names '{1}' twice", "--include に「{1}」が2回あります"},
     MessageTexts{MessageKey::ColorTakes, "--color takes auto, always or never, not '{1}'",
@@ -174,10 +189,11 @@ constexpr std::array kMessages{
                  "ics には FROM と TO（YYYY-MM-DD）が要ります"},
     MessageTexts{MessageKey::PdfNeeds, "pdf needs a year or a month (YYYY or YYYY-MM)",
                  "pdf には年か月（YYYY か YYYY-MM）が要ります"},
-    MessageTexts{MessageKey::UnknownCondition,
-                 "unknown condition '{1}' (a six-day label, a selected day, 祝日, 振替休日, 国民の休日, a holiday's "
-                 "name or a weekday)",
-                 "「{1}」という条件はありません（六曜、選日、祝日、振替休日、国民の休日、祝日の名前、曜日のどれか）"},
+    MessageTexts{
+        MessageKey::UnknownCondition,
+        "unknown condition '{1}' (a six-day label, a selected day, 祝日, 振替休日, 国民の休日, a holiday's "
+        "name, a weekday or an appointment's title)",
+        "「{1}」という条件はありません（六曜、選日、祝日、振替休日、国民の休日、祝日の名前、曜日、予定の題のどれか）"},
     MessageTexts{MessageKey::ConditionTwice, "find names the condition '{1}' twice", "find の条件「{1}」が2回あります"},
     MessageTexts{MessageKey::ConditionTwiceAs, "find names the condition '{1}' twice (as '{2}')",
                  "find の条件「{1}」が2回あります（「{2}」として）"},
@@ -198,6 +214,22 @@ constexpr std::array kMessages{
     MessageTexts{MessageKey::CalendarFailure, "a definition file cannot be read or holds an error: {1}", "{1}"},
     MessageTexts{MessageKey::ScheduleNotice, "Schedule.Def cannot be read whole: {1}", "{1}"},
     MessageTexts{MessageKey::UnsafeUserFolder, "the user's folder is not safe (read all the same): {1}", "{1}"},
+    MessageTexts{MessageKey::CalendarNeedsFolder, "--calendar needs a folder", "--calendar にはフォルダーが要ります"},
+    MessageTexts{MessageKey::IntoNeedsFolder, "--into needs a folder", "--into にはフォルダーが要ります"},
+    MessageTexts{MessageKey::IntoGoesWithImport, "--into goes with import", "--into は import に付けます"},
+    MessageTexts{MessageKey::ImportNeedsFile, "import needs an iCalendar FILE",
+                 "import には iCalendar の FILE が要ります"},
+    MessageTexts{MessageKey::PublishNoCalendars,
+                 "publish writes the calendar's own days: --include=calendars goes with ics",
+                 "publish が書くのは暦の日だけです。--include=calendars は ics に付けます"},
+    MessageTexts{MessageKey::ImportNeedsInto,
+                 "import needs --into FOLDER: no calendar folder of the settings takes new appointments",
+                 "import には --into FOLDER が要ります（設定に新しい予定を入れるカレンダーのフォルダーがありません）"},
+    MessageTexts{MessageKey::CannotRead, "cannot read {1}: {2}", "{1} を読めません: {2}"},
+    MessageTexts{MessageKey::CannotWriteCalendar, "cannot write to the calendar folder {1}",
+                 "カレンダーのフォルダー {1} に書き込めません"},
+    // A calendar folder's own message, as the window shows it.
+    MessageTexts{MessageKey::CalendarNotice, "a calendar folder: {1}", "{1}"},
 };
 
 constexpr bool InKeyOrder()

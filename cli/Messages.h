@@ -66,6 +66,15 @@ enum class MessageKey {
     CalendarFailure,
     ScheduleNotice,
     UnsafeUserFolder,
+    CalendarNeedsFolder,
+    IntoNeedsFolder,
+    IntoGoesWithImport,
+    ImportNeedsFile,
+    PublishNoCalendars,
+    ImportNeedsInto,
+    CannotRead,
+    CannotWriteCalendar,
+    CalendarNotice,
     Count
 };
 

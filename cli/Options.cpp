@@ -27,6 +27,7 @@ constexpr std::array kCommands{
     CommandName{"find", Command::Find, 2},        // then the conditions
     CommandName{"publish", Command::Publish, 2},  // after the folder
     CommandName{"agenda", Command::Agenda, 0},    // then the number of days
+    CommandName{"import", Command::Import, 0},    // then the file
     CommandName{"pdf", Command::Pdf, 1},
 };
 
@@ -73,7 +74,20 @@ std::string Iso(const DateTriple& d)
     return text;
 }
 
-enum OptionCode { kColor = 1000, kDir, kJson, kInclude, kSplit, kIcsFile, kPaper, kMonday, kKoyomi, kWithAppointments };
+enum OptionCode {
+    kColor = 1000,
+    kDir,
+    kJson,
+    kInclude,
+    kSplit,
+    kIcsFile,
+    kPaper,
+    kMonday,
+    kKoyomi,
+    kWithAppointments,
+    kCalendar,
+    kInto
+};
 
 // The IcsItem bits of a comma-separated list of item names; each name once.
 std::variant<unsigned, UsageError> ParseIncludeList(std::string_view list)
@@ -152,6 +166,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     static const option kLongOptions[] = {
         {"color", required_argument, nullptr, kColor},
         {"dir", required_argument, nullptr, kDir},
+        {"calendar", required_argument, nullptr, kCalendar},
+        {"into", required_argument, nullptr, kInto},
         {"json", no_argument, nullptr, kJson},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
@@ -211,6 +227,16 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
             options.folder = optarg;
             if (options.folder.back() != '/')
                 options.folder += '/';
+            break;
+        case kInto:
+            if (*optarg == '\0')
+                return Error(MessageKey::IntoNeedsFolder);
+            options.into = optarg;
+            break;
+        case kCalendar:
+            if (*optarg == '\0')
+                return Error(MessageKey::CalendarNeedsFolder);
+            options.calendars.emplace_back(optarg);
             break;
         case kColor: {
             const auto it =
@@ -294,6 +320,16 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     options.command = it->command;
     std::size_t first = 1;  // the first date among the words
     std::size_t dates = words.size() - 1;
+    if (options.command == Command::Import) {
+        if (words.size() > 2)
+            return Error(MessageKey::TooManyArguments, {words[0], words[2]});
+        if (words.size() < 2 || words[1].empty())
+            return Error(MessageKey::ImportNeedsFile);
+        options.importFile = words[1];
+        return options;
+    }
+    if (!options.into.empty())
+        return Error(MessageKey::IntoGoesWithImport);
     if (options.command == Command::Publish) {
         if (words.size() < 2)
             return Error(MessageKey::PublishNeedsFolder);
@@ -338,6 +374,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, char* argv[])
     } else if (options.command == Command::Publish) {
         if (!include)
             options.include = kDefaultPublishItems;
+        if (options.include & kIcsCalendars)
+            return Error(MessageKey::PublishNoCalendars);
     } else if (include) {
         return Error(MessageKey::IncludeGoesWith);
     }

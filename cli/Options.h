@@ -12,7 +12,22 @@
 #include <variant>
 #include <vector>
 
-enum class Command { Today, Year, ThreeMonths, Month, Day, Dump, Ics, Find, Publish, Agenda, Pdf, Help, Version };
+enum class Command {
+    Today,
+    Year,
+    ThreeMonths,
+    Month,
+    Day,
+    Dump,
+    Ics,
+    Find,
+    Publish,
+    Agenda,
+    Pdf,
+    Import,
+    Help,
+    Version
+};
 enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
@@ -28,6 +43,9 @@ struct Options {
     std::string icsFile;                  // publish: the subscription file, empty for none
     ColorWhen color = ColorWhen::Auto;    // ANSI colours of month and day
     std::string folder;                   // --dir with a trailing "/", empty for the program's folder
+    std::vector<std::string> calendars;   // --calendar: the user's calendar folders, in order
+    std::string importFile;               // import: the iCalendar file
+    std::string into;                     // import --into: the calendar folder; empty for the settings'
     // pdf: the year page (YYYY) or the month page (YYYY-MM) of `from`, and how.
     bool wholeYear = false;
     PrintOptions page;

@@ -346,12 +346,18 @@ void PrintMonth(const DayQuery& query, const DateTriple& displayed, bool color, 
         PrintGridLine(out, line);
     }
 
-    // The month's holidays and almanac days, as each day's event list shows them.
+    // The month's holidays and almanac days, as each day's event list shows them, then the
+    // events of the user's other calendars with their times.
     const int year = displayed.year, month = displayed.month;
     bool first = true;
     for (int day = 1; day <= DaysInMonth(year, month); ++day) {
-        std::vector<EventRow> rows = DayEvents(query.Facts(displayed, {year, month, day}));
+        const DayFacts facts = query.Facts(displayed, {year, month, day});
+        std::vector<EventRow> rows = DayEvents(facts);
         std::erase_if(rows, [](const EventRow& row) { return row.event.kind == KindUserDay; });
+        for (const Event& e : facts.events) {
+            if (e.kind == KindSchedule && !e.calendar.empty())
+                rows.push_back(EventRow{e, TimedTitle(e)});
+        }
         if (!rows.empty() && first) {
             std::fputs("\n", out);
             first = false;

@@ -9,9 +9,13 @@
 #include "cli/Publish.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "folders/FolderList.h"
+#include "folders/FolderSource.h"
+#include "folders/Import.h"
 #include "io/AtomicFile.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/RegularFile.h"
 #include "io/TerminalText.h"
 #include "print/PdfOutput.h"
 #include "viewmodel/PrintPages.h"
@@ -125,11 +129,73 @@ int WritePdf(const DayQuery& query, const Options& options)
     return EXIT_SUCCESS;
 }
 
+// import: the file's events into --into's folder, else the settings' folder for new
+// appointments, with what was added and skipped on the standard output.
+int Import(const Options& options, const std::vector<FolderSettings>& settings)
+{
+    std::string folder = options.into;
+    for (const FolderSettings& set : settings) {
+        if (folder.empty() && set.newAppointments && set.writable)
+            folder = set.path;
+    }
+    if (folder.empty()) {
+        Tell(MessageKey::ImportNeedsInto);
+        return kUsageExitCode;
+    }
+    std::string text;
+    if (!ReadRegularFile(options.importFile, text)) {
+        Tell(MessageKey::CannotRead, {options.importFile, std::strerror(errno)});
+        return kWriteErrorExitCode;
+    }
+    CalendarFolderSource target({folder, {}, true, false});
+    for (const std::string& notice : target.TakeNotices())
+        Tell(MessageKey::CalendarNotice, {notice});
+    if (!target.Writable()) {
+        Tell(MessageKey::CannotWriteCalendar, {folder});
+        return kWriteErrorExitCode;
+    }
+    const ImportCounts counts = ImportIntoFolder(text, target);
+    std::printf("%s\n", ImportReport(counts).c_str());
+    return EndOutput(counts.unreadable ? kWriteErrorExitCode : EXIT_SUCCESS);
+}
+
+// Whether an appointment of the schedule file or of a calendar folder is titled `word` (UTF-8).
+bool HoldsTitle(CTavrineDoc& doc, const std::vector<const CalendarFolderSource*>& folders, const std::string& word)
+{
+    for (const Event& e : doc.Schedules().All()) {
+        if (e.name == word)
+            return true;
+    }
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const CalendarFolderSource* folder) { return folder->HoldsTitle(word); });
+}
+
 int Run(const Options& options)
 {
     auto doc = std::make_unique<CTavrineDoc>(ScheduleWriteBack::Never);
     for (const std::string& notice : doc->Schedules().TakeNotices())
         Tell(MessageKey::ScheduleNotice, {notice});
+    // The folders given, else those of the settings file; read only either way.
+    std::vector<FolderSettings> settings;
+    for (const std::string& folder : options.calendars)
+        settings.push_back({folder, {}, false, false});
+    if (options.calendars.empty())
+        settings = ReadFolderSection(CurrentFileLocations().settingsPath);
+    if (options.command == Command::Import)
+        return Import(options, settings);
+    std::vector<const CalendarFolderSource*> folders;
+    if (!settings.empty()) {
+        std::vector<std::unique_ptr<AppointmentSource>> calendars;
+        for (FolderSettings& folder : settings) {
+            folder.writable = false;
+            auto calendar = std::make_unique<CalendarFolderSource>(std::move(folder));
+            for (const std::string& notice : calendar->TakeNotices())
+                Tell(MessageKey::CalendarNotice, {notice});
+            folders.push_back(calendar.get());
+            calendars.push_back(std::move(calendar));
+        }
+        doc->SetCalendars(std::move(calendars));
+    }
     const DateTriple today = doc->Today();
     const bool color = UseColor(options.color);
     const DayQuery& query = doc->Query();
@@ -152,6 +218,8 @@ int Run(const Options& options)
     std::vector<DayCondition> conditions;
     for (const std::string& word : options.conditions) {
         std::optional<DayCondition> condition = ParseCondition(word, store);
+        if (!condition && HoldsTitle(*doc, folders, word))
+            condition = AppointmentCondition(word);
         if (!condition) {
             Tell(MessageKey::UnknownCondition, {word});
             return kUsageExitCode;
@@ -186,9 +254,17 @@ int Run(const Options& options)
     case Command::Dump:
         PrintDump(query, *options.from, *options.to, stdout);
         break;
-    case Command::Ics:
-        WriteIcs(query, *options.from, *options.to, options.include, std::time(nullptr), stdout);
+    case Command::Ics: {
+        std::vector<std::pair<std::string, std::string>> components;
+        for (const CalendarFolderSource* folder : folders) {
+            if (options.include & kIcsCalendars) {
+                std::vector<std::pair<std::string, std::string>> some = folder->Components(*options.from, *options.to);
+                std::move(some.begin(), some.end(), std::back_inserter(components));
+            }
+        }
+        WriteIcs(query, *options.from, *options.to, options.include, std::time(nullptr), stdout, std::move(components));
         break;
+    }
     case Command::Find:
         PrintFind(query, *options.from, *options.to, conditions, options.json, stdout);
         break;

@@ -44,7 +44,7 @@ void CEventList::ClearRows()
     m_events.clear();
 }
 
-void CEventList::AddRow(const QStringList& texts, const Event& event, const QString& name)
+void CEventList::AddRow(const QStringList& texts, const Event& event, const QString& name, const QColor& colour)
 {
     const int row = RowCount();
     if (row >= kCapacity)
@@ -54,7 +54,9 @@ void CEventList::AddRow(const QStringList& texts, const Event& event, const QStr
     InsertRow(row, texts);
     if (!name.isEmpty())
         SetRowName(row, name);
-    if (event.kind >= KindAlmanacDay && event.kind < KindCount)
+    if (colour.isValid())
+        SetRowColours(row, colour, ToQColor(kRowBackground));
+    else if (event.kind >= KindAlmanacDay && event.kind < KindCount)
         SetRowColours(row, ToQColor(FactsOf(event.kind).colour), ToQColor(kRowBackground));
 }
 

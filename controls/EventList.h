@@ -23,7 +23,8 @@ public:
     void ClearRows();
     // Appends a row with the texts in its columns, in the colour of the entry's kind, and its
     // spoken name when it has one; rows past the capacity are dropped.
-    void AddRow(const QStringList& texts, const Event& event, const QString& name = {});
+    // `colour`: the row's text colour, when not its kind's.
+    void AddRow(const QStringList& texts, const Event& event, const QString& name = {}, const QColor& colour = {});
     // The event of a row; nullptr for a row that does not exist.
     const Event* RowEvent(int row) const;
 

@@ -49,6 +49,7 @@ void CScheduleDlg::Exchange(DataExchange& exchange)
     exchange.Text(ids::kTextField, m_strBody, m_check.text);
     exchange.ComboText(ids::kWeeksBox, m_strWeeks);
     exchange.Text(ids::kScheduleDateField, m_strDate);
+    exchange.Text(ids::kScheduleTimeField, m_strTime);
 }
 
 void CScheduleDlg::OnOpen()
@@ -72,6 +73,8 @@ void CScheduleDlg::OnOpen()
     if (auto* weeks = Control<QComboBox>(ids::kWeeksBox))
         weeks->setCurrentIndex(
             (m_nWeeks >= kMinNoticeWeeks && m_nWeeks <= kMaxNoticeWeeks ? m_nWeeks : kMinNoticeWeeks) - 1);
+    if (QWidget* time = ControlWidget(ids::kScheduleTimeField))
+        time->setEnabled(m_check.times);
     ApplyNoteFormats(*this);
 }
 
@@ -99,7 +102,9 @@ void CScheduleDlg::accept()
         return;  // the text stays as typed
     }
     const bool moved = DayNumber(typed) != DayNumber(m_date);
-    if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks, moved ? typed : DateTriple{}})) {
+    if (!m_check.times)
+        m_strTime.clear();
+    if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks, moved ? typed : DateTriple{}, m_strTime})) {
         ShowMessage(refusal);  // the texts stay as typed
         if (QWidget* title = ControlWidget(ids::kTitleField))
             title->setFocus(Qt::OtherFocusReason);
@@ -119,10 +124,12 @@ bool ScheduleDialogEditor::EditSchedule(const DateTriple& date, const char* titl
     dialog.m_date = date;
     dialog.m_strDate = FormatDate(date);
     dialog.m_check = check;
+    dialog.m_strTime = check.times ? result.time : std::string();
     if (dialog.DoModal() != TemplateDialog::kOk)
         return false;
     const bool moved = DayNumber(dialog.m_date) != DayNumber(date);
-    result = {dialog.m_strTitle, dialog.m_strBody, dialog.m_strWeeks, moved ? dialog.m_date : DateTriple{}};
+    result = {dialog.m_strTitle, dialog.m_strBody, dialog.m_strWeeks, moved ? dialog.m_date : DateTriple{},
+              dialog.m_strTime};
     return true;
 }
 

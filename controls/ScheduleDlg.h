@@ -17,7 +17,9 @@ public:
     int m_nWeeks = 0;        // weeks to preselect, 1 to 4; 0 selects nothing
     DateTriple m_date;       // the appointment's day, in the caption and the date field; out: as typed
     std::string m_strDate;   // the date field's text, "2009/6/20"
-    ScheduleCheck m_check;   // the source's: refuses what it cannot store; the dialog then stays open
+    std::string m_strTime;   // the time field's text, "10:00" or "10:00-11:30"; blank: the whole day
+    ScheduleCheck m_check;   // the source's: refuses what it cannot store; the dialog then stays open;
+                             // the time field is open only for a source that keeps times
 
     void accept() override;
 

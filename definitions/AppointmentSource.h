@@ -17,6 +17,7 @@ struct AppointmentDraft {
     std::string body;    // UTF-8, lines separated by line feeds
     std::string notice;  // weeks of notice as text, "1" to "4"
     DateTriple date{};   // the day it goes on; year 0: the day it was given (an edit: where it is)
+    std::string time{};  // a calendar's: "10:00" or "10:00-11:30" as typed; blank for the whole day
 };
 
 class AppointmentSource {
@@ -25,6 +26,10 @@ public:
 
     // What the keys of its appointments carry as their source.
     virtual const std::string& Id() const = 0;
+    // The colour its appointments are shown in ("#RRGGBB"); empty: their kind's.
+    virtual std::string Color() const { return {}; }
+    // Whether its appointments keep a time of day (AppointmentDraft::time).
+    virtual bool KeepsTimes() const { return false; }
     // The appointments of the days from..to, each day's in the source's order, after `out`'s.
     virtual void Occurrences(const DateTriple& from, const DateTriple& to, std::vector<Event>& out) const = 0;
     // The appointment of the key as it is now; none when the source no longer holds it.

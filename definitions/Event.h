@@ -54,5 +54,6 @@ struct Event {
     EventKey key{};                  // an appointment's; empty for the others
     std::optional<TimeSpan> time{};  // none: the whole day
     std::string calendar{};          // the calendar it comes from; empty: the program's own files
+    std::string location{};          // where it takes place, when its calendar says
     bool editable = false;           // whether its source takes edits of it
 };

@@ -26,7 +26,30 @@ CTavrineDoc::CTavrineDoc(ScheduleWriteBack writeBack, SelectedDayFile selected)
 
 AppointmentSource* CTavrineDoc::SourceOf(const EventKey& key)
 {
-    return key.source == m_schedules->Id() ? m_schedules.get() : nullptr;
+    if (key.source == m_schedules->Id())
+        return m_schedules.get();
+    for (const std::unique_ptr<AppointmentSource>& calendar : m_calendars) {
+        if (key.source == calendar->Id())
+            return calendar.get();
+    }
+    return nullptr;
+}
+
+AppointmentSource& CTavrineDoc::ForNewAppointments()
+{
+    return m_forNew ? *m_forNew : *m_schedules;
+}
+
+void CTavrineDoc::SetCalendars(std::vector<std::unique_ptr<AppointmentSource>> calendars, int forNew)
+{
+    std::vector<const AppointmentSource*> sources{m_schedules.get()};
+    for (const std::unique_ptr<AppointmentSource>& calendar : calendars)
+        sources.push_back(calendar.get());
+    m_query = std::make_unique<DayQuery>(m_calendar, std::move(sources));
+    m_calendars = std::move(calendars);
+    m_forNew = forNew >= 0 && static_cast<std::size_t>(forNew) < m_calendars.size()
+                   ? m_calendars[static_cast<std::size_t>(forNew)].get()
+                   : nullptr;
 }
 
 CTavrineDoc::~CTavrineDoc() = default;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // When the selected-day file (暦注.Def) is read: with the others, or only once its layer is
 // shown (ReadSelectedDays), so that a window without the layer is as without the file.
@@ -49,6 +50,13 @@ public:
     const ScheduleStore& Schedules() const { return *m_schedules; }
     // The source that holds the appointment of the key, or nullptr when none does.
     AppointmentSource* SourceOf(const EventKey& key);
+    // The user's other calendars (their folders), after the schedule file in the day's
+    // appointments, in this order; they replace the ones given before. New appointments go to
+    // calendar `forNew` (-1: the schedule file).
+    void SetCalendars(std::vector<std::unique_ptr<AppointmentSource>> calendars, int forNew = -1);
+    // Where new appointments go.
+    AppointmentSource& ForNewAppointments();
+    const std::vector<std::unique_ptr<AppointmentSource>>& Calendars() const { return m_calendars; }
 
     CCalendar m_calendar;
     std::string m_eraPath;
@@ -60,5 +68,7 @@ public:
 
 private:
     std::unique_ptr<ScheduleStore> m_schedules;  // made once the other files are read
-    std::unique_ptr<DayQuery> m_query;           // of the calendar and the sources
+    std::vector<std::unique_ptr<AppointmentSource>> m_calendars;
+    AppointmentSource* m_forNew = nullptr;  // one of m_calendars; nullptr: the schedule file
+    std::unique_ptr<DayQuery> m_query;      // of the calendar and the sources
 };

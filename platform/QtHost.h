@@ -4,6 +4,7 @@
 
 #include "io/EngineHost.h"
 
+#include <QStringList>
 #include <Qt>
 
 class QtHost final : public EngineHost {
@@ -33,6 +34,9 @@ class QString;
 void ShowMessage(const QString& message);
 // Asks a yes/no question titled "Tavrine", with No as the default button; true for yes.
 bool AskYesNo(const QString& question);
+// Asks which of the choices (one button each, the first the default) or none (Escape, the
+// cancel button): the choice's place, or -1.
+int AskChoice(const QString& question, const QStringList& choices);
 
 class QWidget;
 // What a dialog's title bar offers: a title and a close box, no minimise or maximise.

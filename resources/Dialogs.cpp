@@ -25,7 +25,9 @@ constexpr DialogControl kScheduleControls[] = {
     ButtonControl(ids::kOk, "設定", {115, 11, 68, 14}, kStyleDefault),
     TextControl("日付", {110, 27, 18, 11}, kStyleCentred),
     EditControl(ids::kScheduleDateField, {128, 26, 55, 13}, kStyleBorder | kStyleTabStop | kStyleAutoHScroll, "日付"),
-    TextControl("備考", {7, 25, 176, 15}, kStyleCentred),
+    TextControl("時間", {7, 27, 18, 11}, kStyleCentred),
+    EditControl(ids::kScheduleTimeField, {25, 26, 50, 13}, kStyleBorder | kStyleTabStop | kStyleAutoHScroll, "時間"),
+    TextControl("備考", {80, 25, 25, 15}, kStyleCentred),
     RichEditControl(ids::kTextField, {7, 40, 176, 80},
                     kStyleMultiLine | kStyleWantReturn | kStyleAutoHScroll | kStyleVScroll | kStyleBorder |
                         kStyleTabStop | kStyleStaticEdge),

@@ -47,6 +47,8 @@ inline constexpr int kPrint = 206;            // the print preview of the displa
 inline constexpr int kUndoSchedule = 211;     // undo the last change of an appointment
 inline constexpr int kAppointmentList = 212;  // 予定一覧
 inline constexpr int kSearch = 213;           // 検索…
+inline constexpr int kCalendars = 214;        // カレンダー…: the user's calendar folders
+inline constexpr int kImportIcs = 215;        // iCalendarファイルを読み込む…
 inline constexpr int kAppAbout = 57664;
 inline constexpr int kAppExit = 57665;
 inline constexpr int kHelp = 57670;
@@ -73,5 +75,6 @@ inline constexpr int kToEraButton = 1054;        // era conversion
 inline constexpr int kEraDateField = 1057;       // era conversion
 inline constexpr int kWeeksBox = 1058;           // schedule: weeks of notice
 inline constexpr int kScheduleDateField = 1059;  // schedule: the day it is on
+inline constexpr int kScheduleTimeField = 1214;  // schedule: the time of a calendar's event
 
 }  // namespace ids

@@ -7,6 +7,9 @@ namespace {
 constexpr MenuItem kFullFile[] = {
     {"印刷(&P)...\tCtrl+P", ids::kPrint},
     {"", 0},
+    {"カレンダー(&C)...", ids::kCalendars},
+    {"iCalendarファイルを読み込む(&I)...", ids::kImportIcs},
+    {"", 0},
     {"スタートアップに登録(&S)", ids::kStartupRegistration},
     {"Tavrineの終了(&X)", ids::kAppExit},
 };

@@ -105,6 +105,8 @@ CTavrineView::~CTavrineView() = default;
 void CTavrineView::TellNotices()
 {
     ::TellNotices(Doc().Schedules(), m_editor);
+    for (const std::unique_ptr<AppointmentSource>& calendar : Doc().Calendars())
+        ::TellNotices(*calendar, m_editor);
 }
 
 bool CTavrineView::Show(const DateTriple& date)
@@ -329,9 +331,15 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
     for (const EventRow& event : panel.events)
         m_eventList->AddRow({ToQString(event.text)}, event.event);
     m_scheduleList->ClearRows();
-    for (const ScheduleRow& schedule : panel.schedules)
+    for (const ScheduleRow& schedule : panel.schedules) {
+        // An event of another calendar in its calendar's colour, when it has one.
+        const AppointmentSource* source =
+            schedule.event.calendar.empty() ? nullptr : Doc().SourceOf(schedule.event.key);
+        const std::string colour = source ? source->Color() : std::string();
         m_scheduleList->AddRow({ToQString(schedule.dayText), ToQString(schedule.text)}, schedule.event,
-                               ToQString(schedule.name));
+                               ToQString(schedule.name),
+                               colour.empty() ? QColor() : QColor(QString::fromStdString(colour)));
+    }
 }
 
 void CTavrineView::SetKoyomi(bool shown)
@@ -408,7 +416,7 @@ void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
 {
     OnDayClicked(date);
     // The clicked day, even where it could not be shown (outside the years).
-    NewAppointment(Doc().Schedules(), m_editor, date);
+    NewAppointment(Doc().ForNewAppointments(), m_editor, date);
     RefreshView();
 }
 
@@ -468,7 +476,7 @@ void CTavrineView::OnActivated(const CEventList* list, const Event& event)
 
 void CTavrineView::OnNewAppointment()
 {
-    NewAppointment(Doc().Schedules(), m_editor, m_cursor.Displayed());
+    NewAppointment(Doc().ForNewAppointments(), m_editor, m_cursor.Displayed());
     RefreshView();
 }
 
@@ -479,6 +487,8 @@ void CTavrineView::ShowDetails(const Event& event)
     const bool extra = event.kind == KindExtraHoliday;
     dialog.m_strTitle = extra ? kInBetweenHolidayName.data() : event.name.c_str();
     dialog.m_strMemo = extra ? kInBetweenMemo.data() : event.note.c_str();
+    if (!event.calendar.empty())
+        dialog.m_strMemo = CalendarEventDetails(event);
     dialog.DoModal();
 }
 
@@ -487,16 +497,35 @@ bool CTavrineView::IsAppointment(const Event& event)
     return event.kind == KindSchedule && event.editable && !event.key.Empty();
 }
 
-void CTavrineView::EditSchedule(const Event& event)
+std::optional<EventKey> CTavrineView::WhichOccurrences(const Event& event, const QString& action)
+{
+    // An occurrence of a repeating event: this one, or the whole series.
+    if (event.key.recurrenceId.empty())
+        return event.key;
+    const int chosen =
+        AskChoice(QStringLiteral("「%1」は繰り返しの予定です。どれを%2しますか？").arg(ToQString(event.name), action),
+                  {QStringLiteral("この予定だけ"), QStringLiteral("すべての予定")});
+    if (chosen < 0)
+        return std::nullopt;
+    EventKey key = event.key;
+    if (chosen == 1)
+        key.recurrenceId.clear();
+    return key;
+}
+
+void CTavrineView::EditSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
         return;
-    EditAppointment(*source, m_editor, event.key);
+    const std::optional<EventKey> key = WhichOccurrences(event, QStringLiteral("変更"));
+    if (!key)
+        return;
+    EditAppointment(*source, m_editor, *key);
     RefreshView();
 }
 
-void CTavrineView::DeleteSchedule(const Event& event)
+void CTavrineView::DeleteSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
@@ -506,11 +535,20 @@ void CTavrineView::DeleteSchedule(const Event& event)
     Commands().UpdateAll();
 }
 
-void CTavrineView::AskAndDeleteSchedule(const Event& event)
+void CTavrineView::AskAndDeleteSchedule(Event event)
 {
     AppointmentSource* source = IsAppointment(event) ? Doc().SourceOf(event.key) : nullptr;
     if (!source)
         return;
+    // An occurrence of a series: the choice is the question.
+    if (!event.key.recurrenceId.empty() && source->Find(event.key)) {
+        const std::optional<EventKey> key = WhichOccurrences(event, QStringLiteral("削除"));
+        if (!key)
+            return;
+        DeleteAppointment(*source, m_editor, *key);
+        RefreshView();
+        return;
+    }
     // One the source no longer holds is refused with its message, not asked about.
     if (source->Find(event.key) && !AskYesNo(QStringLiteral("%1/%2/%3 「%4」を削除しますか？")
                                                  .arg(event.date.year)

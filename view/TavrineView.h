@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,11 +109,15 @@ private:
     void OnActivated(const CEventList* list, const Event& event);
     // The details of a list row's entry, read-only.
     void ShowDetails(const Event& event);
-    // A row's appointment, if it is one of the store's.
-    void EditSchedule(const Event& event);
-    void DeleteSchedule(const Event& event);
+    // The key an edit or a delete of the event is for, asking for an occurrence of a series;
+    // none when the user cancels.
+    std::optional<EventKey> WhichOccurrences(const Event& event, const QString& action);
+    // A row's appointment, if it is one of the store's. Taken as a copy: the lists are filled
+    // again when a calendar folder changes, even while a dialog is open.
+    void EditSchedule(Event event);
+    void DeleteSchedule(Event event);
     // Both ways to delete ask first.
-    void AskAndDeleteSchedule(const Event& event);
+    void AskAndDeleteSchedule(Event event);
     void OnUndoSchedule();
     // 予定一覧, and 検索… with the days' events of the displayed year and the next.
     void OnAppointmentList(bool search);

@@ -1,6 +1,7 @@
 #include "viewmodel/AppointmentSteps.h"
 
 #include "io/Cp932.h"
+#include "viewmodel/InfoPanelModel.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ ScheduleCheck ChecksOf(const AppointmentSource& source, const DateTriple& date)
     return {[&source, date](const AppointmentDraft& typed) {
                 return source.Check(typed.date.year != 0 ? typed.date : date, typed);
             },
-            [&source](std::string_view utf8, std::string_view field) { return source.CannotHold(utf8, field); }};
+            [&source](std::string_view utf8, std::string_view field) { return source.CannotHold(utf8, field); },
+            source.KeepsTimes()};
 }
 
 // The appointment of the key as the source holds it now, or none with the editor told why.
@@ -48,6 +50,7 @@ bool EditAppointment(AppointmentSource& source, ScheduleEditor& editor, const Ev
     if (!event)
         return false;
     AppointmentDraft draft;
+    draft.time = TimeText(event->time);
     if (!editor.EditSchedule(event->date, event->name.c_str(), event->note.c_str(), event->noticeWeeks,
                              ChecksOf(source, event->date), draft))
         return false;

@@ -22,6 +22,11 @@ inline constexpr std::string_view kMoonAgeLabel{" 月齢:"};
 
 constexpr int kScheduleDays = 28;
 
+inline constexpr std::string_view kAllDay{"終日"};
+inline constexpr std::string_view kTimeLabel{"時間: "};
+inline constexpr std::string_view kPlaceLabel{"場所: "};
+inline constexpr std::string_view kCalendarLabel{"カレンダー: "};
+
 // " 月齢:", the age with one decimal (to_chars: no locale decides the decimal point) and the
 // day's phase in brackets.
 std::string MoonLine(const DayFacts& facts)
@@ -53,13 +58,21 @@ std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& d
     const std::int64_t first = DayNumber(displayed);
     std::vector<Event> due;
     for (const Event& e : query.Events(displayed, displayed, AddDays(displayed, kScheduleDays - 1))) {
+        // An event of another calendar has no notice: it shows on each day it covers.
+        const bool fromCalendar = e.kind == KindSchedule && !e.calendar.empty();
         if ((e.kind == KindUserDay || e.kind == KindSchedule) &&
-            DayNumber(e.date) - first < kDaysPerWeek * e.noticeWeeks)
+            (fromCalendar || DayNumber(e.date) - first < kDaysPerWeek * e.noticeWeeks))
             due.push_back(e);
     }
+    // Within a day the program's own in their tables' order, then the other calendars' as
+    // their sources give them.
     std::stable_sort(due.begin(), due.end(), [](const Event& a, const Event& b) {
         if (DayNumber(a.date) != DayNumber(b.date))
             return DayNumber(a.date) < DayNumber(b.date);
+        if (a.calendar.empty() != b.calendar.empty())
+            return a.calendar.empty();
+        if (!a.calendar.empty())
+            return false;
         return a.index != b.index ? a.index < b.index : ListsBefore(a.kind, b.kind);
     });
     std::vector<ScheduleRow> rows;
@@ -67,12 +80,49 @@ std::vector<ScheduleRow> ScheduleList(const DayQuery& query, const DateTriple& d
         // A day of another month would read as one of the displayed month's.
         const std::string day = e.date.month == displayed.month ? FormatText("% 2d", e.date.day)
                                                                 : FormatText("%d/%2d", e.date.month, e.date.day);
-        Append(rows, ScheduleRow{e.date.day, day, DateWithWeekday(e.date) + ' ' + e.name, e.name, e});
+        const std::string text = TimedTitle(e);
+        std::string name = DateWithWeekday(e.date) + ' ' + text;
+        if (!e.calendar.empty())
+            name += " (" + e.calendar + ")";
+        Append(rows, ScheduleRow{e.date.day, day, std::move(name), text, e});
     }
     return rows;
 }
 
 }  // namespace
+
+std::string TimedTitle(const Event& e)
+{
+    if (!e.time)
+        return e.name;
+    if (e.time->startMinute == 0 && e.time->endMinute >= 24 * 60)
+        return std::string(kAllDay) + ' ' + e.name;
+    return FormatText("%d:%02d ", e.time->startMinute / 60, e.time->startMinute % 60) + e.name;
+}
+
+std::string TimeText(const std::optional<TimeSpan>& time)
+{
+    if (!time || (time->startMinute == 0 && time->endMinute >= 24 * 60))
+        return {};
+    std::string text = FormatText("%d:%02d", time->startMinute / 60, time->startMinute % 60);
+    if (time->endMinute > time->startMinute)
+        text += FormatText("-%d:%02d", time->endMinute / 60, time->endMinute % 60);
+    return text;
+}
+
+std::string CalendarEventDetails(const Event& e)
+{
+    const std::string time = TimeText(e.time);
+    std::string text(kTimeLabel);
+    text += time.empty() ? std::string(kAllDay) : time;
+    text += '\n';
+    if (!e.location.empty())
+        text += std::string(kPlaceLabel) + e.location + '\n';
+    text += std::string(kCalendarLabel) + e.calendar + '\n';
+    if (!e.note.empty())
+        text += '\n' + e.note;
+    return text;
+}
 
 std::string Caption(const CCalendar& c)
 {

@@ -25,9 +25,10 @@ struct EventRow {
 struct ScheduleRow {
     int day = 0;          // day of month of the occurrence
     std::string dayText;  // "% 2d" of the day, the first column; "%d/%2d" in another month ("1/ 5")
-    std::string name;     // "1月5日 月曜日 新年会": the whole date and the text, spoken and as the tooltip
-    std::string text;     // the user day's name or the schedule entry's title
-    Event event;          // KindUserDay or KindSchedule
+    std::string
+        name;  // "1月5日 月曜日 新年会": the whole date and the text (and the calendar), spoken and as the tooltip
+    std::string text;  // the user day's name or the appointment's title, after its time when it has one
+    Event event;       // KindUserDay or KindSchedule
 };
 
 struct InfoPanel {
@@ -39,6 +40,17 @@ struct InfoPanel {
     std::vector<EventRow> events;        // holiday or extra holiday, almanac, (selected,) user days
     std::vector<ScheduleRow> schedules;  // by date from the displayed day, within a day by table index
 };
+
+// An appointment's title after its time when it has one ("10:00 歯医者"; "終日" for a whole
+// day of a timed event that spans several).
+std::string TimedTitle(const Event& event);
+
+// A time as the time field shows it: "10:00", "10:00-11:30"; empty for none.
+std::string TimeText(const std::optional<TimeSpan>& time);
+
+// What the details of another calendar's event show below its title: its time ("10:00-11:30"
+// or "終日"), its place, its calendar, then its description.
+std::string CalendarEventDetails(const Event& event);
 
 // "Tavrine [ %4d/%2d/%2d(%s) ]" of today, the main frame's caption.
 std::string Caption(const CCalendar& calendar);

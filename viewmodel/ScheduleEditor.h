@@ -17,6 +17,9 @@ struct ScheduleCheck {
     // Why the text typed into a field (UTF-8, the field's name) cannot be held (a UTF-8
     // message), or empty.
     std::function<std::string(std::string_view, std::string_view)> text;
+    // Whether the source keeps a time of day ("10:00", "10:00-11:30"); else the time field stays
+    // blank.
+    bool times = false;
 
     const char* operator()(const AppointmentDraft& typed) const { return draft ? draft(typed) : nullptr; }
 };
@@ -24,7 +27,8 @@ struct ScheduleCheck {
 class ScheduleEditor {
 public:
     virtual ~ScheduleEditor() = default;
-    // Shows the entry's texts and its date; true and the new texts when the user confirms.
+    // Shows the entry's texts and its date (and the time result.time holds, for a source that
+    // keeps times); true and the new texts when the user confirms.
     // Texts the check refuses are not confirmed: the editor shows the check's message and keeps
     // them for the user to change or to cancel.
     virtual bool EditSchedule(const DateTriple& date, const char* title, const char* body, int noticeWeeks,

@@ -145,3 +145,38 @@ TEST(SettingsFile, UnreadableOrUncreatableFileFails)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsFile, CalendarFoldersRoundTrip)
+{
+    TempFolder folder;
+    const std::string path = folder.Path("Tavrine.Ini");
+    FrameSettings settings{300, 200, 0};
+    settings.calendars = {{"/home/u/.calendars/仕事 100%", "会社の\t予定", true, true},
+                          {"/home/u/.calendars/phone", "", false, true},  // a second taker is none
+                          {"/mnt/カレンダー", "家族", false, false}};
+    ASSERT_TRUE(WriteSettingsFile(path, settings));
+    const std::string text = folder.Read("Tavrine.Ini");
+    EXPECT_NE(text.find("\n\n[Calendars]\nw*\t%E4%BC%9A%E7%A4%BE%E3%81%AE%09%E4%BA%88%E5%AE%9A\t"
+                        "/home/u/.calendars/%E4%BB%95%E4%BA%8B%20100%25\nr-\t\t/home/u/.calendars/phone\n"),
+              std::string::npos)
+        << text;
+    FrameSettings read;
+    ASSERT_TRUE(ReadSettingsFile(path, read));
+    settings.calendars[1].newAppointments = false;
+    EXPECT_EQ(read.calendars, settings.calendars);
+
+    // Without a folder, no section; lines that are no folder's are skipped.
+    ASSERT_TRUE(WriteSettingsFile(path, {300, 200, 0}));
+    EXPECT_EQ(folder.Read("Tavrine.Ini").find("[Calendars]"), std::string::npos);
+    folder.WriteBytes("Tavrine.Ini",
+                      "[Frame]\n1,2,0\n[Calendars]\nx-\tname\t/a\nr-\tname\t\nr-\tname\t/b\n[Notify]\n0\n"
+                      "r-\t\t/c\n");
+    ASSERT_TRUE(ReadSettingsFile(path, read));
+    ASSERT_EQ(read.calendars.size(), 1u);
+    EXPECT_EQ(read.calendars[0].path, "/b");
+    EXPECT_FALSE(read.notify);
+}
+
+}  // namespace

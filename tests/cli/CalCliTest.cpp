@@ -635,7 +635,13 @@ TEST_F(CalCliTest, MistakesExitWithTwoAndOneLine)
         {{"ics", "2009-1-01", "2009-01-02"}, "tavrine-cal: malformed date '2009-1-01'"},
         {{"ics", "2009-01-01", "2009-01-02", "2009-01-03"}, "tavrine-cal: too many arguments for ics: '2009-01-03'"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=holiday,star"},
-         "tavrine-cal: --include takes holiday, almanac, user, schedule, rokuyo, old, selected and moon, not 'star'"},
+         "tavrine-cal: --include takes holiday, almanac, user, schedule, rokuyo, old, selected, moon and calendars, "
+         "not 'star'"},
+        {{"publish", "/tmp/x", "--include=holiday,calendars"},
+         "tavrine-cal: publish writes the calendar's own days: --include=calendars goes with ics"},
+        {{"day", "--calendar="}, "tavrine-cal: --calendar needs a folder"},
+        {{"import"}, "tavrine-cal: import needs an iCalendar FILE"},
+        {{"day", "--into", "/tmp"}, "tavrine-cal: --into goes with import"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=Holiday"}, "tavrine-cal: --include takes"},
         {{"ics", "2009-01-01", "2009-01-02", "--include="}, "tavrine-cal: --include needs a list of items"},
         {{"ics", "2009-01-01", "2009-01-02", "--include=holiday,,moon"},
@@ -1370,4 +1376,67 @@ TEST_F(CalCliTest, ALineOfTheSelectedDayFileThatIsNoRuleIsTold)
     const Result read = RunCal(With({"day", "2009-07-03"}));
     EXPECT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(read.out, before.out);
+}
+
+// A calendar folder's events in day, month, find, dump and ics, in the zone the test sets.
+TEST_F(CalCliTest, CalendarFolderInEveryOutput)
+{
+    const std::filesystem::path calendar = folder.Path("cal");
+    std::filesystem::create_directory(calendar);
+    folder.WriteBytes("cal/displayname", "仕事\n");
+    folder.WriteBytes("cal/dentist.ics",
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:d-1\r\n"
+                      "DTSTAMP:20090601T000000Z\r\nDTSTART:20090703T010000Z\r\nDTEND:20090703T020000Z\r\n"
+                      "SUMMARY:歯医者\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+                      "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    folder.WriteBytes("cal/broken.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    const std::vector<std::string> zone = {"TZ=Asia/Tokyo"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--calendar", calendar.string(), "--color=never"});
+        Result r = RunCal(With(args), Output::File, zone);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("broken.ics"), std::string::npos) << r.err;
+        return r.out;
+    };
+    EXPECT_NE(run({"day", "2009-07-01"}).find("\n 3  会議\n 3  10:00 歯医者\n"), std::string::npos);
+    EXPECT_NE(run({"month", "2009-07"}).find("\n 7/ 3 10:00 歯医者\n"), std::string::npos);
+    EXPECT_EQ(run({"find", "2009-06-01", "2009-07-31", "歯医者"}), "2009-07-03(金) 歯医者\n");
+    EXPECT_NE(run({"dump", "2009-07-03", "2009-07-03", "--json"}).find("\"schedules\":[\"会議\",\"歯医者\"]"),
+              std::string::npos);
+    const std::string ics = run({"ics", "2009-07-01", "2009-07-31", "--include=schedule,calendars"});
+    EXPECT_NE(ics.find("UID:d-1\r\n"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("DTSTART:20090703T010000Z\r\n"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("TRIGGER:-PT15M\r\n"), std::string::npos) << ics;
+    EXPECT_EQ(run({"ics", "2009-07-01", "2009-07-31"}).find("歯医者"), std::string::npos);
+    // Without the folder no trace of it.
+    const Result plain = RunCal(With({"--color=never", "day", "2009-07-01"}), Output::File, zone);
+    EXPECT_EQ(plain.out.find("歯医者"), std::string::npos);
+    EXPECT_EQ(plain.err, "");
+    // The settings' folders, when none is given.
+    folder.WriteBytes("Tavrine.Ini", "[Frame]\n1,1,0\n\n[Calendars]\nw*\t\t" + calendar.string() + "\n");
+    const Result set = RunCal(With({"--color=never", "day", "2009-07-01"}), Output::File, zone);
+    EXPECT_NE(set.out.find("\n 3  10:00 歯医者\n"), std::string::npos) << set.out;
+}
+
+// import copies a file's events into a folder once; the second run skips them all.
+TEST_F(CalCliTest, ImportIntoACalendarFolder)
+{
+    const std::string calendar = folder.Path("cal");
+    std::filesystem::create_directory(calendar);
+    folder.WriteBytes("in.ics",
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:x-1\r\n"
+                      "DTSTAMP:20090601T000000Z\r\nDTSTART;VALUE=DATE:20090703\r\nSUMMARY:花火\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:x-2\r\nDTSTAMP:20090601T000000Z\r\nDTSTART;VALUE=DATE:20090704\r\n"
+                      "SUMMARY:祭り\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    Result r = RunCal(With({"import", folder.Path("in.ics"), "--into", calendar}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2件を追加しました。\n");
+    EXPECT_TRUE(std::filesystem::exists(calendar + "/x-1.ics"));
+    r = RunCal(With({"import", folder.Path("in.ics"), "--into", calendar}));
+    EXPECT_EQ(r.out, "0件を追加しました。2件は既にあるので飛ばしました。\n");
+    EXPECT_NE(RunCal(With({"--calendar", calendar, "day", "2009-07-01"})).out.find("花火"), std::string::npos);
+    // Without --into, the settings' folder for new appointments; without one, a usage error.
+    r = RunCal(With({"import", folder.Path("in.ics")}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--into"), std::string::npos);
 }
