@@ -1,7 +1,7 @@
 #include "Label.h"
 
 #include "LayoutFonts.h"
-#include "SunkenEdge.h"
+#include "SunkenCell.h"
 
 #include <QAccessibleWidget>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "SunkenEdge.h"
+#include "SunkenCell.h"
 
 #include <qdrawutil.h>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #include "platform/Label.h"
-#include "platform/SunkenEdge.h"
+#include "platform/SunkenCell.h"
 
 #include <qdrawutil.h>
 #include <QFrame>
@@ -43,7 +43,7 @@ QImage Drawn(QSize size, double scale, const QRect& rect, bool ours, const QColo
     return image;
 }
 
-TEST(SunkenEdge, SameAsWinPanelAndGroundAtEverySizeAndScale)
+TEST(SunkenCell, SameAsWinPanelAndGroundAtEverySizeAndScale)
 {
     const QRect rects[] = {{0, 0, 1, 1}, {0, 0, 2, 2}, {0, 0, 2, 9}, {1, 1, 8, 2},   {0, 0, 3, 7},
                            {2, 1, 4, 4}, {0, 0, 5, 5}, {3, 0, 6, 3}, {0, 0, 50, 25}, {4, 3, 63, 41}};
@@ -66,7 +66,7 @@ TEST(SunkenEdge, SameAsWinPanelAndGroundAtEverySizeAndScale)
 }
 
 // The label's edge is the one a sunken panel frame draws in the widget's style, its inside its ground.
-TEST(SunkenEdge, LabelEdgeAsTheStyleDrawsIt)
+TEST(SunkenCell, LabelEdgeAsTheStyleDrawsIt)
 {
     for (const QSize size : {QSize(50, 25), QSize(4, 30), QSize(91, 17)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
