@@ -7,21 +7,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// A day as the tag of its notification, and back.
-qint64 TagOf(const DateTriple& day)
-{
-    return qint64{day.year} * 10000 + day.month * 100 + day.day;
-}
-
-DateTriple DayOf(qint64 tag)
-{
-    return {static_cast<int>(tag / 10000), static_cast<int>(tag / 100 % 100), static_cast<int>(tag % 100)};
-}
-
-}  // namespace
-
 DayNotifier::DayNotifier(CTavrineDoc& doc, std::function<void(const DateTriple&)> open, QObject* parent)
     : QObject(parent), m_doc(doc), m_open(std::move(open))
 {
@@ -34,12 +19,10 @@ DesktopNotifications* DayNotifier::Service()
     if (!m_asked) {
         m_asked = true;
         auto service = std::make_unique<DesktopNotifications>();
-        if (service->Available()) {
-            connect(service.get(), &DesktopNotifications::Opened, this, [this](qint64 tag) { m_open(DayOf(tag)); });
+        if (service->Available())
             m_service = std::move(service);
-        } else {
+        else
             std::fputs("Tavrine: 通知サービスがないため、通知は出ません。\n", stderr);
-        }
     }
     return m_service.get();
 }
@@ -54,5 +37,8 @@ void DayNotifier::NotifyToday()
         return;
     const DayNotice notice = NoticeOf(m_doc.Query(), m_doc.Today());
     if (!notice.Empty())
-        service->Show(ToQString(notice.title), ToQString(notice.Body()), TagOf(notice.date));
+        service->Show(ToQString(notice.title), ToQString(notice.Body()), [this, day = notice.date](const QString& key) {
+            if (key == DesktopNotifications::kOpen)
+                m_open(day);
+        });
 }

@@ -27,11 +27,11 @@ public:
     // Today's notice, unless there is nothing to tell (start and day change); the first call
     // asks the session bus for the service.
     void NotifyToday();
-
-private:
-    // The service, asked for at the first notice; nullptr when there is none.
+    // The service, asked for at the first call (which says on stderr when there is none);
+    // nullptr when there is none. The reminders share it.
     DesktopNotifications* Service();
 
+private:
     CTavrineDoc& m_doc;
     std::function<void(const DateTriple&)> m_open;
     bool m_quiet = false;

@@ -2,7 +2,6 @@
 
 #include "SettingsFile.h"
 #include "definitions/FileLocations.h"
-#include "io/Cp932.h"
 #include "platform/LayoutFonts.h"
 #include "platform/QtHost.h"
 #include "platform/ResourceWidgets.h"
@@ -47,6 +46,7 @@ CMainFrame::CMainFrame()
     m_menuFull = BuildMenus(ids::kMainResource, this);
     m_menuCompact = BuildMenus(ids::kMenuCompact, this);
     SetMenu(m_menuFull);
+    menuBar()->setAccessibleName(QStringLiteral("メニューバー"));
     new AcceleratorFilter(this);
     OnToggle(
         ids::kShowKoyomi, [this] { SetKoyomi(!m_bKoyomi); }, [this] { return m_bKoyomi; });

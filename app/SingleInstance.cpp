@@ -1,6 +1,5 @@
 #include "SingleInstance.h"
 
-#include "io/Cp932.h"
 #include "io/MessageText.h"
 #include "io/PrivateFolder.h"
 

@@ -5,10 +5,12 @@
 #include "CalendarsDlg.h"
 #include "DayNotifier.h"
 #include "MainFrame.h"
+#include "ReminderNotifier.h"
 #include "definitions/FileLocations.h"
 #include "definitions/TavrineDoc.h"
+#include "folders/FolderReminders.h"
+#include "folders/FolderSource.h"
 #include "folders/Import.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/RegularFile.h"
 #include "platform/QtHost.h"
@@ -78,21 +80,32 @@ bool CTavrineApp::InitInstance()
         m_view->RefreshView();
         if (!QApplication::activeModalWidget())
             m_view->TellNotices();
+        if (m_reminders)
+            m_reminders->Check();
     });
     m_view = MakeView(*m_document, *m_frame);
     Commands().SetTargets({m_view, m_frame.get(), this});
     m_view->OnInitialUpdate();
 
-    // The day's notice; its 「開く」 shows the day in front (while a dialog is open, only the window).
-    m_notifier = std::make_unique<DayNotifier>(*m_document, [this](const DateTriple& day) {
+    // The day's notice and the reminders; their 「開く」 shows the day in front (while a dialog is
+    // open, only the window).
+    const auto open = [this](const DateTriple& day) {
         if (!QApplication::activeModalWidget())
             m_view->ShowDay(day);
         BringToFront();
-    });
+    };
+    m_notifier = std::make_unique<DayNotifier>(*m_document, open);
     m_notifier->SetQuiet(m_quiet);
     m_notifier->SetEnabled(m_frame->m_bNotify);
     QObject::connect(m_frame.get(), &CMainFrame::NotifyChanged, m_notifier.get(), &DayNotifier::SetEnabled);
     QObject::connect(m_view, &CTavrineView::DayBegan, m_notifier.get(), &DayNotifier::NotifyToday);
+    m_reminders =
+        std::make_unique<ReminderNotifier>([this](std::int64_t from, std::int64_t to) { return Reminders(from, to); },
+                                           CurrentFileLocations().userFolder + ReminderNotifier::kRecordName,
+                                           [this] { return m_notifier->Service(); }, open);
+    m_reminders->SetQuiet(m_quiet);
+    m_reminders->SetEnabled(m_frame->m_bNotify);
+    QObject::connect(m_frame.get(), &CMainFrame::NotifyChanged, m_reminders.get(), &ReminderNotifier::SetEnabled);
 
     QObject::connect(m_sessionEnd.get(), &SessionEndWatcher::sessionEnding, m_frame.get(), [this](bool terminate) {
         // No one is there to answer: a write that fails ends the program on stderr.
@@ -115,6 +128,7 @@ bool CTavrineApp::InitInstance()
             m_view->RefreshView();
         }
         m_notifier->NotifyToday();
+        m_reminders->Check();
         const FileLocations files = CurrentFileLocations();
         if (!files.copiedFrom.empty())
             ShowMessage(CopiedFilesMessage(files).c_str());
@@ -133,11 +147,22 @@ int CTavrineApp::Run()
 void CTavrineApp::Shutdown()
 {
     Commands().SetTargets({});
+    m_reminders.reset();
     m_notifier.reset();
     m_calendars.reset();
     m_sessionEnd.reset();
     m_document.reset();  // writes the schedule file
     m_frame.reset();     // writes the settings file
+}
+
+std::vector<Reminder> CTavrineApp::Reminders(std::int64_t from, std::int64_t to) const
+{
+    std::vector<Reminder> out;
+    for (const std::unique_ptr<AppointmentSource>& calendar : m_document->Calendars()) {
+        if (const auto* folder = dynamic_cast<const CalendarFolderSource*>(calendar.get()))
+            AddFolderReminders(*folder, from, to, out);
+    }
+    return out;
 }
 
 void CTavrineApp::BringToFront()
@@ -162,6 +187,7 @@ void CTavrineApp::OnCalendars()
     m_calendars->Set(m_frame->m_calendars);
     m_view->RefreshView();
     m_view->TellNotices();
+    m_reminders->Check();
 }
 
 void CTavrineApp::OnImportIcs()

@@ -5,11 +5,15 @@
 
 #include "platform/CommandRouter.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class CalendarFolders;
 class CMainFrame;
 class DayNotifier;
+class ReminderNotifier;
+struct Reminder;
 class CTavrineDoc;
 class CTavrineView;
 class SessionEndWatcher;
@@ -45,6 +49,8 @@ public:
     bool m_quiet = false;            // a session that wants no notifications (--quiet)
 
 private:
+    // The reminders of the calendar folders' events whose trigger lies from..to.
+    std::vector<Reminder> Reminders(std::int64_t from, std::int64_t to) const;
     void OnAppAbout();
     void OnAppExit();
     void OnCalendars();
@@ -53,4 +59,5 @@ private:
     std::unique_ptr<SessionEndWatcher> m_sessionEnd;
     std::unique_ptr<DayNotifier> m_notifier;
     std::unique_ptr<CalendarFolders> m_calendars;  // the document's calendar folders and their watcher
+    std::unique_ptr<ReminderNotifier> m_reminders;
 };

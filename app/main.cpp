@@ -1,10 +1,11 @@
 #include "SingleInstance.h"
 #include "TavrineApp.h"
 #include "definitions/FileLocations.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "platform/AccessibleTree.h"
 #include "platform/DisplayCheck.h"
 #include "platform/QtHost.h"
+#include "platform/QtTranslations.h"
 #include "resources/AppIcon.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int main(int argc, char* argv[])
     if (x11)
         WithdrawPlatformRequest();
     QApplication::setWindowIcon(AppIcon());
+    InstallJapaneseQtTexts(&application);  // before the first message box
+    UseAccessibleTree();                   // before the first window
     QtHost host;
     RequireCalendarClock();
     // Where the files live, decided once: beside the program, or the user's own folder.

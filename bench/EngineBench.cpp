@@ -1,7 +1,6 @@
 #include "bench/BenchFolder.h"
 #include "calendar/YearTables.h"
 #include "definitions/TavrineDoc.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "tests/calendar/PlainReference.h"
 

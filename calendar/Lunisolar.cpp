@@ -1,6 +1,5 @@
 #include "YearTables.h"
 
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include "definitions/CalendarStore.h"
 #include "definitions/DayFacts.h"
 #include "definitions/HolidayNames.h"
-#include "io/Cp932.h"
 #include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"
 

@@ -3,7 +3,6 @@
 #include "calendar/MoonPhaseNames.h"
 #include "cli/TextCache.h"
 #include "definitions/DayQuery.h"
-#include "io/Cp932.h"
 #include "io/TerminalText.h"
 #include "viewmodel/EventKinds.h"
 #include "viewmodel/ViewNames.h"

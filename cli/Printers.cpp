@@ -5,8 +5,8 @@
 #include "cli/FixedDecimal.h"
 #include "cli/TextCache.h"
 #include "definitions/DayQuery.h"
-#include "io/Cp932.h"
 #include "io/TerminalText.h"
+#include "io/Utf8.h"
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/DayNotice.h"
 #include "viewmodel/EventKinds.h"
@@ -89,15 +89,10 @@ constexpr int kCellWidth = 4;
 constexpr int kBlockWidth = kGridColumns * kCellWidth;
 constexpr std::string_view kBlockGap = "  ";
 
-// UTF-8 text centred in `width` columns; a character beyond ASCII takes two.
+// UTF-8 text centred in `width` columns of a terminal (a wide character or emoji takes two).
 std::string Centred(const std::string& text, int width)
 {
-    int columns = 0;
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if ((byte & 0xC0) != 0x80)
-            columns += byte < 0x80 ? 1 : 2;
-    }
+    const int columns = utf8::Width(text);
     const int left = std::max(0, (width - columns) / 2);
     return std::string(static_cast<std::size_t>(left), ' ') + text +
            std::string(static_cast<std::size_t>(std::max(0, width - columns - left)), ' ');

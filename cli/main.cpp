@@ -13,7 +13,6 @@
 #include "folders/FolderSource.h"
 #include "folders/Import.h"
 #include "io/AtomicFile.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/RegularFile.h"
 #include "io/TerminalText.h"

@@ -10,8 +10,8 @@ CDayCtrl::CDayCtrl(QWidget* parent) : CLabelCtrl(parent)
 
 void CDayCtrl::ShowDay(const QString& text, const TextStyle& style, const DateTriple& date, const QString& name)
 {
+    SetSpokenName(name);
     SetText(text);
-    setAccessibleName(name);
     ApplyStyle(style);
     m_date = date;
 }

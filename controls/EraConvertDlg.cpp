@@ -1,7 +1,6 @@
 #include "EraConvertDlg.h"
 
 #include "definitions/CalendarStore.h"
-#include "io/Cp932.h"
 #include "io/Digits.h"
 #include "platform/QtText.h"
 #include "resources/Dialogs.h"

@@ -104,7 +104,21 @@ void CScheduleDlg::accept()
     const bool moved = DayNumber(typed) != DayNumber(m_date);
     if (!m_check.times)
         m_strTime.clear();
-    if (const char* refusal = m_check({m_strTitle, m_strBody, m_strWeeks, moved ? typed : DateTriple{}, m_strTime})) {
+    const AppointmentDraft draft{m_strTitle, m_strBody, m_strWeeks, moved ? typed : DateTriple{}, m_strTime};
+    if (const std::string unheld = m_check.unheld ? m_check.unheld(draft) : std::string(); !unheld.empty()) {
+        // The file cannot hold it as it is: asked once, it may become UTF-8; else the texts stay.
+        const bool widen = AskYesNo(QStringLiteral("「%1」はShift_JISのSchedule.Defに保存できません。"
+                                                   "Schedule.DefをUTF-8で保存しますか？")
+                                        .arg(ToQString(unheld)));
+        if (!widen) {
+            if (QWidget* title = ControlWidget(ids::kTitleField))
+                title->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (m_check.widen)
+            m_check.widen();  // when it cannot, the check below refuses the texts and says why
+    }
+    if (const char* refusal = m_check(draft)) {
         ShowMessage(refusal);  // the texts stay as typed
         if (QWidget* title = ControlWidget(ids::kTitleField))
             title->setFocus(Qt::OtherFocusReason);

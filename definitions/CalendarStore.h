@@ -8,7 +8,6 @@
 #include "DateRule.h"
 
 #include "calendar/YearTables.h"
-#include "io/Cp932.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,6 @@
 
 #include "CalendarStore.h"
 
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 
 #include <cstdint>

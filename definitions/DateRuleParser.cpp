@@ -4,7 +4,6 @@
 #include "DateRule.h"
 
 #include "calendar/MoonPhaseNames.h"
-#include "io/Cp932.h"
 #include "io/Digits.h"
 
 #include <algorithm>

@@ -38,6 +38,7 @@ int ReadDayRuleFile(const char* path, const char* cannotOpenMessage, DayEntry* t
                                       if (last->note.ends_with('\n'))
                                           last->note.pop_back();
                                   },
+                              .onLine = {},
                           });
     return count;
 }

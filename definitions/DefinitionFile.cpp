@@ -112,6 +112,7 @@ void DefinitionFile::ReadRaw()
 {
     m_raw.clear();
     m_lineEnded = false;
+    m_lineEnd = {};
     // One byte more than a line holds tells whether the line goes on after it; a UTF-8 line is
     // read a little further, to see whether the character at its cut goes on.
     const std::size_t limit = m_encoding == cp932::FileEncoding::Cp932 ? kLineSize : kLineSize + kClusterLook;
@@ -121,6 +122,9 @@ void DefinitionFile::ReadRaw()
             const int next = std::getc(m_file);
             if (next != '\n' && next != EOF)
                 std::ungetc(next, m_file);
+            m_lineEnd = next == '\n' ? "\r\n" : "\r";
+        } else {
+            m_lineEnd = c == '\n' ? "\n" : "";
         }
         if (c == EOF || c == '\n' || c == '\r') {
             m_lineEnded = true;
@@ -226,15 +230,19 @@ bool DefinitionFile::ReadLine(char (&line)[kLineTextSize])
 
 void DefinitionFile::SkipRestOfLine()
 {
+    m_lineEnd = {};
     for (int c; (c = std::getc(m_file)) != EOF;) {
         if (c == '\0' && m_nulAt == std::string_view::npos)
             m_nulAt = kLineTextSize;
-        if (c == '\n')
+        if (c == '\n') {
+            m_lineEnd = "\n";
             return;
+        }
         if (c == '\r') {
             const int next = std::getc(m_file);
             if (next != '\n' && next != EOF)
                 std::ungetc(next, m_file);
+            m_lineEnd = next == '\n' ? "\r\n" : "\r";
             return;
         }
     }
@@ -250,6 +258,11 @@ void ReadBlockedFile(DefinitionFile& file, const BlockedFileReader& reader)
 {
     char line[kLineTextSize];
     bool inBlock = false;
+    using Kind = BlockedFileReader::LineKind;
+    const auto took = [&](Kind kind) {
+        if (reader.onLine)
+            reader.onLine(kind);
+    };
     while (file.ReadLine(line)) {
         if (inBlock) {
             if (line[0] == '}') {
@@ -258,14 +271,20 @@ void ReadBlockedFile(DefinitionFile& file, const BlockedFileReader& reader)
             } else {
                 reader.onBlockLine(line, file.LineFaulty(Comments::None));
             }
+            took(Kind::Block);
             continue;
         }
         const bool faulty = file.LineFaulty(Comments::AfterSemicolon);
         CutComment(line);
-        if (line[0] == '{')
+        if (line[0] == '{') {
             inBlock = true;
-        else if (line[0] != '\0' || faulty)
+            took(Kind::Block);
+        } else if (line[0] != '\0' || faulty) {
             reader.onEntry(line, faulty);
+            took(Kind::Entry);
+        } else {
+            took(Kind::Other);
+        }
     }
     if (inBlock)
         reader.onBlockEnd();  // a block the file never closed ends with the file

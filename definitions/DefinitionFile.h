@@ -66,6 +66,8 @@ public:
     // The bytes of the file that gave line[begin, end) of the last line (both between
     // characters); the whole line's by default.
     std::string_view RawOf(std::size_t begin = 0, std::size_t end = std::string_view::npos) const;
+    // The bytes that ended the last line in the file: "\n", "\r\n", "\r", or none at the end.
+    std::string_view LineEnd() const { return m_lineEnd; }
     // Bytes of the file as UTF-8, as its lines are given.
     std::string Decoded(std::string_view bytes) const;
     // How many bytes UTF-8 text takes in the file's encoding.
@@ -108,6 +110,7 @@ private:
     bool m_plainAscii = true;
     std::string m_raw;                 // the bytes of the last line, as far as given
     bool m_lineEnded = false;          // m_raw holds all of the line
+    std::string_view m_lineEnd;        // what ended it
     std::vector<std::size_t> m_rawAt;  // by byte of the text given: where its character began in m_raw
     std::size_t m_textLength = 0;
     bool m_lineAltered = false;
@@ -125,6 +128,10 @@ struct BlockedFileReader {
     std::function<void(const char* line, bool faulty)> onBlockLine;
     // After the last line of a block (its "}" line, or the end of the file).
     std::function<void()> onBlockEnd;
+    // Every line as the file holds it, after the call above that took it: what it was, and
+    // whether a note block was open for it (its "{" and "}" lines count as inside). Optional.
+    enum class LineKind { Entry, Block, Other };
+    std::function<void(LineKind kind)> onLine;
 };
 
 // Reads the lines of a file of entries with note blocks: outside a block, each line is cut at

@@ -3,7 +3,6 @@
 #include "ScheduleReports.h"
 
 #include "io/AtomicFile.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/MessageText.h"
 

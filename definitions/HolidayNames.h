@@ -1,8 +1,6 @@
 #pragma once
 // Names the holiday rules give the extra holidays they derive.
 
-#include "io/Cp932.h"
-
 #include <string_view>
 
 inline constexpr std::string_view kInBetweenHolidayName{"国民の休日（三連休）"};

@@ -2,7 +2,6 @@
 
 #include "DefinitionFile.h"
 #include "HolidayNames.h"
-#include "io/Cp932.h"
 #include "io/Digits.h"
 
 #include <algorithm>

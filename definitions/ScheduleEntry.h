@@ -23,6 +23,17 @@ struct CSchedule {
     // text is what they read as, so that bytes no conversion gives back are kept.
     std::string fileTitle;
     std::string fileBody;
+    // The entry's lines as the file held them (its line, its blocks and what stood among them),
+    // written again as they are while nothing of the entry changed; empty for a new entry and
+    // for one read with a loss.
+    std::string fileLines;
+    struct Fields {
+        int year = 0, month = 0, day = 0, noticeWeeks = 0;
+        friend bool operator==(const Fields&, const Fields&) = default;
+    } asRead;  // its date and notice when it was read
+
+    // Whether the entry is as it was read from its file's lines.
+    bool AsRead(const struct FileText& text) const;
 };
 
 // How UTF-8 text is written to a file of an encoding, and how it is counted there.
@@ -47,6 +58,12 @@ struct FileText {
         return IsCp932() ? cp932::FitLength(bytes, max) : utf8::FitLength(bytes, max);
     }
 };
+
+inline bool CSchedule::AsRead(const FileText& text) const
+{
+    return !fileLines.empty() && text.bytesAsRead && Fields{year, month, day, noticeWeeks} == asRead &&
+           text.Decoded(fileTitle) == title && text.Decoded(fileBody) == body;
+}
 
 // Reads an entry line; false when it gives no date within the calendar's years. A line the
 // format reads keeps what it reads; only then is it read the forgiving way, and then from its

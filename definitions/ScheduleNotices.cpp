@@ -1,7 +1,6 @@
 #include "ScheduleNotices.h"
 
 #include "io/AtomicFile.h"
-#include "io/Cp932.h"
 #include "io/MessageText.h"
 
 #include <string_view>
@@ -132,4 +131,18 @@ std::string WriteFailureMessage(const ScheduleWriteFailure& failure)
         path + ": " + (failure.error == kNotARegularFile ? std::string(kNotRegular) : SystemErrorText(failure.error));
     const std::string_view start = failure.file == File::Archive ? kArchiveFailed : kBackupFailed;
     return std::string(start) + reason + std::string(kReasonEnd);
+}
+
+std::string Utf8SavedMessage(const std::string& backupName, const std::vector<std::string>& odd)
+{
+    std::string text = "Schedule.DefをUTF-8で保存しました。";
+    if (!backupName.empty())
+        text += std::string(kKeptAs) + backupName + std::string(kKeptAsEnd);
+    if (odd.empty())
+        return text;
+    text += "Shift_JISとして読めないバイトを含む予定" + std::to_string(odd.size()) + std::string(kCount);
+    std::string names;
+    for (const std::string& name : odd)
+        names += name + "\n";
+    return text + NamesOf(names, static_cast<int>(odd.size())) + "は、読めない所を「\xEF\xBF\xBD」にしました。";
 }

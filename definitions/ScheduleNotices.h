@@ -5,6 +5,7 @@
 #include "ScheduleReports.h"
 
 #include <string>
+#include <vector>
 
 // How the file as read was kept.
 enum class ReadLossKept {
@@ -16,6 +17,9 @@ enum class ReadLossKept {
 // backupName: the copy's name; with NoBackup, why none was made (or empty).
 std::string ReadLossMessage(const ScheduleReadLoss& loss, ReadLossKept kept, const std::string& backupName);
 std::string ArchiveMessage(int moved);
+// What the user is told when the schedule file became UTF-8: where the file as it was was kept
+// (empty: there was none), and the entries whose bytes were not CP932, by date and title.
+std::string Utf8SavedMessage(const std::string& backupName, const std::vector<std::string>& odd);
 
 // Why a write did not happen, naming the file that failed and the system's reason; for a
 // failure of the archive or the backup, which leave the schedule file as it was.

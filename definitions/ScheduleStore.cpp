@@ -1,10 +1,13 @@
 #include "ScheduleStore.h"
 
+#include "ScheduleArchive.h"
 #include "ScheduleNotices.h"
 #include "ScheduleTable.h"
 #include "io/Cp932.h"
 #include "io/EngineHost.h"
+#include "io/Utf8.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -153,17 +156,54 @@ cp932::FileEncoding ScheduleStore::FileEncoding() const
     return m_table->m_encoding;
 }
 
-std::string ScheduleStore::CannotHold(std::string_view utf8, std::string_view field) const
+std::string ScheduleStore::CannotHold(std::string_view, std::string_view) const
+{
+    return {};
+}
+
+std::string ScheduleStore::FirstUnheld(const AppointmentDraft& draft) const
 {
     if (m_table->m_encoding != cp932::FileEncoding::Cp932)
         return {};
-    const cp932::Unheld unheld = cp932::FirstUnheld(utf8);
-    if (unheld.bytes.empty())
-        return {};
-    char code[16];
-    std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(unheld.code));
-    const std::string where = field.empty() ? std::string() : std::string(field) + "の";
-    return where + "「" + std::string(unheld.bytes) + "」（U+" + code + "）はShift_JIS（CP932）で表せない文字です。";
+    for (const std::string_view text : {std::string_view(draft.title), std::string_view(draft.body)}) {
+        for (std::size_t at = 0, end = 0; at < text.size(); at = end) {
+            end = utf8::ClusterEnd(text, at);
+            const std::string_view cluster = text.substr(at, end - at);
+            if (!HeldInCp932(cluster))
+                return std::string(cluster);
+        }
+    }
+    return {};
+}
+
+bool ScheduleStore::SaveAsUtf8()
+{
+    ScheduleTable& t = *m_table;
+    if (t.m_encoding != cp932::FileEncoding::Cp932)
+        return true;
+    ScheduleWriteFailure failure;
+    std::string kept;
+    struct stat st {};
+    if (m_writeBack == ScheduleWriteBack::OnClose && stat(m_path.c_str(), &st) == 0 &&
+        !KeepBackup(m_path.c_str(), kept, &failure)) {
+        m_notices.push_back(WriteFailureMessage(failure) + std::string(kNotSavedYet));
+        return false;
+    }
+    const ScheduleTable before = t;
+    const std::vector<std::string> odd = t.ToUtf8();
+    if (m_writeBack == ScheduleWriteBack::OnClose) {
+        ScheduleArchiveReport report;
+        if (!t.Save(m_path.c_str(), m_calendar.Today(), &report, &failure)) {
+            t = before;  // still CP932, as the file on disk
+            m_notices.push_back(failure.file == ScheduleWriteFailure::File::Schedule
+                                    ? std::string(kNotSaved)
+                                    : WriteFailureMessage(failure) + std::string(kNotSavedYet));
+            return false;
+        }
+        NoteArchive(report);
+    }
+    m_notices.push_back(Utf8SavedMessage(kept.substr(kept.rfind('/') + 1), odd));
+    return true;
 }
 
 DateTriple ScheduleStore::TodayForCheck() const

@@ -39,8 +39,18 @@ public:
     const char* CannotCreate(const DateTriple& date) const override;
     // Today is read from the clock: the day may have changed while a dialog was open.
     const char* Check(const DateTriple& date, const AppointmentDraft& draft) const override;
-    // A character a CP932 file cannot hold.
+    // Nothing: a character a CP932 file cannot hold is asked about when the draft is confirmed
+    // (FirstUnheld, SaveAsUtf8), and refused by Check while the file stays CP932.
     std::string CannotHold(std::string_view utf8, std::string_view field) const override;
+    bool SaveAsUtf8();
+
+    // The first user-perceived character of the draft that the file cannot hold (its whole
+    // grapheme cluster: 葛󠄀 with its selector), or empty: always empty for a UTF-8 file.
+    std::string FirstUnheld(const AppointmentDraft& draft) const;
+    // From now on the file is UTF-8 with a byte-order mark: the file as it was is kept as a
+    // backup first, then written converted (bytes that were not CP932 as U+FFFD, their entries
+    // named in a notice). False, and why as a notice, when the backup or the write fails; the
+    // file stays CP932 then.
 
     // Every change that is made is written to the file at once, so a program that is killed
     // keeps it; a file that cannot be written is told as a notice and the change stays in the

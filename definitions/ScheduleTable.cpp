@@ -79,6 +79,7 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
         entry = CSchedule{};
     m_count = 0;
     m_loss = {};
+    m_pieces.clear();
 
     DefinitionFile file;
     file.OpenOrFail(path, kScheduleFileError.data());
@@ -89,10 +90,23 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
     CSchedule* current = nullptr;
     bool currentCut = false;      // its body was already counted as cut
     bool currentAltered = false;  // it was already counted as altered
+    bool currentLossy = false;    // it was read with a loss: its lines are not kept as they stood
+    std::vector<int> pieceOf;     // by entry: its place in m_pieces
+    std::string between;          // the file's lines since the last entry's, not yet placed
+    const auto place = [&] {
+        if (!between.empty())
+            m_pieces.push_back({std::move(between), {}});
+        between.clear();
+    };
+    const auto keep = [&] {
+        if (current && currentLossy)
+            current->fileLines.clear();
+    };
     const auto noteAltered = [&] {
         // A CP932 file keeps its bytes as read; a UTF-8 one that is not all UTF-8 does not.
         if (current && !currentAltered && file.LineAltered() && !text.IsCp932()) {
             currentAltered = true;
+            currentLossy = true;
             ++m_loss.altered;
             AddAlteredName(m_loss, *current);
         }
@@ -105,9 +119,11 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                         .onEntry =
                             [&](const char* line, bool faulty) {
                                 beforeFirst = false;
+                                keep();
                                 current = nullptr;
                                 currentCut = false;
                                 currentAltered = false;
+                                currentLossy = false;
                                 if (m_count == kTableCapacity) {
                                     ++m_loss.entries;
                                     return;
@@ -123,6 +139,7 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                                 if (const std::size_t at = std::string_view(line).find(entry.title);
                                     at != std::string_view::npos)
                                     entry.fileTitle = file.RawOf(at, at + entry.title.size());
+                                entry.asRead = {entry.year, entry.month, entry.day, entry.noticeWeeks};
                                 current = &entry;
                                 ++m_count;
                                 noteAltered();
@@ -133,8 +150,10 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                                 if (!current)
                                     return;  // dropped with its entry, or before the first one
                                 noteAltered();
-                                if (faulty)
+                                if (faulty) {
                                     ++(file.LineHasNul(Comments::None) ? m_loss.nuls : m_loss.lines);
+                                    currentLossy = true;
+                                }
                                 const std::string_view raw = file.RawOf(0, std::string_view(line).size());  // to a NUL
                                 block.Append(line[0] == '\\' ? raw.substr(1) : raw);
                                 block.Append("\n");
@@ -150,6 +169,7 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                                         ++m_loss.bodies;
                                         currentCut = true;
                                     }
+                                    currentLossy = currentLossy || currentCut;
                                     if (body.size() >= kTextSize)
                                         body.resize(text.Fit(body, kTextSize - 1));
                                     current->fileBody = std::move(body);
@@ -160,11 +180,40 @@ void ScheduleTable::Read(const char* path, const DateTriple& today)
                                 block = {};
                                 strayText = false;
                             },
+                        .onLine =
+                            [&](BlockedFileReader::LineKind kind) {
+                                using Kind = BlockedFileReader::LineKind;
+                                if (kind == Kind::Block && (!current || currentLossy || block.cut)) {
+                                    if (current)
+                                        current->fileLines.clear();  // its lines are not kept
+                                    return;
+                                }
+                                const std::string raw = std::string(file.RawOf()) + std::string(file.LineEnd());
+                                if (kind == Kind::Entry) {
+                                    place();  // a line that was not taken is dropped with its blocks
+                                    if (current) {
+                                        pieceOf.push_back(static_cast<int>(m_pieces.size()));
+                                        m_pieces.push_back({});
+                                        current->fileLines = raw;
+                                    }
+                                } else if (kind == Kind::Block) {
+                                    // Lines among its blocks stay its own; a body read with a loss
+                                    // keeps none (and no more than its room is held).
+                                    current->fileLines += between + raw;
+                                    between.clear();
+                                } else if (kind == Kind::Other) {
+                                    between += raw;
+                                }
+                            },
                     });
+    keep();
+    place();
     m_backupDue = m_loss.Any();
     m_lastToday = today;
-    for (int i = 0; i < m_count; ++i)
+    for (int i = 0; i < m_count; ++i) {
         m_entries[i].uid = NewUid(m_entries[i]);
+        m_pieces[static_cast<std::size_t>(pieceOf[static_cast<std::size_t>(i)])].uid = m_entries[i].uid;
+    }
 }
 
 int ScheduleTable::Find(std::string_view uid) const
@@ -229,14 +278,13 @@ bool ScheduleTable::Save(const char* path, const DateTriple& today, ScheduleArch
     if (!BackUp(path, kept, failure))
         return false;
 
-    const FileText text{m_encoding};
-    std::string out;
     std::vector<const CSchedule*> past;
+    std::vector<const CSchedule*> staying;  // in the table's order
     ScheduleArchiveReport moved;
     for (int i = 0; i < m_count && i < kTableCapacity; ++i) {
         const CSchedule& entry = m_entries[i];
         if (DayNumber(today.year, today.month, today.day) <= DayNumber(entry.year, entry.month, entry.day)) {
-            AppendEntry(out, entry, text);
+            staying.push_back(&entry);
         } else if (!entry.archived) {
             past.push_back(&entry);
             ++moved.moved;
@@ -271,11 +319,77 @@ bool ScheduleTable::Save(const char* path, const DateTriple& today, ScheduleArch
     }
     if (report)
         *report = moved;
-    if (!WriteFileAtomically(path, Encoded(ScheduleHeader(), m_encoding, true) + out)) {
+    if (!WriteFileAtomically(path, FileBytes(staying))) {
         if (failure)
             *failure = {ScheduleWriteFailure::File::Schedule, path, errno};
         return false;
     }
     m_lastToday = today;
     return true;
+}
+
+std::string ScheduleTable::FileBytes(const std::vector<const CSchedule*>& kept) const
+{
+    const FileText text{m_encoding};
+    // A file read without a line gets the header, and so does one left without any; any other
+    // keeps what it had.
+    std::string file = m_pieces.empty() ? text.Of(ScheduleHeader()) : std::string();
+    const auto add = [&file](std::string_view bytes) {
+        if (!file.empty() && file.back() != '\n' && file.back() != '\r' && !bytes.empty())
+            file += '\n';  // a last line without its end is followed by more
+        file += bytes;
+    };
+    const auto addEntry = [&](const CSchedule& entry) {
+        if (entry.AsRead(text)) {
+            add(entry.fileLines);
+        } else {
+            std::string bytes;
+            AppendEntry(bytes, entry, text);
+            add(bytes);
+        }
+    };
+    std::vector<bool> placed(kept.size(), false);
+    for (const FilePiece& piece : m_pieces) {
+        if (piece.uid.empty()) {
+            add(piece.text);
+            continue;
+        }
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (!placed[k] && kept[k]->uid == piece.uid) {
+                addEntry(*kept[k]);
+                placed[k] = true;
+                break;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (!placed[k])
+            addEntry(*kept[k]);
+    }
+    if (file.empty())
+        file = text.Of(ScheduleHeader());
+    return (m_encoding == cp932::FileEncoding::Utf8WithBom ? std::string(cp932::kUtf8Bom) : std::string()) + file;
+}
+
+std::vector<std::string> ScheduleTable::ToUtf8()
+{
+    std::vector<std::string> odd;
+    if (m_encoding != cp932::FileEncoding::Cp932)
+        return odd;
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    for (FilePiece& piece : m_pieces)
+        piece.text = cp932::ToUtf8(piece.text);
+    for (int i = 0; i < m_count; ++i) {
+        CSchedule& entry = m_entries[i];
+        entry.fileLines = cp932::ToUtf8(entry.fileLines);
+        entry.fileTitle = cp932::ToUtf8(entry.fileTitle);
+        entry.fileBody = cp932::ToUtf8(entry.fileBody);
+        if ((entry.title + entry.body).find(kReplacement) != std::string::npos) {
+            char date[32];
+            std::snprintf(date, sizeof date, "%04d/%02d/%02d ", entry.year, entry.month, entry.day);
+            odd.push_back(date + entry.title);
+        }
+    }
+    m_encoding = cp932::FileEncoding::Utf8WithBom;
+    return odd;
 }

@@ -8,6 +8,7 @@
 #include "io/Cp932.h"
 
 #include <string>
+#include <vector>
 
 class ScheduleTable {
 public:
@@ -27,6 +28,14 @@ public:
     bool Save(const char* path, const DateTriple& today, ScheduleArchiveReport* report = nullptr,
               ScheduleWriteFailure* failure = nullptr);
 
+    // The bytes of the file that holds the entries given (in the table's order): the file as it
+    // was read, each entry that is as it was read in its own lines, and the others written anew.
+    std::string FileBytes(const std::vector<const CSchedule*>& kept) const;
+
+    // The file becomes UTF-8 with a byte-order mark: the text kept as read is converted, bytes
+    // that are not CP932 as U+FFFD. Returns the entries that held such bytes, by date and title.
+    std::vector<std::string> ToUtf8();
+
     // The place of the entry with that UID, or -1.
     int Find(std::string_view uid) const;
     // A UID for the entry that no entry of the table has yet: from its date, notice and texts,
@@ -35,6 +44,14 @@ public:
 
     CSchedule m_entries[kTableCapacity];
     int m_count = 0;
+    // The file as it was read, in order: the text between entries as it stood (comments, blank
+    // lines, the header) and the places of the entries, by UID. A write keeps it: the entries
+    // still there go where they stood, new ones after the last.
+    struct FilePiece {
+        std::string text;  // the file's bytes, when uid is empty
+        std::string uid;
+    };
+    std::vector<FilePiece> m_pieces;
     ScheduleReadLoss m_loss;
     bool m_backupDue = false;
     DateTriple m_lastToday{};  // today at the last read or write of the schedule file

@@ -251,5 +251,6 @@ void CCalendar::ReadSelectedDayFile(const char* path)
                                           AppendNoteLine(file, last->note, line);
                                   },
                               .onBlockEnd = [] {},
+                              .onLine = {},
                           });
 }

@@ -1,57 +1,9 @@
 #include "folders/FolderList.h"
 
+#include "io/PercentText.h"
 #include "io/RegularFile.h"
 
 #include <algorithm>
-
-namespace {
-
-std::string Escaped(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || c == '%') {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// A "%" not followed by two hexadecimal digits stands for itself.
-std::string Unescaped(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const int high = i + 2 < text.size() && text[i] == '%' ? HexDigit(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
-        if (low >= 0) {
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string FormatFolderSection(const std::vector<FolderSettings>& folders)
 {
@@ -65,7 +17,7 @@ std::string FormatFolderSection(const std::vector<FolderSettings>& folders)
         taken = taken || takesNew;
         text += folder.writable ? 'w' : 'r';
         text += takesNew ? '*' : '-';
-        text += '\t' + Escaped(folder.name) + '\t' + Escaped(folder.path) + '\n';
+        text += '\t' + PercentEscaped(folder.name) + '\t' + PercentEscaped(folder.path) + '\n';
     }
     return text + '\n';
 }
@@ -79,8 +31,8 @@ std::optional<FolderSettings> ReadFolderLine(std::string_view line, const std::v
         return std::nullopt;
     FolderSettings folder;
     folder.writable = line[0] == 'w';
-    folder.name = Unescaped(line.substr(first + 1, second - first - 1));
-    folder.path = Unescaped(line.substr(second + 1));
+    folder.name = PercentUnescaped(line.substr(first + 1, second - first - 1));
+    folder.path = PercentUnescaped(line.substr(second + 1));
     if (folder.path.empty())
         return std::nullopt;
     folder.newAppointments = line[1] == '*' && std::none_of(before.begin(), before.end(),

@@ -122,7 +122,7 @@ std::time_t TimeOf(const icaltimetype& t)
     if (t.is_date)
         return LocalTime(DayNumber(t.year, t.month, t.day), 0, 0, 0);
     if (icaltime_is_utc(t))
-        return icaltime_as_timet(t);
+        return icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone());  // also before 1902
     if (t.zone)
         return icaltime_as_timet_with_zone(t, t.zone);
     return LocalTime(DayNumber(t.year, t.month, t.day), t.hour, t.minute, t.second);

@@ -4,7 +4,6 @@
 #include "FuzzSupport.h"
 
 #include "calendar/CivilDate.h"
-#include "io/Cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

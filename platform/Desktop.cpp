@@ -3,7 +3,8 @@
 #include "definitions/FileLocations.h"
 #include "io/AtomicFile.h"
 
-#include <QDesktopServices>
+#include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QUrl>
 
@@ -39,12 +40,36 @@ bool MakeFolders(const std::string& folder)
 
 }  // namespace
 
-bool OpenDocument(const std::string& path)
+bool OpenDocument(const std::string& path, QObject* context, std::function<void()> notOpened)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return QDesktopServices::openUrl(FileUrl(path));
+    // Not owned by anyone: deleting a running QProcess would end the application it started.
+    auto* opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({QString::fromLatin1(FileUrl(path).toEncoded())});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QPointer<QObject> guard(context);
+    auto failed = [opener, guard, notOpened = std::move(notOpened)] {
+        opener->deleteLater();
+        if (guard)
+            notOpened();
+    };
+    QObject::connect(opener, &QProcess::errorOccurred, [failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failed();
+    });
+    QObject::connect(opener, &QProcess::finished, [opener, failed](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && code == 0)
+            opener->deleteLater();
+        else
+            failed();
+    });
+    opener->start();
+    return true;
 }
 
 QUrl FileUrl(const std::string& path)

@@ -4,12 +4,18 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-// Opens a file with the desktop's default application, never through a shell. False when the
-// file is missing or nothing took it; nothing is shown either way.
-bool OpenDocument(const std::string& path);
+class QObject;
+
+// Hands a file to the desktop's default application (xdg-open, started without a shell). False
+// when the file is missing: nothing is started. Otherwise notOpened runs later, on the event
+// loop, when no opener could be started or the opener reports a failure (no application took
+// the file), unless context is gone by then. An opener still running when the program ends is
+// left running.
+bool OpenDocument(const std::string& path, QObject* context, std::function<void()> notOpened);
 
 // A file URL that keeps the path's bytes (percent-encoded), also those that are not UTF-8.
 QUrl FileUrl(const std::string& path);

@@ -1,9 +1,9 @@
 #include "Label.h"
 
+#include "AccessibleTree.h"
 #include "LayoutFonts.h"
 #include "SunkenCell.h"
 
-#include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOption>
@@ -30,22 +30,11 @@ Qt::Alignment HorizontalOf(Label::Align align)
     return Qt::AlignHCenter;
 }
 
-QAccessibleInterface* AccessibleLabel(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("Label") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
-    return nullptr;
-}
-
 }  // namespace
 
 Label::Label(QWidget* parent) : QFrame(parent)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(AccessibleLabel);
-        return true;
-    }();
-    (void)accessible;
+    UseAccessibleTree();
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setFocusPolicy(Qt::ClickFocus);
 }
@@ -55,8 +44,22 @@ void Label::SetText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleName(text.simplified());
+    UpdateAccessibleName();
     update();
+}
+
+void Label::SetSpokenName(const QString& name)
+{
+    m_spokenName = name;
+    UpdateAccessibleName();
+}
+
+void Label::UpdateAccessibleName()
+{
+    // Qt tells the reader of every name set, also of one that stays the same.
+    const QString name = m_spokenName.isEmpty() ? m_text.simplified() : m_spokenName;
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 void Label::SetTextColour(const QColor& colour)

@@ -3,8 +3,9 @@
 // background, left-aligned, centred or right-aligned, within a sunken edge. It never shows a
 // selection or a caret; a click gives it the focus, which it shows with a dotted frame when it is
 // one of the cells the keys move through (SetFocusFrame). A screen
-// reader reads it as static text, its name the text without the blanks around it unless the
-// owner gave it another name after the text.
+// reader reads it as static text (or as a cell of its CellTable), its name the text without the
+// blanks around it unless the owner gave it a spoken name; the reader hears a name only when it
+// changed.
 
 #include <QColor>
 #include <QFrame>
@@ -20,6 +21,8 @@ public:
 
     QString Text() const { return m_text; }
     void SetText(const QString& text);
+    // What a screen reader says for it in place of the text; empty: the text.
+    void SetSpokenName(const QString& name);
 
     QColor TextColour() const { return m_textColour; }
     void SetTextColour(const QColor& colour);
@@ -71,8 +74,10 @@ private:
     QRectF TextArea() const;
     QTextOption TextOption() const;
     QString Shown(const QString& text) const;
+    void UpdateAccessibleName();
 
     QString m_text;
+    QString m_spokenName;
     QString m_mark;
     QColor m_markColour;
     QColor m_barColour;

@@ -1,7 +1,6 @@
 #include "QtHost.h"
 
 #include "QtText.h"
-#include "io/Cp932.h"
 #include "io/TerminalText.h"
 
 #include <QApplication>

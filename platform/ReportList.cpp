@@ -1,5 +1,6 @@
 #include "ReportList.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -132,6 +133,14 @@ ReportList::ReportList(QWidget* parent)
     header()->setMinimumSectionSize(0);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (!current)
+            return;  // emptied: the row used before is still the one to come back to
+        m_usedRow = indexOfTopLevelItem(current);
+        m_usedTexts.clear();
+        for (int column = 0; column < columnCount(); ++column)
+            m_usedTexts << current->text(column);
+    });
 }
 
 void ReportList::AddColumn(const QString& header, Align align, int widthPixels, Overflow overflow)
@@ -231,10 +240,11 @@ void ReportList::SetRowName(int row, const QString& name)
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item)
         return;
-    for (int column = 0; column < columnCount(); ++column) {
-        item->setData(column, Qt::AccessibleTextRole, name);
+    // The first cell says it: a reader that says the row cell by cell then says the others' own
+    // texts after it, one that says the focused cell still says the whole row.
+    item->setData(0, Qt::AccessibleTextRole, name);
+    for (int column = 0; column < columnCount(); ++column)
         item->setToolTip(column, name);
-    }
 }
 
 QString ReportList::RowName(int row) const
@@ -318,13 +328,73 @@ void ReportList::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void ReportList::SelectUsedRow()
+{
+    if (SelectionMark() >= 0 || RowCount() == 0)
+        return;
+    int row = 0;
+    if (m_usedRow >= 0) {
+        row = std::min(m_usedRow, RowCount() - 1);
+        for (int r = 0; r < RowCount(); ++r) {
+            QStringList texts;
+            for (int column = 0; column < columnCount(); ++column)
+                texts << RowText(r, column);
+            if (texts == m_usedTexts) {
+                row = r;
+                break;
+            }
+        }
+    }
+    SetSelectionMark(row);
+}
+
 void ReportList::focusInEvent(QFocusEvent* event)
 {
+    // The base makes the first row current on its own; the row used before stays the one used.
+    const int usedRow = m_usedRow;
+    const QStringList usedTexts = m_usedTexts;
     QTreeWidget::focusInEvent(event);
-    // Focus from the keyboard or a closed dialog makes the first row current; with nothing
-    // selected it would be drawn as if it were.
-    if (SelectionMark() < 0)
+    m_usedRow = usedRow;
+    m_usedTexts = usedTexts;
+    if (event->reason() != Qt::MouseFocusReason)
+        SelectUsedRow();
+    else if (SelectionMark() < 0)  // a click selects the row it hits
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    viewport()->update();
+    // Qt tells a reader of the list's focus after this, and of its row before: the row again.
+    QMetaObject::invokeMethod(this, &ReportList::TellCurrentRow, Qt::QueuedConnection);
+}
+
+void ReportList::TellCurrentRow()
+{
+    if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive())
+        return;
+    executeDelayedItemsLayout();  // a reader finds the rows of the layout
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(currentIndex().row(), 0) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void ReportList::focusOutEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
+}
+
+void ReportList::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Inside the viewport's edge by half the pen, so that it is whole at any scale.
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void ReportList::mousePressEvent(QMouseEvent* event)

@@ -3,7 +3,9 @@
 // colour, one row selected at a time across its full width, within a thin border. A double
 // click and a right click act on the selected row: the right click does not move the selection.
 // From the keyboard the arrows, Page Up/Down, Home and End move the selection; Enter, Delete and
-// the menu key (or Shift+F10) act on the selected row. The list keeps these keys from the
+// the menu key (or Shift+F10) act on the selected row. Entering the list selects a row when none
+// is: the one last used, else the first, so that the first key acts; a focused list draws a
+// dotted frame inside its border. The list keeps these keys from the
 // window's accelerators (it accepts their shortcut override).
 // A text wider than its column is clipped, or in a column for names shows its beginning with an
 // ellipsis and is whole in a tooltip, or in a squeezed column is drawn smaller and narrower to
@@ -47,8 +49,8 @@ public:
     void Clear();
 
     QString RowText(int row, int column) const;
-    // What a screen reader says for a row, also its tooltip in every column (a row's texts may
-    // leave out what its place in the list tells the eye).
+    // What a screen reader says for a row, said by its first cell, and its tooltip in every
+    // column (a row's texts may leave out what its place in the list tells the eye).
     void SetRowName(int row, const QString& name);
     QString RowName(int row) const;
     void SetRowColours(int row, const QColor& text, const QColor& background);
@@ -58,6 +60,10 @@ public:
     // The selected row, or -1 when none is.
     int SelectionMark() const;
     void SetSelectionMark(int row);
+    // Selects a row when none is: the one last used (a row with its texts, else the row at its
+    // place, else the last), else the first. The list does it when it gets the focus; its owner
+    // after filling it again while it has the focus.
+    void SelectUsedRow();
 
 signals:
     // A double click anywhere in the list while a row is selected.
@@ -73,15 +79,22 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     bool FitsColumn(const QString& text, int column) const;
+    // Tells a screen reader that the current row has the focus.
+    void TellCurrentRow();
 
     QStyledItemDelegate* m_clip;     // draws the Clip columns
     QStyledItemDelegate* m_squeeze;  // draws the Squeeze columns
     std::vector<Overflow> m_overflow;
     QColor m_rowText{Qt::black};
     QColor m_rowBackground{Qt::white};
+    // The row last selected: its place and its texts.
+    int m_usedRow = -1;
+    QStringList m_usedTexts;
 };

@@ -11,7 +11,9 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -47,6 +49,8 @@ std::vector<QMenu*> BuildMenus(int menuId, QWidget* parent)
     std::vector<QMenu*> menus;
     for (const MenuPopup& popup : MenuResource(menuId)) {
         auto* menu = new QMenu(Text(popup.title), parent);
+        // A reader says the popup's name as the title reads, without its key.
+        menu->setAccessibleName(menu->title().remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(u'&'));
         for (const MenuItem& item : popup.items) {
             if (item.command == 0) {
                 menu->addSeparator();
@@ -101,6 +105,9 @@ QToolBar* BuildToolbar(int toolbarId, QWidget* parent)
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->toggleViewAction()->setEnabled(false);
+    // The button that shows the buttons a narrow bar has no room for.
+    if (auto* more = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("ほかのボタン"));
     // Tight buttons, so the twelve month buttons fit the width of the full window.
     toolbar->setStyleSheet(QStringLiteral("QToolBar { spacing: 1px; padding: 0px; } QToolButton { padding: 1px; }"));
     if (!bar)

@@ -2,7 +2,6 @@
 
 #include "QtHost.h"
 #include "QtText.h"
-#include "io/Cp932.h"
 #include "io/Digits.h"
 #include "platform/LayoutFonts.h"
 

@@ -13,10 +13,11 @@
 #include "definitions/ScheduleArchive.h"
 #include "definitions/ScheduleStore.h"
 #include "definitions/TavrineDoc.h"
-#include "io/Cp932.h"
 #include "io/EngineHost.h"
 #include "io/MessageText.h"
+#include "platform/CellTable.h"
 #include "platform/Desktop.h"
+#include "platform/HelpWindow.h"
 #include "platform/LayoutFonts.h"
 #include "platform/QtHost.h"
 #include "platform/QtText.h"
@@ -131,7 +132,7 @@ void CTavrineView::OnInitialUpdate()
     for (int c = 0; c < 7; ++c) {
         m_weekdayHeaders[c] = new CLabelCtrl(this);
         m_weekdayHeaders[c]->SetText(ToQString(WeekdayName(c)));
-        m_weekdayHeaders[c]->setAccessibleName(ToQString(WeekdayName(c)) + QStringLiteral("曜日"));
+        m_weekdayHeaders[c]->SetSpokenName(ToQString(WeekdayName(c)) + QStringLiteral("曜日"));
     }
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 7; ++c) {
@@ -147,6 +148,10 @@ void CTavrineView::OnInitialUpdate()
         m_weekCells[c]->SetFocusFrame(true);
         m_weekCells[c]->SetStyle(LabelStyle::Black);
     }
+
+    m_dayTable = new CellTable(this, QStringLiteral("月の日付"), 7, {m_dayCells.begin(), m_dayCells.end()},
+                               {m_weekdayHeaders.begin(), m_weekdayHeaders.end()});
+    m_weekTable = new CellTable(this, QStringLiteral("週の日付"), 7, {m_weekCells.begin(), m_weekCells.end()});
 
     m_japanese = new CLabelCtrl(this);
     m_oldDate = new CLabelCtrl(this);
@@ -290,6 +295,8 @@ void CTavrineView::RefreshView()
     FillDayGrid(v.grid);
     FillWeekCells(v.week);
     FillInfoPanel(v.panel);
+    m_dayTable->SetSelected(DisplayedDayCell());
+    m_weekTable->SetSelected(DisplayedWeekCell());
     Commands().UpdateAll();
     UpdateTitle();  // the cells repaint those that changed
     if (gridHadFocus) {
@@ -317,7 +324,7 @@ void CTavrineView::FillWeekCells(const WeekRow& week)
         m_weekCells[i]->SetText(text);
         m_weekCells[i]->SetMark(room ? mark : QString(), ToQColor(kWeekMarkColour));
         m_weekCells[i]->ApplyStyle(week[i].style);
-        m_weekCells[i]->setAccessibleName(ToQString(week[i].name));
+        m_weekCells[i]->SetSpokenName(ToQString(week[i].name));
     }
 }
 
@@ -339,6 +346,12 @@ void CTavrineView::FillInfoPanel(const InfoPanel& panel)
         m_scheduleList->AddRow({ToQString(schedule.dayText), ToQString(schedule.text)}, schedule.event,
                                ToQString(schedule.name),
                                colour.empty() ? QColor() : QColor(QString::fromStdString(colour)));
+    }
+    // A list refilled under the keys keeps a row for them (the window's focus, also while a
+    // dialog that edited a row is still closing).
+    for (CEventList* list : {m_eventList, m_scheduleList}) {
+        if (window()->focusWidget() == list)
+            list->SelectUsedRow();
     }
 }
 
@@ -422,16 +435,29 @@ void CTavrineView::OnNewAppointmentOn(const DateTriple& date)
 
 QWidget* CTavrineView::GridFocus() const
 {
+    if (Mode() == ModeWeek)
+        return DisplayedWeekCell();
+    return DisplayedDayCell();
+}
+
+CDayCtrl* CTavrineView::DisplayedDayCell() const
+{
     const DateTriple& shown = m_cursor.Displayed();
     if (!IsCalendarDate(shown))
         return nullptr;  // nothing shown yet
-    if (Mode() == ModeWeek)
-        return m_weekCells[static_cast<std::size_t>(DayOfWeek(shown.year, shown.month, shown.day))];
     for (CDayCtrl* cell : m_dayCells) {
         if (DayNumber(cell->Date()) == DayNumber(shown))
             return cell;
     }
     return nullptr;
+}
+
+CLabelCtrl* CTavrineView::DisplayedWeekCell() const
+{
+    const DateTriple& shown = m_cursor.Displayed();
+    if (!IsCalendarDate(shown))
+        return nullptr;
+    return m_weekCells[static_cast<std::size_t>(DayOfWeek(shown.year, shown.month, shown.day))];
 }
 
 std::vector<QWidget*> CTavrineView::Panes() const
@@ -458,6 +484,9 @@ void CTavrineView::FocusPane(bool next)
     const std::size_t n = panes.size();
     const std::size_t to = next ? (at + 1) % n : (at + n - 1) % n;
     panes[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A list entered has a row for the keys, also where the window is not active yet.
+    if (auto* list = qobject_cast<CEventList*>(panes[to]))
+        list->SelectUsedRow();
 }
 
 bool CTavrineView::focusNextPrevChild(bool next)
@@ -701,8 +730,18 @@ void CTavrineView::OnPrint()
 void CTavrineView::OnHelp()
 {
     static constexpr std::string_view kHelpNotOpened{"ヘルプのページを開けません: "};
-    if (!OpenDocument(m_helpPath))  // a missing page, or nothing on the desktop that opens it
+    // Where nothing on the desktop opens the page, the program shows it itself.
+    if (!OpenDocument(m_helpPath, this, [this] { ShowHelpWindow(); }))
         ShowMessage((std::string(kHelpNotOpened) + PathText(m_helpPath)).c_str());
+}
+
+void CTavrineView::ShowHelpWindow()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(FileUrl(m_helpPath), window());
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void CTavrineView::OnStartupRegistration()

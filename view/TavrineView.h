@@ -7,6 +7,7 @@
 #include "viewmodel/CalendarViewModel.h"
 #include "viewmodel/DisplayCursor.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -15,9 +16,11 @@
 #include <vector>
 
 class CDayCtrl;
+class CellTable;
 class CEventList;
 class CLabelCtrl;
 class CTavrineDoc;
+class HelpWindow;
 class QTimer;
 struct Event;
 struct LayoutMetrics;
@@ -102,6 +105,9 @@ private:
     void OnNewAppointmentOn(const DateTriple& date);
     // The grid's focus: the displayed day's cell (week mode: its week cell).
     QWidget* GridFocus() const;
+    // The displayed day's cell of the grid and of the week row; nullptr before a day is shown.
+    CDayCtrl* DisplayedDayCell() const;
+    CLabelCtrl* DisplayedWeekCell() const;
     // The grid, the day's list and the schedule list, those the mode shows.
     std::vector<QWidget*> Panes() const;
     void FocusPane(bool next);
@@ -136,6 +142,8 @@ private:
     void OnEraConvert();
     void OnPrint();
     void OnHelp();
+    // The help in the program's own window, one at a time.
+    void ShowHelpWindow();
     void OnStartupRegistration();
 
     CTavrineDoc& m_doc;
@@ -143,4 +151,8 @@ private:
     ViewOptions m_options;
     ScheduleDialogEditor m_editor;  // asks the user about an appointment before the store changes
     std::string m_helpPath;         // Help/index.html beside the program
+    QPointer<HelpWindow> m_helpWindow;
+    // The grid and the week row as a screen reader reads them, the displayed day selected.
+    CellTable* m_dayTable = nullptr;
+    CellTable* m_weekTable = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "viewmodel/AppointmentList.h"
 
 #include "definitions/DayQuery.h"
-#include "io/Cp932.h"
 #include "viewmodel/DayNames.h"
 #include "viewmodel/Format.h"
 #include "viewmodel/ViewNames.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The appointment mark of the grid and the week row: a day with appointments carries their
-// titles (the mark and its tooltip) and says 「予定 N件」 after its spoken name.
+// titles (the mark and its tooltip) and says 「予定 N件」 after its spoken name, which first adds
+// the day's almanac days (冬至) and a holiday the displayed year's names leave out (one of the
+// next or the last year).
 
 #include "viewmodel/DayGridModel.h"
 

@@ -1,6 +1,6 @@
 #include "viewmodel/AppointmentSteps.h"
 
-#include "io/Cp932.h"
+#include "definitions/ScheduleStore.h"
 #include "viewmodel/InfoPanelModel.h"
 
 namespace {
@@ -8,13 +8,22 @@ namespace {
 inline constexpr std::string_view kGone{"この予定は見つかりません。ファイルが変更された可能性があります。"};
 inline constexpr std::string_view kReadOnly{"この予定は変更できません。"};
 
-ScheduleCheck ChecksOf(const AppointmentSource& source, const DateTriple& date)
+ScheduleCheck ChecksOf(AppointmentSource& source, const DateTriple& date)
 {
-    return {[&source, date](const AppointmentDraft& typed) {
-                return source.Check(typed.date.year != 0 ? typed.date : date, typed);
-            },
-            [&source](std::string_view utf8, std::string_view field) { return source.CannotHold(utf8, field); },
-            source.KeepsTimes()};
+    ScheduleCheck check{
+        [&source, date](const AppointmentDraft& typed) {
+            return source.Check(typed.date.year != 0 ? typed.date : date, typed);
+        },
+        [&source](std::string_view utf8, std::string_view field) { return source.CannotHold(utf8, field); },
+        source.KeepsTimes(),
+        {},
+        {}};
+    // A CP932 schedule file can become UTF-8 when it is handed a character it cannot hold.
+    if (auto* schedule = dynamic_cast<ScheduleStore*>(&source)) {
+        check.unheld = [schedule](const AppointmentDraft& typed) { return schedule->FirstUnheld(typed); };
+        check.widen = [schedule] { return schedule->SaveAsUtf8(); };
+    }
+    return check;
 }
 
 // The appointment of the key as the source holds it now, or none with the editor told why.

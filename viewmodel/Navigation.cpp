@@ -1,6 +1,5 @@
 #include "Navigation.h"
 
-#include "io/Cp932.h"
 #include "resources/Ids.h"
 
 #include <algorithm>

@@ -20,6 +20,10 @@ struct ScheduleCheck {
     // Whether the source keeps a time of day ("10:00", "10:00-11:30"); else the time field stays
     // blank.
     bool times = false;
+    // The first character of the draft that the file cannot hold in its encoding, or empty;
+    // `widen` then makes the file one that holds it (false when it could not).
+    std::function<std::string(const AppointmentDraft&)> unheld;
+    std::function<bool()> widen;
 
     const char* operator()(const AppointmentDraft& typed) const { return draft ? draft(typed) : nullptr; }
 };

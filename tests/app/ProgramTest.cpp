@@ -456,14 +456,16 @@ TEST_F(ProgramTest, TheDayChangeIgnoresAClockOutsideTheYears)
 TEST_F(ProgramTest, AFolderNameThatIsNotUtf8)
 {
     const std::string name = "\xff\xfe\x8e\x9e\x8c\x76/";  // "時計" in CP932: not UTF-8
-    Install(TAVRINE_DRIVEN, "会議 " + Date(AddDays(Today(), 3)) + " 1\n", name);
+    Install(TAVRINE_DRIVEN, "会議 " + Date(AddDays(Today(), 3)) + " 1\n過ぎた " + Date(AddDays(Today(), -1)) + " 1\n",
+            name);
     auto program = Start();
     ASSERT_EQ(program->ReadLine(), "ready") << Errors();
     program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(), 0) << Errors();
     for (const char* made : {"Tavrine.Ini", "Tavrine.lock"})
         EXPECT_TRUE(fs::exists(folder.Path(name + made))) << made;
-    EXPECT_NE(folder.Read(name + "Schedule.Def").find("Tavrine Ver"), std::string::npos) << "not written at the end";
+    // The past entry went to the archive beside it when the file was written.
+    EXPECT_NE(folder.Read(name + "ScheduleArchive.Def").find(Sjis("過ぎた")), std::string::npos) << "not written";
     EXPECT_EQ(ScheduleTitles(), std::vector<std::string>{"会議"});
 }
 

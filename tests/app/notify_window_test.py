@@ -77,6 +77,59 @@ class Monitor:
         return found
 
 
+def start_bus(session):
+    """A session bus of the test's own, without the service files that would start a server on
+    demand; the session's environment names it. Returns the bus process."""
+    runtime = session.work  # 0700, the user's: the runtime folder too
+    session.env["XDG_RUNTIME_DIR"] = runtime
+    config = os.path.join(runtime, "bus.conf")
+    with open(config, "w") as conf:
+        conf.write(BUS_CONFIG.format(socket=os.path.join(runtime, "bus")))
+    bus = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    return bus
+
+
+def stop_bus(bus):
+    if bus:
+        bus.send_signal(signal.SIGTERM)
+        bus.wait()
+
+
+def start_dunst(session, menu=None):
+    """dunst on the session's bus, with `menu` as its context menu (a dmenu-like command) when
+    given; returns the monitor of the Notify calls."""
+    with open(os.path.join(session.work, "dunstrc"), "w") as rc:
+        rc.write(DUNSTRC.replace("[global]\n", f"[global]\n    dmenu = {menu}\n") if menu else DUNSTRC)
+    session.spawn("dunst", "-config", os.path.join(session.work, "dunstrc"))
+    if not fit.wait_for(lambda: subprocess.run(["dunstctl", "count", "displayed"], env=session.env,
+                                               capture_output=True).returncode == 0):
+        raise RuntimeError("dunst did not start")
+    return Monitor(session, os.path.join(session.work, "monitor"))
+
+
+def open_first(session, window, process, choose=("dunstctl", "action", "0")):
+    """Minimises the window and chooses 「開く」 with the command `choose` (by default dunst's
+    default action on the first notification shown); returns the window's picture once it is
+    back, or None."""
+    time.sleep(0.5)
+    fit.run("xdotool", "windowminimize", "--sync", window, env=session.env)
+    subprocess.run(list(choose), env=session.env)
+    back = fit.wait_for(lambda: fit.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                        env=session.env).split(), 5)
+    fit.check("「開く」 shows the window again", bool(back))
+    time.sleep(0.5)
+    return fit.Shot(window, session.env) if back else None
+
+
+def shot_after_keys(session, window, *keys):
+    """The window's picture after the keys."""
+    fit.run("xdotool", "windowactivate", "--sync", window, "key", *keys, env=session.env)
+    time.sleep(0.5)
+    return fit.Shot(window, session.env)
+
+
 def write_files(session, ini, day):
     """Appointments on the day and the next, and a week after each, with a week's notice."""
     entries = [("歯医者", day, 1), ("会議", day + datetime.timedelta(days=7), 1),
@@ -117,15 +170,7 @@ def main():
     session = fit.xvfb_session("openbox")
     bus = None
     try:
-        # A bus of the test's own, without the service files that would start a server on demand.
-        runtime = session.work  # 0700, the user's: the runtime folder too
-        session.env["XDG_RUNTIME_DIR"] = runtime
-        config = os.path.join(runtime, "bus.conf")
-        with open(config, "w") as conf:
-            conf.write(BUS_CONFIG.format(socket=os.path.join(runtime, "bus")))
-        bus = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address"],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        session.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        bus = start_bus(session)
         frame = "[Frame]\n40,40,0\n"
 
         # No server on the bus, and no bus at all: the window as ever, and one line.
@@ -135,13 +180,7 @@ def main():
             fit.check(f"{what}: the window runs", shown)
             fit.check(f"{what}: stderr has the one line", err == NO_SERVER_LINE, repr(err))
 
-        with open(os.path.join(runtime, "dunstrc"), "w") as rc:
-            rc.write(DUNSTRC)
-        session.spawn("dunst", "-config", os.path.join(runtime, "dunstrc"))
-        if not fit.wait_for(lambda: subprocess.run(["dunstctl", "count", "displayed"], env=session.env,
-                                                   capture_output=True).returncode == 0):
-            raise RuntimeError("dunst did not start")
-        monitor = Monitor(session, os.path.join(runtime, "monitor"))
+        monitor = start_dunst(session)
 
         # Off in Tavrine.Ini, or a quiet session: nothing is notified, nothing said.
         for what, ini, args in (("通知 off", frame + "[Notify]\n0\n", ()), ("--quiet", frame, ("--quiet",))):
@@ -187,24 +226,15 @@ def main():
                 # 「開く」 brings the minimised window back on the new day: as the today key shows it.
                 time.sleep(0.5)
                 before = fit.Shot(window, session.env)
-                fit.run("xdotool", "windowminimize", "--sync", window, env=session.env)
-                subprocess.run(["dunstctl", "action", "0"], env=session.env)
-                back = fit.wait_for(lambda: fit.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
-                                                    env=session.env).split(), 5)
-                fit.check("「開く」 shows the window again", bool(back))
-                time.sleep(0.5)
-                opened = fit.Shot(window, session.env)
-                fit.run("xdotool", "windowactivate", "--sync", window, "key", "Home", env=session.env)
-                time.sleep(0.5)
-                today = fit.Shot(window, session.env)
-                fit.check("「開く」 shows the notice's day", opened.pixels == today.pixels)
-                fit.check("which was not shown before", before.pixels != today.pixels)
+                opened = open_first(session, window, process)
+                if opened:
+                    today = shot_after_keys(session, window, "Home")
+                    fit.check("「開く」 shows the notice's day", opened.pixels == today.pixels)
+                    fit.check("which was not shown before", before.pixels != today.pixels)
         session.stop(process)
     finally:
         session.close()
-        if bus:
-            bus.send_signal(signal.SIGTERM)
-            bus.wait()
+        stop_bus(bus)
     print(f"{len(fit.failures)} failed")
     return 1 if fit.failures else 0
 

@@ -300,6 +300,64 @@ class OwnTexts(Checks):
                 f.write(kept)
 
 
+# Every text a user may type, as one word each: emoji, a ZWJ sequence, characters beyond the
+# basic plane and beyond CP932, a variation sequence, Latin, Korean, Chinese, ASCII, CP932's own
+# and half-width kana.
+UNICODE_TEXTS = ["誕生日🎂", "家族👨‍👩‍👧", "𠮷野家", "髙島屋", "葛󠄀飾", "Café·Müller·Niño", "생일", "生日快乐",
+                 "Birthday", "会議～①", "ｶﾚｰﾗｲｽ"]
+BRANCHES = " ".join("子丑寅卯辰巳午未申酉戌亥")
+
+
+class UnicodeTexts(Checks):
+    """UTF-8 definition files with texts CP932 cannot hold: each is shown as it is by day and
+    the dump, exported and read back by icalendar, and the files are left as they were."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="tavrine-unicode-")
+        for name in ("元号.Def", "祝日.Def", "暦日.Def"):
+            shutil.copy(os.path.join(DATA, name), cls.folder)
+        cls.files = {
+            "Usr.Def": "".join(f"{t} 2000 / 1/6 1\n{{\n{t}の注\n}}\n" for t in UNICODE_TEXTS),
+            "暦注.Def": "".join(f"{t}日 {BRANCHES}\n{{\n{t}\n}}\n" for t in UNICODE_TEXTS),
+            "Schedule.Def": "".join(f"{t} 2027/01/06 1\n{{\n{t}の本文\n}}\n" for t in UNICODE_TEXTS),
+        }
+        for name, content in cls.files.items():
+            with open(os.path.join(cls.folder, name), "wb") as f:
+                f.write(content.encode("utf-8"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_day_and_the_dump_show_every_text(self):
+        shown = run(self.folder, "day", "2027-01-06").decode("utf-8")
+        [day] = dump(self.folder, "2027-01-06", "2027-01-06")
+        for t in UNICODE_TEXTS:
+            with self.subTest(text=t):
+                self.assertIn("  " + t + "\n", shown)  # the user day's row
+                self.assertIn(" " + t + "\n", shown.split("\n\n")[-1])  # the schedule list
+                self.assertIn(t, day["user"])
+                self.assertIn(t, day["schedules"])
+                self.assertIn(t + "日", day["selected_days"])
+
+    def test_the_export_reads_back_with_every_text(self):
+        found = self.assert_events_well_formed(ics(self.folder, "2027-01-06", "2027-01-06", "user,schedule,selected"))
+        by_summary = {}
+        for event in found:
+            by_summary.setdefault(text(event, "SUMMARY"), []).append(text(event, "DESCRIPTION"))
+        for t in UNICODE_TEXTS:
+            with self.subTest(text=t):
+                self.assertEqual(sorted(by_summary[t]), sorted([t + "の注", t + "の本文"]))
+                self.assertEqual(by_summary[t + "日"], [t])
+
+    def test_the_files_are_left_as_they_were(self):
+        run(self.folder, "day", "2027-01-06")
+        for name, content in self.files.items():
+            with open(os.path.join(self.folder, name), "rb") as f:
+                self.assertEqual(f.read(), content.encode("utf-8"), name)
+
+
 def main():
     global CAL, DATA, CLOCK_ENV
     if len(sys.argv) < 4:

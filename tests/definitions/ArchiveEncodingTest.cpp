@@ -1,7 +1,6 @@
 // The archive keeps one encoding, decided from all of its bytes, however far into it the first
 // character above ASCII lies; an archive of plain ASCII takes the schedule file's.
 #include "definitions/ScheduleTable.h"
-#include "io/Cp932.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,5 @@
 #include "definitions/CalendarStore.h"
 
-#include "io/Cp932.h"
 #include "support/FakeHost.h"
 #include "support/StoreFixture.h"
 

@@ -123,7 +123,7 @@ TEST_F(DocumentTest, EditingAndDeletingAppointments)
 
     // Creating while the displayed date is past stores nothing, and is refused before the dialog.
     const DateTriple past{2009, 6, 14};
-    EXPECT_EQ(store.CannotCreate(past), "過去の日付には予定を登録できません。");
+    EXPECT_STREQ(store.CannotCreate(past), "過去の日付には予定を登録できません。");
     editor.answers.push_back({true, {"past", "", "1"}});
     const std::size_t dialogs = editor.shown.size();
     EXPECT_EQ(NewAppointment(store, editor, past), 0);
@@ -264,20 +264,36 @@ TEST_F(DocumentTest, TheDayQueryAsksEverySourceInOrder)
 }
 
 // Whether typed text can be held is the store's to say: the schedule file's text is CP932.
-TEST_F(DocumentTest, TheStoreSaysWhichTypedTextItCannotHold)
+// A CP932 file names the first character it cannot hold, whole with its marks and selectors,
+// and refuses the draft while it stays CP932; a UTF-8 file holds them all.
+TEST_F(DocumentTest, TheStoreNamesTheFirstCharacterItsFileCannotHold)
 {
+    host.today = {2009, 6, 15, 1};
     auto doc = Open({}, ScheduleWriteBack::Never);
     const struct {
-        std::string typed, field, message;
+        std::string title, body, unheld;
     } cases[] = {
-        {"会議 ～〜 ¥", "項目名", ""},
-        {"誕生日🎂", "項目名", "項目名の「🎂」（U+1F382）はShift_JIS（CP932）で表せない文字です。"},
-        {"吉と𠮷と예", "備考", "備考の「𠮷」（U+20BB7）はShift_JIS（CP932）で表せない文字です。"},
-        {"Café", "", "「é」（U+00E9）はShift_JIS（CP932）で表せない文字です。"},
-        {"ab\xFF", "", "「\xFF」（U+00FF）はShift_JIS（CP932）で表せない文字です。"},  // no UTF-8 at all
+        {"会議 ～ ¥", "髙島屋 ｶﾀｶﾅ", ""},
+        {"誕生日🎂", "", "🎂"},
+        {"会議", "吉と𠮷と예", "𠮷"},
+        {"葛󠄀飾", "", "葛󠄀"},
+        {"👨‍👩‍👧", "", "👨‍👩‍👧"},
+        {"Café", "", "é"},
+        {"한국어", "", "한"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(doc->Schedules().CannotHold(c.typed, c.field), c.message) << c.typed;
+    const DateTriple shown{2009, 6, 20};
+    for (const auto& c : cases) {
+        const AppointmentDraft draft{c.title, c.body, "1"};
+        EXPECT_EQ(doc->Schedules().FirstUnheld(draft), c.unheld) << c.title;
+        EXPECT_EQ(doc->Schedules().Check(shown, draft) == nullptr, c.unheld.empty()) << c.title;
+        EXPECT_EQ(doc->Schedules().CannotHold(c.title + c.body, "項目名"), "");  // the question asks instead
+    }
+    bytesOf["Schedule.Def"] = "\xEF\xBB\xBF";
+    auto utf8 = Open({}, ScheduleWriteBack::Never);
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8->Schedules().FirstUnheld({c.title, c.body, "1"}), "") << c.title;
+        EXPECT_EQ(utf8->Schedules().Check(shown, {c.title, c.body, "1"}), nullptr) << c.title;
+    }
 }
 
 TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
@@ -290,7 +306,7 @@ TEST_F(DocumentTest, FullTableRefusesAnotherEntry)
     ASSERT_EQ(doc->Schedules().All().size(), 512u);
     ScriptedEditor editor;
     const DateTriple shown{2009, 7, 1};
-    EXPECT_EQ(doc->Schedules().CannotCreate(shown), "予定は512件までです。これ以上は登録できません。");
+    EXPECT_STREQ(doc->Schedules().CannotCreate(shown), "予定は512件までです。これ以上は登録できません。");
     editor.answers.push_back({true, {"more", "", "1"}});
     EXPECT_EQ(NewAppointment(doc->Schedules(), editor, shown), 0);
     EXPECT_TRUE(editor.shown.empty());
@@ -430,10 +446,6 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
 {
     host.today = {2009, 6, 15, 1};
     const std::string bom = "\xEF\xBB\xBF";
-    const std::string header =
-        ";============================================================================\n"
-        ";\tTavrine Ver 1.76\t週間スケジュールファイル\n"
-        ";============================================================================\n";
     for (const std::string& mark : {bom, std::string()}) {
         SCOPED_TRACE(mark.empty() ? "without a byte-order mark" : "with a byte-order mark");
         bytesOf["Schedule.Def"] = mark + "母の誕生日 2009/07/01 2\n{\n花を買う\n}\n";
@@ -445,7 +457,7 @@ TEST_F(DocumentTest, AUtf8ScheduleFileRoundTripsThroughAnEdit)
         EXPECT_EQ(editor.shown.back().title, "母の誕生日");
         EXPECT_EQ(editor.shown.back().body, "花を買う");
         EXPECT_EQ(folder.Read("Schedule.Def"),
-                  mark + header + "母の誕生日" + std::string(10, ' ') + "2009/07/01\t3\n{\n花を買う\n電話する\n}\n");
+                  mark + "母の誕生日" + std::string(10, ' ') + "2009/07/01\t3\n{\n花を買う\n電話する\n}\n");
         EXPECT_TRUE(doc->Schedules().TakeNotices().empty());
         EXPECT_FALSE(std::filesystem::exists(folder.Path("Schedule.Def.bak")));
     }

@@ -208,17 +208,19 @@ std::string Header(const std::string& start = "")
 
 TEST_F(ScheduleEncodingTest, TheFileIsWrittenBackInItsEncoding)
 {
-    const std::string entries = "会議" + std::string(16, ' ') + "2009/07/01\t2\n{\n資料\n}\n";
+    // As read, the file goes back as it was; an entry that changed is written anew in the
+    // file's encoding.
+    const std::string entry = "会議 2009/07/01 2\n{\n資料\n}\n";
+    const std::string changed = "会議" + std::string(16, ' ') + "2009/07/01\t3\n{\n資料\n}\n";
     const struct {
         const char* what;
         std::string file;
         FileEncoding encoding;
         std::string written;
     } cases[] = {
-        {"UTF-8 with its mark", kBom + "会議 2009/07/01 2\n{\n資料\n}\n", FileEncoding::Utf8WithBom,
-         Header(kBom) + entries},
-        {"UTF-8 without", "会議 2009/07/01 2\n{\n資料\n}\n", FileEncoding::Utf8, Header() + entries},
-        {"CP932", Sjis("会議 2009/07/01 2\n{\n資料\n}\n"), FileEncoding::Cp932, Sjis(Header() + entries)},
+        {"UTF-8 with its mark", kBom + entry, FileEncoding::Utf8WithBom, kBom + changed},
+        {"UTF-8 without", entry, FileEncoding::Utf8, changed},
+        {"CP932", Sjis(entry), FileEncoding::Cp932, Sjis(changed)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,6 +231,9 @@ TEST_F(ScheduleEncodingTest, TheFileIsWrittenBackInItsEncoding)
         EXPECT_EQ(read.entries[0].name, "会議");
         EXPECT_FALSE(read.loss.Any());
         table.Read(path.c_str(), cal->Today());
+        ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
+        EXPECT_EQ(folder.Read("Schedule.Def"), c.file);
+        table.m_entries[0].noticeWeeks = 3;
         ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
         EXPECT_EQ(folder.Read("Schedule.Def"), c.written);
     }

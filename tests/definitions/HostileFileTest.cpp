@@ -198,8 +198,7 @@ TEST_F(HostileFileTest, BytesThatAreNotCp932AreKeptOrToldApart)
         EXPECT_EQ(entries[0].name, cp932::ToUtf8(odd));
         EXPECT_EQ(entries[0].note, cp932::ToUtf8(body));
     }  // each closing writes the file, the next opening reads it
-    EXPECT_NE(folder.Read("Schedule.Def").find(odd + std::string(14, ' ') + "2009/06/20\t2\n{\n" + odd + "\n\\}" + odd),
-              std::string::npos);
+    EXPECT_EQ(folder.Read("Schedule.Def"), odd + " 2009/06/20 2\n{\n" + odd + "\n\\}" + odd + "\n\\\\" + odd + "\n}\n");
 
     // A rule made of such bytes is malformed: the calendar's message, with the rule's name.
     auto doc = OpenWith("暦日.Def", Sjis("変な日 ") + "\x81\xFF\n");
@@ -251,7 +250,8 @@ TEST_F(HostileFileTest, WhatTheScheduleReaderTakesTheWriterWritesBack)
         std::string written;  // the title as read after the program wrote the file
     } cases[] = {
         {"a blank, then a title that begins with a brace", " " + Sjis("{括弧}") + " 2009/06/20 2", "{括弧}", "{括弧}"},
-        {"a title that leaves no room for the notice", longTitle + " 2009/06/20", longTitle, longTitle.substr(0, 498)},
+        // Unchanged, the line is written as it stood.
+        {"a title that leaves no room for the notice", longTitle + " 2009/06/20", longTitle, longTitle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -95,6 +95,34 @@ TEST_F(ScheduleFileTest, WritesTodayAndLaterEntriesByteForByte)
     EXPECT_EQ(table.m_entries[2].day, 0);
 }
 
+// What the user did not change is never rewritten: comment lines where they stood, a title
+// column padded another way, an empty body as "{" and "}", bytes that are not CP932, the IBM
+// code of a character CP932 has twice, carriage returns, a last line without its end.
+TEST_F(ScheduleFileTest, WhatNobodyChangedGoesBackByteForByte)
+{
+    const std::string file = Sjis("; 私のスケジュール\n") + Sjis("会議  2009/06/20 2\r\n{\r\n資料\r\n}\r\n") +
+                             Sjis(";   次は出張\n\n") + Sjis("出張\t2009/06/21\t1\n{\n}\n") +
+                             "\x88\xFF\xFA\x40 2009/06/22 3\n{\n\x81\n}\n" + Sjis("; 終わり\n旅行 2009/06/23 1");
+    folder.WriteBytes("Schedule.Def", file);
+    table.Read(path.c_str(), cal->Today());
+    ASSERT_EQ(table.m_count, 4);
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
+    EXPECT_EQ(folder.Read("Schedule.Def"), file);
+
+    // An edit writes that entry anew, in its place; a deletion leaves the comments around it; a
+    // new entry comes last.
+    table.m_entries[1].body = "大阪";
+    table.m_entries[3] = table.m_entries[2];  // 旅行 goes
+    table.m_entries[2] = CSchedule{.title = "新規", .year = 2009, .month = 6, .day = 30, .noticeWeeks = 1};
+    table.m_count = 4;
+    ASSERT_TRUE(table.Save(path.c_str(), cal->Today()));
+    EXPECT_EQ(folder.Read("Schedule.Def"),
+              Sjis("; 私のスケジュール\n") + Sjis("会議  2009/06/20 2\r\n{\r\n資料\r\n}\r\n") +
+                  Sjis(";   次は出張\n\n") + Sjis("出張                2009/06/21\t1\n{\n大阪\n}\n") +
+                  "\x88\xFF\xFA\x40 2009/06/22 3\n{\n\x81\n}\n" + Sjis("; 終わり\n") +
+                  Sjis("新規                2009/06/30\t1\n{\n\n}\n"));
+}
+
 TEST_F(ScheduleFileTest, PadsTheTitleToTwentyBytes)
 {
     const struct {

@@ -136,10 +136,9 @@ TEST_F(ScheduleSafetyTest, PastEntriesGoToTheArchiveBeforeTheFileIsWritten)
     EXPECT_EQ(TitlesIn("Schedule.Def"), std::vector<std::string>{"来週 2009/6/22 本文"});
     const std::vector<std::string> archived{"昨日 2009/6/14 議題\n二行目", "去年 2008/1/1 本文"};
     EXPECT_EQ(TitlesIn("ScheduleArchive.Def"), archived);
-    // The same header as the schedule file, so an entry can be copied back as it stands.
-    const std::string schedule = folder.Read("Schedule.Def"), archive = folder.Read("ScheduleArchive.Def");
-    const std::size_t header = schedule.find('\n', schedule.find('\n', schedule.find('\n') + 1) + 1) + 1;
-    EXPECT_EQ(archive.substr(0, header), schedule.substr(0, header));
+    // The schedule file's header, so an entry can be copied back as it stands.
+    const std::string archive = folder.Read("ScheduleArchive.Def");
+    EXPECT_TRUE(archive.starts_with(Sjis(ScheduleHeader())));
 
     // Archived entries are not archived again; a later day's are appended.
     ASSERT_TRUE(table.Save(path.c_str(), cal->Today(), &report));

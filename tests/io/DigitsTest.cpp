@@ -1,7 +1,5 @@
 #include "io/Digits.h"
 
-#include "io/Cp932.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>

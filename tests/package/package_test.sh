@@ -20,12 +20,12 @@ arch=$(dpkg --print-architecture)
 deb="$work/cpack/tavrine_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb") in $(ls "$work/cpack")"
 
-# Control data: the name, the version, dependencies from the binaries and the two added ones.
+# Control data: the name, the version, dependencies from the binaries and the three added ones.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tavrine ] || fail "package name '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "version '$(field Version)', project $version"
 depends=$(field Depends)
-for d in libqt6widgets6 libqt6network6 libqt6dbus6 libical3 libc6 libstdc++6 fonts-ipafont-gothic qt6-qpa-plugins; do
+for d in libqt6widgets6 libqt6network6 libqt6dbus6 libical3 libc6 libstdc++6 fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n; do
   [[ ", $depends," == *", $d"[\ ,]* ]] || fail "Depends lacks $d: $depends"
 done
 

@@ -3,6 +3,8 @@
 #include "support/DesktopEntry.h"
 #include "support/TempFolder.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -125,8 +127,11 @@ TEST(WriteAutostartEntry, WritesNothingWithoutAFolder)
 TEST(OpenDocument, AMissingFileIsNotHandedOn)
 {
     TempFolder folder;
-    EXPECT_FALSE(OpenDocument(folder.Path("Help/index.html")));
-    EXPECT_FALSE(OpenDocument(folder.Folder()));  // a folder is no document
+    bool told = false;
+    EXPECT_FALSE(OpenDocument(folder.Path("Help/index.html"), nullptr, [&] { told = true; }));
+    EXPECT_FALSE(OpenDocument(folder.Folder(), nullptr, [&] { told = true; }));  // a folder is no document
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(told);  // the caller says it, at once
 }
 
 TEST(OpenDocument, TheUrlKeepsThePathsBytes)

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -23,6 +24,8 @@ class ScheduleList : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Shown alone, the list would take the window's focus, and with it a selected row.
+        list.setFocusPolicy(Qt::NoFocus);
         list.setGeometry(0, 0, 125, 85);
         list.AddColumn("日", ReportList::Align::Centre, 25);
         list.AddColumn("ス ケ ジ ュ ー ル", ReportList::Align::Left, 100);
@@ -41,6 +44,7 @@ TEST(ReportListOverflow, LongNamesEndInAnEllipsis)
 {
     const QString name = "とても長い項目名のテスト予定です";
     ReportList list;
+    list.setFocusPolicy(Qt::NoFocus);  // no focus, no selected row drawn
     list.setGeometry(0, 0, 127, 85);
     list.AddColumn("日", ReportList::Align::Centre, 25);
     list.AddColumn("ス ケ ジ ュ ー ル", ReportList::Align::Centre, 100, ReportList::Overflow::Ellipsis);
@@ -66,6 +70,7 @@ TEST(ReportListOverflow, LongNamesEndInAnEllipsis)
     EXPECT_EQ(cell(0, 0), cell(1, 0));
 
     ReportList narrow;  // a day column that eliding would turn into "..."
+    narrow.setFocusPolicy(Qt::NoFocus);
     narrow.setGeometry(0, 0, 127, 85);
     narrow.AddColumn("日", ReportList::Align::Centre, 14);
     narrow.InsertRow(0, {"18"});
@@ -77,20 +82,91 @@ TEST(ReportListOverflow, LongNamesEndInAnEllipsis)
     EXPECT_NE(narrowCell(0), narrowCell(1));
 }
 
-TEST_F(ScheduleList, FocusWithNothingSelectedMakesNoRowCurrent)
+// Entering the list selects a row for the keys: the first, then the one last used, found by
+// its texts after the list was filled again, else at its place. A click picks its own row.
+TEST_F(ScheduleList, EnteringTheListSelectsTheRowLastUsed)
 {
-    list.InsertRow(0, {" 3", "歯医者"});
-    list.InsertRow(1, {" 5", "会議"});
-    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::TabFocusReason, Qt::OtherFocusReason}) {
+    const auto fill = [&](const std::vector<QStringList>& rows) {
+        list.Clear();
+        for (const QStringList& row : rows)
+            list.InsertRow(list.RowCount(), row);
+    };
+    const auto enter = [&](Qt::FocusReason reason) {
         QFocusEvent focus(QEvent::FocusIn, reason);
         QApplication::sendEvent(&list, &focus);
-        EXPECT_FALSE(list.currentIndex().isValid()) << reason;
-        EXPECT_EQ(list.SelectionMark(), -1);
+        return list.SelectionMark();
+    };
+    EXPECT_EQ(enter(Qt::TabFocusReason), -1);  // no row to select
+    fill({{" 3", "歯医者"}, {" 5", "会議"}, {" 9", "旅行"}});
+    EXPECT_EQ(enter(Qt::MouseFocusReason), -1);
+    EXPECT_FALSE(list.currentIndex().isValid());  // nothing drawn as current either
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::ActiveWindowFocusReason}) {
+        list.clearSelection();
+        EXPECT_EQ(enter(reason), 0) << reason;
+        EXPECT_EQ(list.currentIndex().row(), 0);
     }
     list.SetSelectionMark(1);
-    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(&list, &focus);
-    EXPECT_EQ(list.currentIndex().row(), 1);  // a selected row stays current
+    EXPECT_EQ(enter(Qt::TabFocusReason), 1);  // a selected row stays
+
+    const struct {
+        const char* after;
+        std::vector<QStringList> rows;
+        int selected;
+    } cases[] = {
+        {"the same rows", {{" 3", "歯医者"}, {" 5", "会議"}, {" 9", "旅行"}}, 1},
+        {"a row before it", {{" 1", "散髪"}, {" 3", "歯医者"}, {" 5", "会議"}, {" 9", "旅行"}}, 2},
+        {"it gone", {{" 3", "歯医者"}, {" 9", "旅行"}, {"10", "飲み会"}}, 1},
+        {"fewer rows", {{" 9", "旅行"}}, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.after);
+        fill({{" 3", "歯医者"}, {" 5", "会議"}, {" 9", "旅行"}});
+        list.SetSelectionMark(1);
+        fill(k.rows);
+        EXPECT_EQ(list.SelectionMark(), -1);
+        EXPECT_EQ(enter(Qt::TabFocusReason), k.selected);
+        fill(k.rows);
+        list.SelectUsedRow();  // what the owner does after filling a focused list
+        EXPECT_EQ(list.SelectionMark(), k.selected);
+    }
+}
+
+// A focused list draws a dotted frame inside its border, whole at the edges of the rows' area.
+TEST_F(ScheduleList, TheFocusIsDrawn)
+{
+    QWidget window;
+    window.resize(200, 120);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(0, 90, 100, 20);
+    list.setParent(&window);
+    list.setFocusPolicy(Qt::StrongFocus);
+    list.InsertRow(0, {" 3", "歯医者"});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    list.SetSelectionMark(0);
+    const QImage without = list.viewport()->grab().toImage();
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list.hasFocus());
+    const QImage with = list.viewport()->grab().toImage();
+    ASSERT_EQ(with.size(), without.size());
+    // Every edge of the viewport changed somewhere, and nothing well inside it.
+    const auto changed = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                n += with.pixel(x, y) != without.pixel(x, y);
+        return n;
+    };
+    const int w = with.width() - 1, h = with.height() - 1;
+    EXPECT_GT(changed(0, 0, w, 0), w / 4);
+    EXPECT_GT(changed(0, h, w, h), w / 4);
+    EXPECT_GT(changed(0, 0, 0, h), h / 4);
+    EXPECT_GT(changed(w, 0, w, h), h / 4);
+    const QRect row = list.visualItemRect(list.topLevelItem(0));
+    EXPECT_EQ(changed(row.left() + 3, row.bottom() + 3, w - 3, h - 3), 0);
+    list.setParent(nullptr);
 }
 
 TEST_F(ScheduleList, Columns)

@@ -4,8 +4,6 @@
 #include "resources/Ids.h"
 #include "support/ModalAnswer.h"
 
-#include "io/Cp932.h"
-
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,6 @@
 // A document opened on definition files written for the test into a temporary folder.
 
 #include "definitions/TavrineDoc.h"
-#include "io/Cp932.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 

@@ -5,6 +5,7 @@
 #include "view/LabelCtrl.h"
 #include "viewmodel/EventKinds.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,9 +155,17 @@ TEST_F(AppointmentViewTest, ScheduleRowsOfAnotherMonthShowTheMonth)
     EXPECT_EQ(list.RowText(1, 1), "新年会");
     EXPECT_EQ(list.RowName(1), "1月5日 火曜日 新年会");
     EXPECT_TRUE(list.ShowsWhole(1, 0));
-    // A screen reader hears the row's name.
-    for (int column = 0; column < 2; ++column)
-        EXPECT_EQ(list.model()->index(1, column).data(Qt::AccessibleTextRole).toString(), "1月5日 火曜日 新年会");
+    // A screen reader hears the whole row from its first cell, then the title cell's title.
+    QCoreApplication::processEvents();  // the rows laid out, as a reader finds them
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_TRUE(reader && reader->tableInterface());
+    QStringList spoken;
+    for (int column = 0; column < 2; ++column) {
+        QAccessibleInterface* cell = reader->tableInterface()->cellAt(1, column);
+        ASSERT_NE(cell, nullptr) << column;
+        spoken << cell->text(QAccessible::Name);
+    }
+    EXPECT_EQ(spoken, QStringList({"1月5日 火曜日 新年会", "新年会"}));
 }
 
 // The notice box opens on its default; a notice outside 1..4 is refused with a message and the

@@ -85,7 +85,9 @@ TEST_F(CalendarFolderViewTest, TheScheduleListShowsTimeCalendarAndColour)
     EXPECT_EQ(list.RowText(1, 1), "10:00 歯医者");
     EXPECT_EQ(list.RowText(2, 1), "運動会");
     EXPECT_EQ(list.RowName(1), "6月16日 火曜日 10:00 歯医者 (仕事)");
-    EXPECT_EQ(list.model()->index(1, 1).data(Qt::AccessibleTextRole).toString(), "6月16日 火曜日 10:00 歯医者 (仕事)");
+    // A reader hears the whole row from its first cell; the title cell says its own text.
+    EXPECT_EQ(list.model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), "6月16日 火曜日 10:00 歯医者 (仕事)");
+    EXPECT_FALSE(list.model()->index(1, 1).data(Qt::AccessibleTextRole).isValid());
     EXPECT_EQ(list.RowTextColour(1), QColor(0x80, 0x00, 0xC0));
     EXPECT_EQ(list.RowTextColour(2), QColor(0x80, 0x00, 0xC0));
     EXPECT_NE(list.RowTextColour(0), QColor(0x80, 0x00, 0xC0));

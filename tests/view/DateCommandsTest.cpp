@@ -9,6 +9,7 @@
 #include "controls/EventList.h"
 #include "controls/IndirectDateDlg.h"
 #include "controls/SettingsDlg.h"
+#include "platform/HelpWindow.h"
 #include "platform/QtHost.h"
 #include "resources/Ids.h"
 #include "resources/Menus.h"
@@ -20,10 +21,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -629,23 +631,35 @@ TEST_F(MidnightAtStartTest, TheDayChangeStillComes)
     }
 }
 
-// Takes the documents the desktop would open.
-class DocumentCatcher : public QObject {
-    Q_OBJECT
-public:
-    DocumentCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~DocumentCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+// The help window, if one is open.
+HelpWindow* OpenHelpWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* help = qobject_cast<HelpWindow*>(window); help && help->isVisible())
+            return help;
+    }
+    return nullptr;
+}
 
-    Q_INVOKABLE void Open(const QUrl& url) { opened.push_back(url); }
-
-    std::vector<QUrl> opened;
-};
-
+// The page beside the program goes to the desktop's opener (xdg-open); where there is none, or
+// it finds nothing that opens a page, the program's own window shows the page with its images
+// and links.
 TEST_F(DateCommandsTest, HelpOpensThePageBesideTheProgram)
 {
-    DocumentCatcher desktop;
+    ScopedEnvironment environment;
+    const std::string bin = folder.Path("bin");
+    fs::create_directory(bin);
+    environment.Set("PATH", bin.c_str());
+    const std::string opener = bin + "/xdg-open";
+    const auto writeOpener = [&](int exitCode) {
+        folder.WriteBytes("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + folder.Path("opened") + "'\nexit " +
+                                              std::to_string(exitCode) + "\n");
+        fs::permissions(opener, fs::perms::owner_all);
+    };
+    const auto handedOn = [&] { return fs::exists(folder.Path("opened")) ? folder.Read("opened") : std::string(); };
+    writeOpener(0);
     {
-        // No Help folder: a message gives the page's path.
+        // No Help folder: a message gives the page's path, and nothing is started.
         ModalAnswer answers;
         QString said;
         answers.Then<QMessageBox>([&](QMessageBox& box) {
@@ -655,12 +669,70 @@ TEST_F(DateCommandsTest, HelpOpensThePageBesideTheProgram)
         ASSERT_TRUE(Commands().Route(ids::kHelp));
         EXPECT_EQ(said.toStdString(), "ヘルプのページを開けません: " + folder.Path("Help/index.html"));
     }
-    EXPECT_TRUE(desktop.opened.empty());
     fs::create_directory(folder.Path("Help"));
-    folder.WriteBytes("Help/index.html", "<!DOCTYPE html>\n");
-    ASSERT_TRUE(Commands().Route(ids::kHelp));
+    folder.WriteBytes("Help/index.html",
+                      "<html><head><title>ヘルプの目次</title></head><body><h1>目次</h1>"
+                      "<p><img src=\"face.png\"> <a href=\"keys.html\">キー</a></p></body></html>\n");
+    folder.WriteBytes("Help/keys.html", "<html><head><title>キーの一覧</title></head><body>矢印キー</body></html>\n");
+    QImage face(6, 4, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    ASSERT_TRUE(face.save(QString::fromStdString(folder.Path("Help/face.png"))));
     const QUrl page = QUrl::fromLocalFile(QString::fromStdString(folder.Path("Help/index.html")));
-    EXPECT_EQ(desktop.opened, std::vector<QUrl>{page});
+
+    // The desktop opens it: no window of our own.
+    ASSERT_TRUE(Commands().Route(ids::kHelp));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !handedOn().empty(); }, 5000));
+    EXPECT_EQ(handedOn(), page.toEncoded().toStdString() + "\n");
+    EXPECT_FALSE(QTest::qWaitFor([] { return OpenHelpWindow() != nullptr; }, 1000));
+
+    const struct {
+        const char* desktop;
+        int opener;  // its exit code; -1: no xdg-open
+    } cases[] = {{"xdg-open finds nothing that opens a page", 3}, {"no xdg-open on PATH", -1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.desktop);
+        fs::remove(folder.Path("opened"));
+        if (k.opener < 0)
+            fs::remove(opener);
+        else
+            writeOpener(k.opener);
+        ASSERT_TRUE(Commands().Route(ids::kHelp));
+        ASSERT_TRUE(QTest::qWaitFor([] { return OpenHelpWindow() != nullptr; }, 5000));
+        EXPECT_EQ(handedOn().empty(), k.opener < 0);
+        HelpWindow* help = OpenHelpWindow();
+        QTextBrowser* browser = help->Browser();
+        EXPECT_EQ(browser->source(), page);
+        EXPECT_EQ(help->windowTitle(), "ヘルプの目次");
+        EXPECT_TRUE(browser->toPlainText().contains("目次"));
+        const QImage shown =
+            browser->document()->resource(QTextDocument::ImageResource, QUrl("face.png")).value<QImage>();
+        EXPECT_EQ(shown.size(), face.size());
+        EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::red));
+
+        // The link, from the keyboard; Alt+Left goes back.
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QTest::keyClick(browser, Qt::Key_Return);
+        EXPECT_EQ(help->windowTitle(), "キーの一覧");
+        EXPECT_TRUE(browser->toPlainText().contains("矢印キー"));
+        QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(help->windowTitle(), "ヘルプの目次");
+
+        // Asked again, the one window comes forward; Esc closes it.
+        ASSERT_TRUE(Commands().Route(ids::kHelp));
+        const std::string twice = (page.toEncoded() + "\n" + page.toEncoded() + "\n").toStdString();
+        if (k.opener >= 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return handedOn() == twice; }, 5000));
+        }
+        QTest::qWait(200);
+        int windows = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windows += qobject_cast<HelpWindow*>(window) != nullptr;
+        EXPECT_EQ(windows, 1);
+        QPointer<HelpWindow> closed(help);
+        QTest::keyClick(browser, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 2000));
+    }
 }
 
 TEST_F(DateCommandsTest, StartupRegistrationWritesOneEntryOnlyWhenTicked)
@@ -694,5 +766,3 @@ TEST_F(DateCommandsTest, StartupRegistrationWritesOneEntryOnlyWhenTicked)
 }
 
 }  // namespace
-
-#include "DateCommandsTest.moc"

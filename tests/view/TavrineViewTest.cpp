@@ -347,40 +347,6 @@ TEST_F(ViewTest, WhatCannotBeStoredIsSaidAndKept)
     EXPECT_EQ(kept, "会議 2010/01/05");
     EXPECT_EQ(Appointments().size(), 0u);
 
-    // A character the file cannot hold: the message names it and its field, which gets the focus.
-    const struct {
-        const char* title;
-        const char* body;
-        const char* message;
-        int field;
-    } unstorable[] = {
-        {"誕生日🎂", "", "項目名の「🎂」（U+1F382）はShift_JIS（CP932）で表せない文字です。", ids::kTitleField},
-        {"会議", "吉と𠮷", "備考の「𠮷」（U+20BB7）はShift_JIS（CP932）で表せない文字です。", ids::kTextField},
-        {"Café", "", "項目名の「é」（U+00E9）はShift_JIS（CP932）で表せない文字です。", ids::kTitleField},
-    };
-    for (const auto& c : unstorable) {
-        bool focused = false;
-        {
-            ModalAnswer answers;
-            answers
-                .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
-                    dialog.Control<QLineEdit>(ids::kTitleField)->setText(QString::fromUtf8(c.title));
-                    dialog.Control<QPlainTextEdit>(ids::kTextField)->setPlainText(QString::fromUtf8(c.body));
-                    dialog.accept();
-                })
-                .Then<QMessageBox>([&](QMessageBox& box) {
-                    said = box.text();
-                    box.accept();
-                })
-                .Then<CScheduleDlg>([&](CScheduleDlg& dialog) {
-                    focused = dialog.focusWidget() == dialog.ControlWidget(c.field);
-                    dialog.reject();
-                });
-            QTest::mouseClick(Cell(2, 2), Qt::RightButton);
-        }
-        EXPECT_EQ(said, QString::fromUtf8(c.message));
-        EXPECT_TRUE(focused) << c.message;
-    }
     EXPECT_EQ(Appointments().size(), 0u);
 }
 
@@ -572,9 +538,8 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     Press(Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_EQ(Focus(), view->m_scheduleList);
 
-    // In the schedule list the arrows move the row, not the date; Enter edits the row.
-    Press(Qt::Key_Down);
-    EXPECT_EQ(DisplayedDate().day, 16);
+    // Entering the schedule list selected its row, so the first Enter edits it; the arrows
+    // move the row, not the date.
     EXPECT_EQ(view->m_scheduleList->SelectionMark(), 0);
     {
         ModalAnswer answers;
@@ -582,6 +547,14 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
         Press(Qt::Key_Return);
     }
     EXPECT_EQ(Appointments()[0].name, "Lunch");
+    // Filled again after the edit, the list keeps the row for the next key.
+    EXPECT_EQ(view->m_scheduleList->SelectionMark(), 0);
+    ASSERT_GE(view->m_scheduleList->RowCount(), 2);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(DisplayedDate().day, 16);
+    EXPECT_EQ(view->m_scheduleList->SelectionMark(), 1);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(view->m_scheduleList->SelectionMark(), 0);
 
     // The menu key opens the row's menu; Escape closes it.
     view->m_scheduleList->SetSelectionMark(0);
@@ -627,7 +600,6 @@ TEST_F(KeyboardTest, EverythingWithoutAMouse)
     EXPECT_EQ(DisplayedDate().day, 21);
     Press(Qt::Key_Tab);
     EXPECT_EQ(Focus(), view->m_eventList);
-    Press(Qt::Key_Down);
     QString details;
     {
         ModalAnswer answers;
