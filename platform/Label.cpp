@@ -2,9 +2,11 @@
 
 #include "AccessibleTree.h"
 #include "LayoutFonts.h"
+#include "SunkenCell.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QStyleOption>
 #include <QTextOption>
 
 namespace {
@@ -54,10 +56,19 @@ void Label::SetSpokenName(const QString& name)
 
 void Label::UpdateAccessibleName()
 {
-    // Qt tells the reader of every name set, also of one that stays the same.
+    // Qt tells the reader of every name set, also of one that stays the same, and of a hidden
+    // label's too: a hidden one takes its name when it shows.
+    if (window() != this && !isVisibleTo(window()))
+        return;
     const QString name = m_spokenName.isEmpty() ? m_text.simplified() : m_spokenName;
     if (name != accessibleName())
         setAccessibleName(name);
+}
+
+void Label::showEvent(QShowEvent* event)
+{
+    UpdateAccessibleName();
+    QFrame::showEvent(event);
 }
 
 void Label::SetTextColour(const QColor& colour)
@@ -185,12 +196,13 @@ bool Label::Fits(const QString& text, const QString& mark) const
     return needed.height() <= area.height() && (m_multiLine || needed.width() <= area.width());
 }
 
-void Label::paintEvent(QPaintEvent* event)
+void Label::paintEvent(QPaintEvent*)
 {
-    QFrame::paintEvent(event);
     QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);  // the palette's colour group as the style's frame takes it
+    DrawSunkenCell(painter, frameRect(), option.palette, m_background);  // the inside is contentsRect()
     const QRect inside = contentsRect();
-    painter.fillRect(inside, m_background);
     painter.setClipRect(inside);
     painter.setPen(m_textColour);
     painter.drawText(TextArea(), Shown(m_text), TextOption());

@@ -223,7 +223,10 @@ bool ReportList::FitsColumn(const QString& text, int column) const
 
 void ReportList::Clear()
 {
-    clear();
+    // Rows removed, not the model reset clear() makes: that would lay out and repaint the
+    // header too, and the whole list when it had no rows already.
+    if (const int rows = topLevelItemCount())
+        model()->removeRows(0, rows);
 }
 
 QString ReportList::RowText(int row, int column) const

@@ -298,7 +298,7 @@ void CTavrineView::RefreshView()
     m_dayTable->SetSelected(DisplayedDayCell());
     m_weekTable->SetSelected(DisplayedWeekCell());
     Commands().UpdateAll();
-    update();
+    UpdateTitle();  // the cells repaint those that changed
     if (gridHadFocus) {
         if (QWidget* grid = GridFocus())
             grid->setFocus(Qt::OtherFocusReason);  // the focus follows the displayed day

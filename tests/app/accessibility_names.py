@@ -4,6 +4,9 @@ displayed day selected, the names of the days, panel lines, list headers, hidden
 era dialog's box and the fields of the new-appointment dialog; counts the name changes of a day
 step. Then makes and deletes an appointment and switches modes with keys alone, as the focus
 tells. Usage: accessibility_names.py PID RUN_DIR"""
+import datetime
+import json
+import os
 import re
 import subprocess
 import sys
@@ -98,7 +101,7 @@ def main():
     check("the grid is one table", len(grid) == 1, str([t.name for t in tables(frame)]))
     if not grid:
         return 1
-    days = grid_table(grid[0])
+    days = grid_table(grid[0], sys.argv[3])
     check("today's cell says so", sum(" 今日" in n.name for n in days) == 1)
     # The panel's lines.
     statics = [n for n in nodes[1:] if n.getRole() in (pyatspi.ROLE_STATIC, pyatspi.ROLE_LABEL)]
@@ -121,7 +124,10 @@ def main():
 
     everything_named(frame)
     nothing_hidden(frame)
-    day_step(app, frame, grid[0])
+    # A step inside the month, so that only a few names change: back from its last day.
+    tomorrow = datetime.date.fromisoformat(sys.argv[3]) + datetime.timedelta(days=1) \
+        if sys.argv[3] != "2999-12-31" else None
+    day_step(app, frame, grid[0], "Right" if tomorrow and tomorrow.day != 1 else "Left")
     era_box(app, frame)
 
     # Enter on the grid opens the new appointment's dialog: its fields have names.
@@ -144,7 +150,7 @@ def main():
     return 1 if failures else 0
 
 
-def grid_table(grid):
+def grid_table(grid, today):
     """The month grid: six weeks of seven days, each a cell that knows its place, under the
     weekday headers, the displayed day (today) selected. Returns the cells."""
     table = grid.queryTable()
@@ -166,11 +172,45 @@ def grid_table(grid):
     check("each cell at its row and column, under its weekday", not misplaced, str(misplaced))
     selected = [c.name for c in cells if has(c, pyatspi.STATE_SELECTED)]
     check("the displayed day, and it alone, is selected", len(selected) == 1 and " 今日" in selected[0], str(selected))
-    names = {c.name.split(" ")[0]: c.name for c in cells}
-    # 2026-12-22 is 冬至, 2027-01-01 元日 (of the next year, a trailing cell).
-    check("a cell's name adds its almanac days", "冬至" in names.get("12月22日", ""), names.get("12月22日"))
-    check("a cell's name adds the holiday of the next year", "元日" in names.get("1月1日", ""), names.get("1月1日"))
+    missing = {"almanac": [], "holiday": []}
+    facts = days_around(today)
+    for cell in cells:
+        day = facts.get(cell.name.split(" ")[0])
+        if day is None:
+            continue
+        # The displayed year's cells name its almanac days; a cell of another year its holiday.
+        if day["date"][:4] == today[:4]:
+            missing["almanac"] += [f"{cell.name}: {a}" for a in day["almanac"] if a not in cell.name]
+        # Of another year only its own holidays are known, not the substitute and in-between ones.
+        if day["holiday"] and (day["date"][:4] == today[:4] or day["holiday"]["kind"] == "holiday") \
+                and day["holiday"]["name"] not in cell.name:
+            missing["holiday"].append(f"{cell.name}: {day['holiday']['name']}")
+    check("a cell's name adds its almanac days", not missing["almanac"], "; ".join(missing["almanac"]))
+    check("a cell's name adds its holiday, of this year or another", not missing["holiday"],
+          "; ".join(missing["holiday"]))
     return cells
+
+
+def today_key(today):
+    """The cells' "M月D日" of YYYY-MM-DD."""
+    _, month, dom = today.split("-")
+    return f"{int(month)}月{int(dom)}日"
+
+
+def days_around(today):
+    """The days of the grids around `today` (YYYY-MM-DD) as tavrine-cal's dump has them, by the
+    cells' "M月D日"; days outside the calendar's years are left out."""
+    first = datetime.date.fromisoformat(today) - datetime.timedelta(days=50)
+    last = datetime.date.fromisoformat(today) + datetime.timedelta(days=50)
+    first = max(first, datetime.date(1600, 1, 1))
+    last = min(last, datetime.date(2999, 12, 31))
+    out = subprocess.run([os.path.join(sys.argv[2], "tavrine-cal"), "dump", first.isoformat(), last.isoformat()],
+                         capture_output=True, text=True, check=True).stdout
+    days = {}
+    for line in out.splitlines():
+        day = json.loads(line)
+        days[today_key(day["date"])] = day
+    return days
 
 
 def everything_named(frame):
@@ -221,14 +261,15 @@ class Events:
                                                  "object:state-changed:selected")
 
 
-def day_step(app, frame, grid):
-    """→ moves the selection to the next day, and only the names that changed are told."""
+def day_step(app, frame, grid, step):
+    """→ (or ←) moves the selection to the next (previous) day, and only the names that changed
+    are told."""
     events = Events(app.get_process_id())
     events.pump(1)
     before = [n.name for n in walk(frame) if showing(n) and n.getRole() in (pyatspi.ROLE_TABLE_CELL,
                                                                             pyatspi.ROLE_LABEL)]
     events.seen.clear()
-    key("Right")
+    key(step)
     events.pump(2)
     after = [n.name for n in walk(frame) if showing(n) and n.getRole() in (pyatspi.ROLE_TABLE_CELL,
                                                                            pyatspi.ROLE_LABEL)]
@@ -239,7 +280,7 @@ def day_step(app, frame, grid):
     cells = table_cells(grid)
     selected = [c.name for c in cells if has(c, pyatspi.STATE_SELECTED)]
     focused = [c.name for c in cells if has(c, pyatspi.STATE_FOCUSED)]
-    check("the next day is selected and has the focus", len(selected) == 1 and "表示中" in selected[0]
+    check("the day stepped to is selected and has the focus", len(selected) == 1 and "表示中" in selected[0]
           and selected == focused, f"selected {selected}, focused {focused}")
     selections = [(name, on) for kind, name, on in events.seen if kind.endswith("selected")]
     check("the reader hears the selection move", sorted(on for _, on in selections) == [0, 1], str(selections))
@@ -261,7 +302,9 @@ def era_box(app, frame):
     check("its box is named 元号", [b.name for b in boxes] == ["元号"], str([b.name for b in boxes]))
     if boxes:
         text = boxes[0].queryText()
-        check("and reads its choice", text.getText(0, text.characterCount) == "令和")
+        era = days_around(sys.argv[3])[today_key(sys.argv[3])]["era"]
+        check("and reads its choice", text.getText(0, text.characterCount) == era,
+              f"{text.getText(0, text.characterCount)}, not {era}")
     key("Escape")
     check("Escape closes it", eventually(lambda: DAY.match(focused_name(frame) or "") is not None),
           str(focused_name(frame)))
@@ -305,8 +348,9 @@ def keys_alone(app, frame, run):
     key("Tab")
     check("Tab: the day's list", eventually(lambda: focused_name(frame) == "当日の出来事"), str(focused_name(frame)))
     key("Tab")  # entering the schedule list selects its first row
-    rows = [n for n in walk(frame) if n.getRole() == pyatspi.ROLE_TABLE_CELL and has(n, pyatspi.STATE_FOCUSED)]
     lists = [n for n in walk(frame) if n.name == "スケジュール" and n.getRole() == pyatspi.ROLE_TREE]
+    rows = [n for n in walk(lists[0]) if n.getRole() == pyatspi.ROLE_TABLE_CELL
+            and has(n, pyatspi.STATE_FOCUSED)] if lists else []
     row = []
     if lists:
         table = lists[0].queryTable()

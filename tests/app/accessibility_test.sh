@@ -7,7 +7,10 @@
 set -euo pipefail
 run=$1
 faketime_lib=$2
-clock=${TAVRINE_TEST_CLOCK:-2026-12-18 12:00:00}
+# Noon of the clock's day: what the reader hears changes with the day, so no midnight may fall
+# inside the test.
+day=${TAVRINE_TEST_CLOCK:-2026-12-18 12:00:00}
+clock="${day%% *} 12:00:00"
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb openbox xdotool xprop dbus-run-session /usr/libexec/at-spi-bus-launcher; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)"; exit 1; }
@@ -57,7 +60,7 @@ dbus-run-session -- bash -c '
   sleep 0.5
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 LD_PRELOAD="$3" FAKETIME="@$4" FAKETIME_DONT_FAKE_MONOTONIC=1 \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$1/run/tavrine" >/dev/null 2>&1 & app=$!
-  /usr/bin/python3 "$2/accessibility_names.py" "$app" "$1/run"; status=$?
+  /usr/bin/python3 "$2/accessibility_names.py" "$app" "$1/run" "${4%% *}"; status=$?
   if [ "$status" -ne 0 ]; then
     kill -0 "$wm" 2>/dev/null || echo "openbox is no longer running"
     sed "s/^/openbox: /" "$1/openbox.log"

@@ -256,6 +256,10 @@ TEST_F(ScheduleList, SelectionMarkFollowsLeftClicksOnly)
     EXPECT_EQ(list.SelectionMark(), 2);
     list.Clear();
     EXPECT_EQ(list.SelectionMark(), -1);
+    EXPECT_FALSE(list.currentIndex().isValid());
+    list.InsertRow(0, {"4", "予定"});  // the next rows start with nothing selected or current
+    EXPECT_EQ(list.SelectionMark(), -1);
+    EXPECT_FALSE(list.currentIndex().isValid());
 }
 
 TEST_F(ScheduleList, DoubleClickCarriesTheSelectedRow)
