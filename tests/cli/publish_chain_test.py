@@ -15,17 +15,16 @@ import csv
 import datetime
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
-import urllib.error
-import urllib.request
 
 import caldav
 import icalendar
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "folders"))
+from chain_server import Radicale  # noqa: E402
 
 CAL = DATA = REFERENCE = None
 CLOCK = "2026-12-18 12:00:00"  # tavrine-cal's clock; the spans are given, so any day would do
@@ -42,12 +41,6 @@ def run(args, env=None, stdin=None):
     if result.returncode != 0:
         raise AssertionError(f"{' '.join(args)}: exit {result.returncode}:\n{result.stdout}{result.stderr}")
     return result.stdout + result.stderr
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def events_of(raw):
@@ -86,25 +79,8 @@ class Chain(unittest.TestCase):
         cls.data = os.path.join(root, "data")
         shutil.copytree(DATA, cls.data, ignore=shutil.ignore_patterns("Help"))
         cls.folder = os.path.join(root, "published")
-        cls.port = free_port()
-        with open(os.path.join(root, "radicale.conf"), "w", encoding="utf-8") as f:
-            f.write(f"[server]\nhosts = 127.0.0.1:{cls.port}\n[auth]\ntype = none\n[rights]\ntype = owner_only\n"
-                    f"[storage]\nfilesystem_folder = {root}/storage\n[web]\ntype = none\n"
-                    "[logging]\nlevel = warning\n")
-        cls.server = subprocess.Popen([sys.executable, "-m", "radicale", "--config", f"{root}/radicale.conf"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cls.url = f"http://127.0.0.1:{cls.port}/"
-        deadline = time.monotonic() + 20
-        while True:
-            try:
-                urllib.request.urlopen(cls.url + ".web", timeout=1)
-                break
-            except urllib.error.HTTPError:
-                break  # it answers
-            except OSError:
-                if cls.server.poll() is not None or time.monotonic() > deadline:
-                    raise AssertionError("Radicale did not start")
-                time.sleep(0.1)
+        cls.radicale = Radicale(root)
+        cls.url = cls.radicale.url
         # One-way: the folder is read-only for vdirsyncer and wins, so a change on the server
         # is put back; each folder of --split is a calendar of its own there.
         with open(os.path.join(root, "vdirsyncer.conf"), "w", encoding="utf-8") as f:
@@ -119,12 +95,7 @@ class Chain(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.terminate()
-        try:
-            cls.server.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            cls.server.kill()
-            cls.server.wait()
+        cls.radicale.stop()
         cls.tmp.cleanup()
 
     def publish(self, *extra):

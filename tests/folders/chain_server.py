@@ -45,12 +45,10 @@ def free_port():
         return s.getsockname()[1]
 
 
-class ChainServer:
-    """The server, the phone's calendar on it (`phone`) and the folder paired with it (`folder`)."""
+class Radicale:
+    """Radicale alone, answering at `url`: 127.0.0.1, a free port, its storage under ROOT."""
 
     def __init__(self, root):
-        self.root = root
-        self.folders = os.path.join(root, "calendars")
         self.port = free_port()
         with open(os.path.join(root, "radicale.conf"), "w", encoding="utf-8") as f:
             f.write(f"[server]\nhosts = 127.0.0.1:{self.port}\n[auth]\ntype = none\n[rights]\ntype = owner_only\n"
@@ -58,14 +56,6 @@ class ChainServer:
                     "[logging]\nlevel = warning\n")
         self.server = subprocess.Popen([sys.executable, "-m", "radicale", "--config", f"{root}/radicale.conf"],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            self._set_up()
-        except BaseException:
-            self.stop()
-            raise
-
-    def _set_up(self):
-        root = self.root
         self.url = f"http://127.0.0.1:{self.port}/"
         deadline = time.monotonic() + 20
         while True:
@@ -76,8 +66,35 @@ class ChainServer:
                 break  # it answers
             except OSError:
                 if self.server.poll() is not None or time.monotonic() > deadline:
+                    self.stop()
                     raise AssertionError("Radicale did not start")
                 time.sleep(0.1)
+
+    def stop(self):
+        self.server.terminate()
+        try:
+            self.server.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
+
+
+class ChainServer:
+    """The server, the phone's calendar on it (`phone`) and the folder paired with it (`folder`)."""
+
+    def __init__(self, root):
+        self.root = root
+        self.folders = os.path.join(root, "calendars")
+        self.radicale = Radicale(root)
+        self.url = self.radicale.url
+        try:
+            self._set_up()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _set_up(self):
+        root = self.root
         # The phone makes its calendar on the server.
         self.client = caldav.DAVClient(self.url, username=USER, password=PASSWORD)
         self.phone = self.client.principal().make_calendar(name="phone", cal_id="phone")
@@ -94,12 +111,7 @@ class ChainServer:
         self.folder = os.path.join(self.folders, "phone")
 
     def stop(self):
-        self.server.terminate()
-        try:
-            self.server.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
-            self.server.wait()
+        self.radicale.stop()
 
     def sync(self):
         run(["vdirsyncer", "sync"], env=self.env)
