@@ -149,6 +149,13 @@ std::string RecurrenceIdOf(const icaltimetype& t, bool allDay)
     return text;
 }
 
+// The recurrence id of a VEVENT: empty for the event itself (no RECURRENCE-ID).
+std::string RecurrenceIdOf(icalcomponent* event, bool allDay)
+{
+    icalproperty* id = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+    return id ? RecurrenceIdOf(icalproperty_get_datetime_with_component(id, event), allDay) : std::string();
+}
+
 // A time of `like`'s kind (date, zone or floating) for seconds since the epoch.
 icaltimetype TimeLike(std::time_t seconds, const icaltimetype& like)
 {
@@ -1108,9 +1115,7 @@ bool CalendarFolderSource::Edit(const EventKey& key, const AppointmentDraft& dra
          e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
         if (ValidUtf8(icalcomponent_get_uid(e)) != item->uid)
             continue;
-        icalproperty* id = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
-        const std::string rid =
-            id ? RecurrenceIdOf(icalproperty_get_datetime_with_component(id, e), item->allDay) : std::string();
+        const std::string rid = RecurrenceIdOf(e, item->allDay);
         if (rid.empty())
             master = e;
         if (rid == key.recurrenceId)
@@ -1182,9 +1187,7 @@ bool CalendarFolderSource::Delete(const EventKey& key)
             ++others;
             continue;
         }
-        icalproperty* id = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY);
-        const std::string rid =
-            id ? RecurrenceIdOf(icalproperty_get_datetime_with_component(id, e), item->allDay) : std::string();
+        const std::string rid = RecurrenceIdOf(e, item->allDay);
         if (rid.empty())
             master = e;
         // One occurrence: its override goes; the whole event: all of it.
